@@ -1,0 +1,9 @@
+#include "alphabet/keyboard_display.h"
+
+void DrawKeyboard() // PENDING
+{
+}
+
+void ToggleKeyboard() // PENDING
+{
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The prompt line on screen row 1 and the reading of a typed line there. Rules for callers:
+// - Build a prompt with one or more ShowPrompt calls; the command dispatch clears it after every
+//   command. Prompt texts are shown as they stand.
+// - PromptLine, PromptCol and PromptActive are editor state (shell/editor_state.h).
+
+#include <cstdint>
+#include <string>
+
+using KeyCode = int16_t;
+
+// Appends s at PromptCol and shows the prompt line.
+void ShowPrompt(const std::string& s);
+// Empties the prompt line and shows the status line again.
+void ClearPrompt();
+// Overwrites s with the typed line (at most 80 characters); returns on Enter, no cancel.
+void ReadPromptLine(std::string& s);
+// Waits for y, Y, n or N; true for yes.
+[[nodiscard]] bool AskYesNo();
+// Changes a..z to A..Z in place; every other byte stays.
+void UpperCase(std::string& s);
+// The next key code for line input (8, 127, 13 or 32..126), or 0; does not wait.
+[[nodiscard]] KeyCode PromptKey();

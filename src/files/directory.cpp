@@ -1,0 +1,9 @@
+#include "files/directory.h"
+
+void ListDirectory() // PENDING
+{
+}
+
+void ChangeDir() // PENDING
+{
+}

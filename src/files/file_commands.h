@@ -1,0 +1,31 @@
+#pragma once
+// Loading, inserting, saving with a ".BAK" backup, writing blocks, erasing and quitting, and the
+// text-file format (lines ended by CR LF, bytes stored unchanged). Rules for callers:
+// - FileName holds names in capitals, or NewFileName, which is never used as a file name.
+// - The disk is reached only through the virtual PC's DOS file services.
+
+#include <cstdint>
+#include <string>
+
+struct LineRec;
+
+// FileName of a text that has no name yet.
+constexpr char NewFileName[] = "*NEW FILE*";
+
+// Frees the whole text and starts again with one empty line; clears the block and MarkedLines.
+void EraseText();
+// Writes firstCol of first .. lastCol of last (inclusive, 1-based) into the file name; true
+// when all was written. False without touching any file for a null first or NewFileName.
+[[nodiscard]] bool WriteRange(const std::string& name, LineRec* first, LineRec* last,
+                              int16_t firstCol, int16_t lastCol);
+// Renames an existing file name to its ".BAK" form, deleting an older backup first.
+void MakeBackup(const std::string& name);
+// "Save changes (y/n)? "; true for yes.
+[[nodiscard]] bool AskSaveChanges();
+// ^K S (askName false), ^K N (askName true: FileName unchanged).
+void SaveText(bool askName);
+// ^K O (replace true), ^K R (replace false: insert at the cursor as the shown block).
+void LoadFile(bool replace);
+void WriteBlock(); // ^K W
+void EraseAll();   // ^K A
+void QuitEditor(); // ^K X

@@ -1,0 +1,18 @@
+#pragma once
+// The font loader: reads a font file of 256 glyphs of 8x16 pixels and loads it into the display
+// adapter's character generator.
+
+#include <cstdint>
+#include <string>
+
+// 256 glyphs of 16 bytes; only the first FontBytes bytes of a file are read.
+constexpr int FontBytes = 4096;
+
+extern uint8_t FontTable[FontBytes];
+
+// True when the first FontBytes bytes of the file name are in FontTable.
+[[nodiscard]] bool LoadFontFile(const std::string& name);
+// Loads glyphs 0..254 of FontTable into the adapter; glyph 255 keeps its old shape.
+void LoadFontBios();
+// The whole program: banner, one parameter, messages; exit code 1 for a wrong parameter count.
+int GlyphinMain(int argc, char** argv);

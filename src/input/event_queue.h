@@ -1,0 +1,84 @@
+#pragma once
+// The input event library: two time-stamped event queues (keyboard, mouse), the keyboard hook
+// and the recognition of clicks and double clicks. Rules for callers:
+// - Only the keyboard hook posts to KeyEvents and only the mouse handler to MouseEvents; the
+//   main loop is the only consumer.
+// - Classified kinds (negative) are produced only by NextInput and appear only in CurEvent.
+// - Rows and columns of mouse events: Row and Col are 1-based and are what the editor reads.
+
+#include <cstdint>
+
+using KeyCode = int16_t;
+
+// Event kinds: raw kinds are powers of two, classified kinds negative, 0 no event.
+constexpr int16_t EvNone = 0;
+constexpr int16_t EvMove = 1;
+constexpr int16_t EvLeftDown = 2;
+constexpr int16_t EvLeftUp = 4;
+constexpr int16_t EvRightDown = 8;
+constexpr int16_t EvRightUp = 16;
+constexpr int16_t EvKey = 256;
+constexpr int16_t EvRawKey = 512;
+constexpr int16_t EvShift = 1024;
+constexpr int16_t EvLeftClick = -1;
+constexpr int16_t EvLeftPress2 = -2;
+constexpr int16_t EvLeftDouble = -3;
+constexpr int16_t EvRightClick = -4;
+constexpr int16_t EvRightPress2 = -5;
+constexpr int16_t EvRightDouble = -6;
+
+// Longest interval, in timer ticks, between the two events of a click step (about 0.44 s).
+constexpr int16_t ClickTicks = 8;
+// Slots of an event queue; one is always free, so a queue holds at most 99 events.
+constexpr int EventQueueSlots = 100;
+// Time of the empty answer of TakeEvent and PeekEvent, so a real event is always earlier.
+constexpr int32_t NoEventTime = 2147483647;
+
+// One event. Which data fields mean something depends on Kind.
+struct EventRec {
+    int16_t Kind;       // Ev... kind, 0: no event
+    int32_t Time;       // BIOS tick count when recorded, 18.2 a second
+    KeyCode Key;        // EvKey: character code, or 256 + scan code when the character is 0
+    uint8_t ScanCode;   // EvRawKey: scan code read from the keyboard port
+    uint8_t ShiftFlags; // EvRawKey: BIOS shift flags; EvShift: the bits that changed
+    uint8_t MouseRow0;  // mouse kinds: cell row, 0-based
+    uint8_t MouseCol0;  // mouse kinds: cell column, 0-based
+    uint8_t MouseRow;   // mouse kinds: cell row, 1-based
+    uint8_t MouseCol;   // mouse kinds: cell column, 1-based
+    uint8_t Buttons;    // mouse kinds: button state reported by the driver
+};
+
+// A circular queue: empty when Read = Write; the slot at Write is always free.
+struct EventQueue {
+    int16_t Read;                        // 1..EventQueueSlots
+    int16_t Write;                       // 1..EventQueueSlots
+    EventRec Slots[EventQueueSlots + 1]; // slots 1..EventQueueSlots; slot 0 unused
+};
+
+extern EventQueue* KeyEvents;   // written only by the keyboard hook; null before InitInput
+extern EventQueue* MouseEvents; // written only by the mouse handler; null before InitInput
+extern EventRec CurEvent;       // the event last returned by NextInput, after classification
+extern int16_t PrevKind;        // classified kind of the event before CurEvent
+extern int32_t PrevTime;        // time of the event before CurEvent
+extern uint8_t LastShift;       // BIOS shift flags last seen by the keyboard hook
+
+// Allocates the queues, hooks the keyboard, detects the mouse and installs InputExit.
+void InitInput(int16_t width, int16_t rows);
+[[nodiscard]] bool InputPending();
+// Waits for the next event of either queue and leaves it, classified, in CurEvent.
+void NextInput();
+// A full queue keeps its index: the event stored is overwritten by the next one.
+void PostEvent(EventQueue* queue, const EventRec& event);
+// Kind 0 and NoEventTime when the queue is empty.
+[[nodiscard]] EventRec TakeEvent(EventQueue* queue);
+[[nodiscard]] EventRec PeekEvent(EventQueue* queue);
+// Waits without time-out; the earlier of the two queues' heads wins, the keyboard on a tie.
+[[nodiscard]] EventRec TakeNextEvent();
+// Kind 0 when both queues are empty.
+[[nodiscard]] EventRec PeekNextEvent();
+// Keyboard interrupt handler: lets the BIOS decode the key, then KeyboardEvent(scan).
+void KeyboardHook();
+// Posts EvKey, EvRawKey or EvShift for one keyboard interrupt with the scan code read.
+void KeyboardEvent(uint8_t scan);
+// Exit procedure: hides and resets the mouse, restores the keyboard vector, frees the queues.
+void InputExit();

@@ -1,0 +1,40 @@
+#pragma once
+// The PC's sense of time: the BIOS tick count (18.2 ticks a second), the BIOS
+// wait, and the machine's halt until an interrupt brings input.
+// Rules for callers:
+// - The clock runs in real time unless a device switches it to virtual time
+//   (the headless device does, so that tests decide when time passes).
+// - Devices call RaiseInputInterrupt after they have fed the keyboard or the
+//   mouse; HaltForInput returns after such an interrupt.
+
+#include <cstdint>
+
+// Microseconds since the machine started.
+int64_t MachineMicros();
+
+// The BIOS tick count (0040:006C): 32 bits, 18.2 ticks a second.
+int32_t BiosTicks();
+
+// INT 15h AH = 86h: returns after about `micros` microseconds. The screen is
+// presented first; input that arrives meanwhile is queued by its interrupts.
+void BiosWait(uint32_t micros);
+
+// A stamp of the input interrupts so far. Sample it before looking at the
+// input queues, then halt with it, so that no interrupt is missed in between.
+uint32_t InputInterruptStamp();
+
+// Presents the screen, then sleeps until an input interrupt later than the
+// stamp, or until timeoutMicros pass (negative: no limit). No busy waiting.
+void HaltForInput(uint32_t stamp, int64_t timeoutMicros);
+
+// Device side: an interrupt has fed the keyboard or the mouse.
+void RaiseInputInterrupt();
+
+// Presents the screen when more than about 16 ms passed since the last
+// present, so that a busy program still shows what it writes.
+void PresentIfDue();
+
+// Virtual time, for devices that script time.
+void UseVirtualClock(bool on);
+bool VirtualClockInUse();
+void AdvanceVirtualClock(int64_t micros);

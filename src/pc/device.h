@@ -1,0 +1,46 @@
+#pragma once
+// What a device must provide to show and feed the virtual PC. A device shows
+// video memory, the cursor and the mouse pointer, and feeds the keyboard and
+// the mouse driver (keyboard.h, mouse.h) from a reader of its own.
+// Rules for callers:
+// - CurrentDevice is never null: it is the headless device until PickDevice
+//   chooses another one.
+// - The rest of the system calls the wrappers below, never the pointers.
+
+#include <cstdint>
+
+struct Device {
+    const char* Name;
+    bool (*Open)();  // false: unusable here, try the next device
+    void (*Close)(); // gives the user's screen and input back; safe to call twice
+    void (*Present)();
+    // Sleeps until an input interrupt later than stamp, or the timeout
+    // (microseconds; negative: none). Null: the machine's own wait.
+    void (*WaitInput)(uint32_t stamp, int64_t timeoutMicros);
+    // Sleeps for a while; input keeps arriving. Null: a plain sleep.
+    void (*Sleep)(int64_t micros);
+    // Optional; null when the device has no speaker.
+    void (*ToneOn)(int hz);
+    void (*ToneOff)();
+};
+
+extern const Device HeadlessDevice;
+extern const Device* CurrentDevice;
+
+// Chooses and opens the device this run uses: the one named by the
+// environment variable SCRIVEL_DEVICE, else the first that opens. False when
+// none can show the PC; the headless device stays current then.
+[[nodiscard]] bool PickDevice();
+
+// Registers a device that PickDevice may choose, in the order of preference.
+void OfferDevice(const Device* device);
+
+void DevicePresent();
+void DeviceWaitInput(uint32_t stamp, int64_t timeoutMicros);
+void DeviceSleep(int64_t micros);
+void DeviceToneOn(int hz);
+void DeviceToneOff();
+void DeviceClose();
+
+// The machine's own wait for an input interrupt (clock.cpp).
+void WaitForInterruptAfter(uint32_t stamp, int64_t timeoutMicros);

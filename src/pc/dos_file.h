@@ -1,0 +1,73 @@
+#pragma once
+// DOS-style file services on the Linux file system, as the run time offers
+// them to the programs: handles, text-file reading, rename, delete, directory
+// search and the current directory.
+// Rules for callers:
+// - Names are DOS names as typed: "\" and "/" both separate directories, a
+//   leading "C:" names the root, and an existing file is found whatever the
+//   case typed (an exact match first). A new file gets the spelling typed.
+// - Every service reports failure by its result; nothing stops the program.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// The Linux path for a DOS name, each existing component matched without
+// regard to case. Empty when the name cannot name a file here (another drive).
+std::string DosPath(const std::string& dosName);
+
+// Handles: -1 means the service failed.
+[[nodiscard]] int DosOpenRead(const std::string& name);
+[[nodiscard]] int DosCreate(const std::string& name);
+[[nodiscard]] long DosRead(int handle, void* buf, size_t size);         // bytes read, -1 on error
+[[nodiscard]] bool DosWrite(int handle, const void* data, size_t size); // all of it, or false
+[[nodiscard]] bool DosClose(int handle);
+
+[[nodiscard]] bool DosFileExists(const std::string& name);
+[[nodiscard]] bool DosRename(const std::string& from, const std::string& to);
+[[nodiscard]] bool DosDelete(const std::string& name);
+
+[[nodiscard]] bool DosGetCurDir(std::string* dir);
+[[nodiscard]] bool DosChDir(const std::string& name);
+
+// Directory search. Attribute bits as DOS has them.
+constexpr uint8_t DosAttrReadOnly = 0x01;
+constexpr uint8_t DosAttrHidden = 0x02;
+constexpr uint8_t DosAttrSystem = 0x04;
+constexpr uint8_t DosAttrDirectory = 0x10;
+constexpr uint8_t DosAttrArchive = 0x20;
+
+struct DosSearchRec {
+    std::string Name;    // the entry's name as the system stores it
+    uint8_t Attr;        // DosAttr* bits
+    int64_t Size;        // bytes
+    void* Dir;           // the open directory; null when the search is over
+    std::string Pattern; // upper-cased name pattern with * and ?
+    uint8_t AttrMask;
+};
+
+// Find-first and find-next: false when no (further) entry matches. Entries
+// come in the order the system returns them; hidden entries and directories
+// only when their bits are in the mask. DosFindClose ends a search early.
+[[nodiscard]] bool DosFindFirst(const std::string& pattern, uint8_t attrMask, DosSearchRec* rec);
+[[nodiscard]] bool DosFindNext(DosSearchRec* rec);
+void DosFindClose(DosSearchRec* rec);
+
+// A text file open for reading line by line, with the run time's rules: a
+// line ends at CR, an LF right after the CR belongs to the line end, a lone
+// LF is an ordinary character; Ctrl-Z or the physical end ends the file.
+struct TextFileRec {
+    int Handle;
+    uint8_t Buf[8192];
+    long Pos;
+    long Len;
+    bool Ended;  // Ctrl-Z met, or the physical end reached, or a read failed
+    bool Failed; // a read failed
+};
+
+[[nodiscard]] bool TextOpen(TextFileRec* file, const std::string& name);
+[[nodiscard]] bool TextAtEnd(TextFileRec* file);
+// Reads one line, keeping at most maxLen characters of it; the rest of the
+// line and its line end are skipped.
+void TextReadLine(TextFileRec* file, std::string* line, size_t maxLen);
+void TextClose(TextFileRec* file);

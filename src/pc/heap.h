@@ -1,0 +1,23 @@
+#pragma once
+// The program's heap: a fixed budget for the run, charged exactly what each
+// allocation asks for (16 bytes a line record, Capacity + 1 a text buffer).
+// Rules for callers:
+// - HeapFree is given the size that HeapAlloc was given.
+// - The budget is whole: the largest free block is all that is free.
+
+#include <cstddef>
+#include <cstdint>
+
+constexpr int64_t DefaultHeapBudget = 16 * 1024 * 1024;
+
+// Sets the budget (bytes) for a fresh run; every block still held is given back.
+void HeapInit(int64_t budget);
+
+// Null when the budget cannot pay for it. The memory is zeroed.
+[[nodiscard]] void* HeapAlloc(size_t size);
+void HeapFree(void* block, size_t size);
+
+int64_t LargestFreeBlock();
+int64_t TotalFree();
+int64_t HeapInUse();
+int64_t HeapBudget();

@@ -1,0 +1,79 @@
+#include "pc/keyboard.h"
+
+#include "pc/clock.h"
+
+#include <condition_variable>
+#include <mutex>
+
+uint8_t BiosShiftFlags = 0;
+KeyboardVectorProc KeyboardVector = nullptr;
+bool (*InputHasRoom)() = nullptr;
+
+namespace {
+
+// The BIOS keeps 16 words at 0040:001E, one always free.
+constexpr int BiosBufferSize = 16;
+uint16_t BiosBuffer[BiosBufferSize];
+int BiosHead = 0; // next word to read
+int BiosTail = 0; // next word to write
+
+std::mutex RoomMutex;
+std::condition_variable RoomSignal;
+
+} // namespace
+
+bool BiosKeyAvailable(uint16_t* key)
+{
+    if (BiosHead == BiosTail)
+        return false;
+    *key = BiosBuffer[BiosHead];
+    return true;
+}
+
+uint16_t BiosReadKey()
+{
+    uint16_t key = 0;
+    if (!BiosKeyAvailable(&key))
+        return 0;
+    BiosHead = (BiosHead + 1) % BiosBufferSize;
+    return key;
+}
+
+void KeyboardInterrupt(uint8_t scan, uint16_t biosKey, uint8_t shiftFlags)
+{
+    BiosShiftFlags = shiftFlags;
+    if (biosKey != 0) {
+        int next = (BiosTail + 1) % BiosBufferSize;
+        if (next != BiosHead) { // a full BIOS buffer drops the key, as the BIOS does
+            BiosBuffer[BiosTail] = biosKey;
+            BiosTail = next;
+        }
+    }
+    if (KeyboardVector != nullptr)
+        KeyboardVector(scan);
+    RaiseInputInterrupt();
+}
+
+void WaitForInputRoom()
+{
+    if (InputHasRoom == nullptr)
+        return;
+    std::unique_lock<std::mutex> lock(RoomMutex);
+    RoomSignal.wait(lock, [] { return InputHasRoom == nullptr || InputHasRoom(); });
+}
+
+void InputRoomMade()
+{
+    {
+        std::lock_guard<std::mutex> lock(RoomMutex);
+    }
+    RoomSignal.notify_all();
+}
+
+void KeyboardReset()
+{
+    BiosHead = BiosTail = 0;
+    BiosShiftFlags = 0;
+    KeyboardVector = nullptr;
+    InputHasRoom = nullptr;
+}

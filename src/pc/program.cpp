@@ -1,0 +1,60 @@
+#include "pc/program.h"
+
+#include "pc/device.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int MaxExitProcs = 16;
+ExitProc ExitProcs[MaxExitProcs];
+int ExitProcCount = 0;
+
+} // namespace
+
+void AddExitProc(ExitProc proc)
+{
+    for (int i = 0; i < ExitProcCount; ++i)
+        if (ExitProcs[i] == proc)
+            return;
+    if (ExitProcCount < MaxExitProcs)
+        ExitProcs[ExitProcCount++] = proc;
+}
+
+void RunExitProcs()
+{
+    while (ExitProcCount > 0) {
+        ExitProc proc = ExitProcs[--ExitProcCount];
+        proc();
+    }
+}
+
+void ProgramExit(int code)
+{
+    RunExitProcs();
+    DeviceClose();
+    std::fflush(stdout);
+    std::exit(code);
+}
+
+void WriteStdout(const std::string& text)
+{
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
+
+std::string ExecutablePath()
+{
+    std::vector<char> buf(256);
+    for (;;) {
+        ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size());
+        if (n < 0)
+            return std::string();
+        if (static_cast<size_t>(n) < buf.size())
+            return std::string(buf.data(), static_cast<size_t>(n));
+        buf.resize(buf.size() * 2);
+    }
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The run time's services to a program: exit procedures, the exit itself,
+// standard output and the path of the running executable.
+// Rules for callers:
+// - A procedure installed twice runs once.
+// - Exit procedures run last-installed first, once, on ProgramExit and on a
+//   normal return through RunExitProcs; the device is closed after them.
+
+#include <string>
+
+using ExitProc = void (*)();
+
+void AddExitProc(ExitProc proc);
+void RunExitProcs();
+
+// Runs the exit procedures, closes the device, flushes standard output and
+// ends the process with the code.
+[[noreturn]] void ProgramExit(int code);
+
+// Writes to standard output as the run time's console does (raw bytes).
+void WriteStdout(const std::string& text);
+
+// The full path of the running executable as the kernel knows it; empty when
+// it cannot be found.
+std::string ExecutablePath();

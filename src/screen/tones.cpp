@@ -1,0 +1,18 @@
+#include "screen/tones.h"
+
+void MarginBell() // PENDING
+{
+}
+
+void FallingTone(int16_t f) // PENDING
+{
+    (void)f;
+}
+
+void MemoryTone() // PENDING
+{
+}
+
+void ErrorTone() // PENDING
+{
+}

@@ -1,0 +1,6 @@
+#include "shell/main_loop.h"
+
+int main()
+{
+    return ScrivelMain();
+}

@@ -1,0 +1,14 @@
+#pragma once
+// The program: start-up in its fixed order, the main loop and the orderly shutdown.
+
+// Runs scrivel from start to end on the device PickDevice chooses; the command line is not
+// read. Returns the exit code, 0.
+int ScrivelMain();
+
+// The start-up sequence on the current device: input, video, menus, editor state, mouse.
+void StartScrivel();
+// One pass of the main loop. When nothing waits and nothing is due, it halts the machine
+// until input arrives, so an idle editor uses no CPU.
+void MainLoopPass();
+// The shutdown after QuitFlag: menu bar closed, mouse hidden, start cursor back, screen cleared.
+void ShutdownScrivel();

@@ -1,0 +1,37 @@
+#pragma once
+// Blocks and marked lines: the block marks, the block flags of the shown block, copying, moving
+// and deleting through the scratch list, and the nine marked lines. Rules for callers:
+// - The block runs from column BlockBeginCol of BlockBegin to column BlockEndCol of BlockEnd,
+//   both inclusive; BlockEndCol 0 means the block ends with the line break before BlockEnd.
+// - BlockBegin, BlockEnd, BlockHidden and MarkedLines are editor state (shell/editor_state.h).
+
+#include <cstdint>
+
+struct LineRec;
+
+extern int16_t BlockBeginCol; // position of the block's first character in BlockBegin
+extern int16_t BlockEndCol;   // position of the block's last character in BlockEnd; may be 0
+
+void MarkBlockBegin();    // ^K B
+void MarkBlockEnd();      // ^K K
+void CopyBlock();         // ^K C
+void MoveBlock();         // ^K V
+void DeleteBlock();       // ^K Y
+void ToggleBlockHidden(); // ^K H
+void GoBlockBegin();      // ^Q B
+void GoBlockEnd();        // ^Q K
+void MarkLineCmd();       // ^K M
+void JumpMarkCmd();       // ^Q J
+// Sets the block flag of every line of the shown block; stops early when CheckAbort says so.
+void MarkBlockLines();
+void ClearBlockFlags();
+// Moves or copies the block into ScratchList; does nothing (after MemoryTone) when memory is short.
+void TakeBlock(bool copy, bool remove);
+// Inserts ScratchList into line at CurCol; show: the inserted text becomes the shown block.
+void PutScratch(LineRec* line, bool show);
+// The position right after the block's last character counts as inside.
+[[nodiscard]] bool CursorInBlock();
+// Heap estimate in bytes for copying the lines first..last; 0 when first is null.
+[[nodiscard]] int32_t BlockBytes(LineRec* first, LineRec* last);
+void SetMark(int16_t n);    // n outside 1..9: nothing
+void JumpToMark(int16_t n); // n outside 1..9 or an unset mark: nothing

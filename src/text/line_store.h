@@ -1,0 +1,53 @@
+#pragma once
+// The text being edited: a doubly linked list of line records, each with its own
+// length-prefixed buffer of 16k - 1 characters, plus the scratch list of the same records.
+// Rules for callers:
+// - LineList is never empty; it is reached through TopLine and CurLine, and its first line is
+//   the one whose Prev is null. ScratchList runs from ScratchFirst to ScratchLast (both null
+//   when empty).
+// - Lines move between the lists only through TakeBlock, PutScratch and ReadTextFile.
+// - A LineRec stays valid until DeleteLine or FreeLine disposes of it.
+// - Positions past a line's length up to its capacity always hold blanks.
+// - Allocation never touches the last MemReserve bytes of the heap; heap measures
+//   (LargestFreeBlock, TotalFree) are the virtual PC's.
+
+#include <cstdint>
+#include <string>
+
+// Bit 0 of Flags: the line lies inside the shown block.
+constexpr uint16_t BlockFlag = 1;
+// A line holds at most 255 characters: its length must fit the length byte.
+constexpr int16_t MaxLineLength = 255;
+// Heap cost of a record, for the memory estimates of the block commands.
+constexpr int LineRecBytes = 16;
+
+struct LineRec {
+    LineRec* Next;    // null on the last line of a list
+    LineRec* Prev;    // null on the first line
+    uint8_t* Text;    // Text[0] is the length, Text[1..Capacity] the characters
+    uint16_t Flags;   // bit 0: inside the shown block (BlockFlag); other bits always 0
+    int16_t Capacity; // 15, 31, ..., 255
+};
+
+// The smallest 16k - 1 that is at least n (15 for 0..15, 255 for 240..255).
+[[nodiscard]] int16_t RoundCapacity(int16_t n);
+// A new unlinked empty line; null, after MemoryTone, when the reserve would be touched.
+[[nodiscard]] LineRec* NewLine(int16_t n);
+// False without a tone when n would exceed 255; false after MemoryTone when memory is short.
+[[nodiscard]] bool GrowLine(LineRec* line, int16_t n);
+void FreeLine(LineRec* line);
+// Repairs every reference to line (TopLine, CurLine, CurRow, block marks, MarkedLines), then
+// frees it; it does not touch any Next or Prev field.
+void DeleteLine(LineRec* line);
+// Appends the next line to a, with sep between unless sep is 0; false leaves the text as it was.
+bool JoinLines(LineRec* a, uint8_t sep);
+// JoinLines(CurLine, 0).
+bool JoinWithNext();
+// Lowers the length past trailing blanks; only the length byte changes.
+void TrimLine(LineRec* line);
+bool InsertText(const std::string& s, LineRec* line, int16_t col);
+// Recomputes CurRow from TopLine to CurLine, moving TopLine down when CurLine is below the window.
+void SyncTopLine();
+// Reads a text file into ScratchList, which must be empty.
+void ReadTextFile(const std::string& name);
+void FreeScratch();
