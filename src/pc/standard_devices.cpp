@@ -1,0 +1,7 @@
+#include "pc/standard_devices.h"
+
+#include "pc/device.h"
+
+void OfferStandardDevices()
+{
+}

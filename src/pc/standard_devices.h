@@ -1,0 +1,5 @@
+#pragma once
+// The devices a program of this system may run on, offered to PickDevice in
+// the order of preference.
+
+void OfferStandardDevices();
