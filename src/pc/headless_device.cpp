@@ -52,13 +52,17 @@ void DeliverFront()
         KeyboardInterrupt(e.Scan, e.BiosKey, e.Shift);
 }
 
-void DefaultStarved()
+} // namespace
+
+void HeadlessStarvedExit()
 {
     std::fprintf(stderr, "headless: the program waits for input and nothing is scripted\n");
     DumpScreen(stderr);
     std::fflush(stderr);
     std::_Exit(3);
 }
+
+namespace {
 
 bool HeadlessOpen()
 {
@@ -112,7 +116,7 @@ void HeadlessToneOff()
 
 } // namespace
 
-void (*HeadlessStarved)() = DefaultStarved;
+void (*HeadlessStarved)() = HeadlessStarvedExit;
 
 void HeadlessReset(uint8_t mode, uint8_t rows, bool mouse)
 {
@@ -125,7 +129,7 @@ void HeadlessReset(uint8_t mode, uint8_t rows, bool mouse)
     Script.clear();
     Tones.clear();
     PresentCount = 0;
-    HeadlessStarved = DefaultStarved;
+    HeadlessStarved = HeadlessStarvedExit;
 }
 
 void HeadlessKeyAt(int32_t tick, uint16_t biosKey, uint8_t shiftFlags)

@@ -14,18 +14,36 @@ void StartEditor(uint8_t mode, uint8_t rows, int64_t heapBudget)
     StartScrivel();
 }
 
+namespace {
+
+// A pass may take the last scripted event and then halt, as the real loop does when nothing
+// is left to do; the halt then finds nothing scripted. That is the end of the run, not a hang,
+// unless the editor keeps waiting (a prompt with no answer scripted).
+int StarvedInARow = 0;
+void StarvedAtTheEnd()
+{
+    if (++StarvedInARow > 100)
+        HeadlessStarvedExit();
+}
+
+} // namespace
+
 int RunEditor()
 {
     int passes = 0;
+    void (*saved)() = HeadlessStarved;
+    HeadlessStarved = StarvedAtTheEnd;
     // A generous bound: a test that needs more passes than this is stuck.
     while (passes < 1000000 && !QuitFlag) {
         bool idle = HeadlessPending() == 0 && !InputPending() && KeyHead == KeyTail &&
                     (MenuActive || !RedrawNeeded);
         if (idle)
             break;
+        StarvedInARow = 0;
         MainLoopPass();
         ++passes;
     }
+    HeadlessStarved = saved;
     return passes;
 }
 
