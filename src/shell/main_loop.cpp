@@ -70,6 +70,8 @@ void StartScrivel()
     TextChanged = false;
 }
 
+bool MainLoopIdle = false;
+
 void MainLoopPass()
 {
     // Sampled before the queues are looked at, so that input arriving from here on ends the
@@ -90,8 +92,11 @@ void MainLoopPass()
     }
     // Nothing waits and nothing is due (with a menu open nothing is ever due): sleep until the
     // next input interrupt.
-    if (!InputPending())
+    if (!InputPending()) {
+        MainLoopIdle = true;
         HaltForInput(stamp, -1);
+        MainLoopIdle = false;
+    }
 }
 
 void ShutdownScrivel()

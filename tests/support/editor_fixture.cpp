@@ -17,13 +17,13 @@ void StartEditor(uint8_t mode, uint8_t rows, int64_t heapBudget)
 namespace {
 
 // A pass may take the last scripted event and then halt, as the real loop does when nothing
-// is left to do; the halt then finds nothing scripted. That is the end of the run, not a hang,
-// unless the editor keeps waiting (a prompt with no answer scripted).
-int StarvedInARow = 0;
+// is left to do; the halt then finds nothing scripted. That is the end of the run, not a hang.
+// A command that waits for an answer nobody scripted is the test's own handler's business.
+void (*TestStarved)() = nullptr;
 void StarvedAtTheEnd()
 {
-    if (++StarvedInARow > 100)
-        HeadlessStarvedExit();
+    if (!MainLoopIdle)
+        TestStarved();
 }
 
 } // namespace
@@ -31,7 +31,7 @@ void StarvedAtTheEnd()
 int RunEditor()
 {
     int passes = 0;
-    void (*saved)() = HeadlessStarved;
+    TestStarved = HeadlessStarved;
     HeadlessStarved = StarvedAtTheEnd;
     // A generous bound: a test that needs more passes than this is stuck.
     while (passes < 1000000 && !QuitFlag) {
@@ -39,11 +39,10 @@ int RunEditor()
                     (MenuActive || !RedrawNeeded);
         if (idle)
             break;
-        StarvedInARow = 0;
         MainLoopPass();
         ++passes;
     }
-    HeadlessStarved = saved;
+    HeadlessStarved = TestStarved;
     return passes;
 }
 
