@@ -4,6 +4,7 @@
 #include "input/event_queue.h"
 #include "menus/menu_engine.h"
 #include "pc/headless_device.h"
+#include "screen/video_init.h"
 #include "shell/key_queue.h"
 #include "support/editor_fixture.h"
 #include "support/machine_fixture.h"
@@ -20,6 +21,7 @@ protected:
     {
         ResetMachine();
         InitInput(80, 25);
+        VideoInit();
         KeyHead = 0;
         KeyTail = 0;
         PromptActive = false;
