@@ -75,6 +75,7 @@ void MainLoopPass()
     // Sampled before the queues are looked at, so that input arriving from here on ends the
     // halt below at once.
     uint32_t stamp = InputInterruptStamp();
+    bool eventWaited = InputPending();
     if (PollInput()) {
         if (MenuActive)
             MenuKey();
@@ -88,9 +89,10 @@ void MainLoopPass()
         if (redraw)
             return;
     }
-    // Nothing waits and nothing is due (with a menu open nothing is ever due): sleep until the
-    // next input interrupt.
-    if (!InputPending())
+    // A pass that took an event (a mouse move, say) has done its work; one that found nothing
+    // waiting and nothing due (with a menu open nothing is ever due) sleeps until the next input
+    // interrupt.
+    if (!eventWaited && !InputPending())
         HaltForInput(stamp, -1);
 }
 
