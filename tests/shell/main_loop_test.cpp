@@ -1,5 +1,6 @@
 // The start-up, the main loop's passes and the shutdown of scrivel on the headless device, and
 // the whole program run as a child process.
+#include "alphabet/key_map.h"
 #include "input/event_queue.h"
 #include "menus/menu_engine.h"
 #include "pc/headless_device.h"
@@ -21,6 +22,13 @@
 namespace {
 
 int StarvedCalls = 0;
+
+std::string Trimmed(std::string s)
+{
+    while (!s.empty() && s.back() == ' ')
+        s.pop_back();
+    return s;
+}
 
 // Counts the halts that found nothing scripted, instead of ending the process.
 void CountStarved()
@@ -195,4 +203,31 @@ TEST(ScrivelProgram, WithoutAUsableDeviceSaysWhatIsNeeded)
                     "scrivel needs a terminal of at least 80 columns and 14 rows.\n");
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(MainLoopTest, DelIsACommandAndHighCodesAreTyped)
+{
+    if (!KeysArrive())
+        GTEST_SKIP() << "the input event library does not deliver keys yet";
+    RunEditor();
+    TypeKeys("abc");
+    PressKey(BiosKeyHome);
+    PressKey(0x537F); // the Del character itself, 127
+    EXPECT_EQ(Trimmed(TextLine(1)), "bc");
+    PressKey(0x00C8); // Alt + 2 0 0 on the keypad
+    std::string want = std::string(1, static_cast<char>(TranslateChar(200))) + "bc";
+    EXPECT_EQ(Trimmed(TextLine(1)), want);
+}
+
+TEST_F(MainLoopTest, F7WithAPullDownOpenClosesItAndMarksTheBlockBegin)
+{
+    if (!KeysArrive() || MenuBar == nullptr)
+        GTEST_SKIP() << "the input event library or the menus are not built yet";
+    RunEditor();
+    TypeKeys("abc");
+    OpenPullDown(BlockMenu);
+    ASSERT_TRUE(MenuActive);
+    PressKey(BiosKeyF7);
+    EXPECT_FALSE(MenuActive);
+    EXPECT_EQ(BlockBegin, CurLine);
 }
