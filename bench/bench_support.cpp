@@ -4,6 +4,7 @@
 #include "menus/menu_engine.h"
 #include "pc/headless_device.h"
 #include "pc/heap.h"
+#include "pc/video.h"
 #include "shell/editor_state.h"
 #include "shell/key_queue.h"
 #include "shell/main_loop.h"
@@ -115,6 +116,26 @@ int TextLineCount()
     for (; line != nullptr; line = line->Next)
         ++n;
     return n;
+}
+
+bool WindowShowsText()
+{
+    const LineRec* line = TopLine;
+    for (int row = WinTop + 1; row <= WinBottom; ++row) {
+        std::string expect(VideoCols, ' ');
+        if (line != nullptr) {
+            expect.replace(0, line->Text[0],
+                           std::string(reinterpret_cast<const char*>(line->Text + 1), line->Text[0])
+                               .substr(0, VideoCols));
+            line = line->Next;
+        }
+        expect.resize(VideoCols, ' ');
+        for (int col = 0; col < VideoCols; ++col) {
+            if (static_cast<char>(VideoRam[(row - 1) * VideoCols + col] & 0xFF) != expect[col])
+                return false;
+        }
+    }
+    return true;
 }
 
 namespace {

@@ -33,6 +33,10 @@ int64_t WriteTextFile(const std::string& name, int lines, int minLength, int max
 // Lines of the text being edited, first to last.
 int TextLineCount();
 
+// Every row of the text window in video memory shows its line of the text from TopLine on
+// (LeftCol 1), or blanks below the end of the text.
+bool WindowShowsText();
+
 // Peak resident set of this process so far (VmHWM), in KiB; -1 when the system does not say.
 int64_t PeakResidentKiB();
 // Resident set now (VmRSS), in KiB; -1 when the system does not say.

@@ -35,6 +35,8 @@ void LoadBench(benchmark::State& state, const char* name, int lines, int64_t byt
         TypeAndRun(keys);
     if (TextLineCount() != lines)
         state.SkipWithError("the text did not load whole");
+    else if (!WindowShowsText())
+        state.SkipWithError("the window does not show the text");
     state.SetBytesProcessed(state.iterations() * bytes);
     state.counters["lines"] = lines;
 }

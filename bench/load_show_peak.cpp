@@ -44,7 +44,9 @@ int main(int argc, char** argv)
     auto end = std::chrono::steady_clock::now();
     int64_t peakKiB = PeakResidentKiB();
     int lines = TextLineCount();
+    bool shown = WindowShowsText();
     std::printf("lines loaded            %d%s\n", lines, lines == Lines ? "" : " (NOT WHOLE)");
+    std::printf("window drawn            %s\n", shown ? "yes" : "NO");
     std::printf("load and first window   %.2f ms\n",
                 std::chrono::duration<double, std::milli>(end - start).count());
     std::printf("heap charged            %.2f MiB (%.1f bytes a line)\n",
@@ -56,5 +58,5 @@ int main(int argc, char** argv)
                 static_cast<long long>(peakKiB), static_cast<long long>(peakKiB - startedKiB),
                 static_cast<double>(peakKiB - startedKiB) * 1024 / lines);
     std::printf("RSS now                 %lld KiB\n", static_cast<long long>(ResidentKiB()));
-    return lines == Lines ? 0 : 1;
+    return lines == Lines && shown ? 0 : 1;
 }
