@@ -284,6 +284,10 @@ TEST(Dispatch, ControlKeysReachTheirOperations)
         {"^X", {CtrlKey('x')}, [](Lines l) { EXPECT_EQ(CurLine, l[1]); }},
         {"^Y", {CtrlKey('y')}, [](Lines) { EXPECT_EQ(TextLine(1), "three"); }},
         {"Del", {BiosKeyDel}, [](Lines) { EXPECT_EQ(Trimmed(1), "ne two"); }},
+        {"Esc", {BiosKeyEsc}, [](Lines) { EXPECT_TRUE(MenuActive); }},
+        {"F10", {BiosKeyF10}, [](Lines) { EXPECT_TRUE(MenuActive); }},
+        {"Alt-F", {AltKey('f')}, [](Lines) { EXPECT_TRUE(MenuActive); }},
+        {"^K Esc", {CtrlK, BiosKeyEsc}, [](Lines) { EXPECT_FALSE(MenuActive); }},
         {"Ctrl-backslash",
          {0x2B1C},
          [](Lines l) {
