@@ -7,6 +7,8 @@
 #include <unistd.h>
 #include <vector>
 
+void (*EmergencySaveHook)() = nullptr;
+
 namespace {
 
 constexpr int MaxExitProcs = 16;

@@ -17,6 +17,12 @@ void RunExitProcs();
 // ends the process with the code.
 [[noreturn]] void ProgramExit(int code);
 
+// Called once when the program is ended from outside (SIGTERM, SIGHUP, SIGINT, SIGQUIT)
+// after the device has given the screen back and before the exit procedures run, on the
+// main thread at a point where the program waits or presents (never inside a signal
+// handler). Null: nothing to save.
+extern void (*EmergencySaveHook)();
+
 // Writes to standard output as the run time's console does (raw bytes).
 void WriteStdout(const std::string& text);
 
