@@ -1,11 +1,263 @@
 #include "alphabet/key_map.h"
 
+#include "alphabet/keyboard_display.h"
+#include "alphabet/program_dir.h"
+#include "pc/dos_file.h"
+#include "screen/tones.h"
+#include "shell/editor_state.h"
+#include "text/line_store.h"
+
+#include <cstddef>
+
+namespace {
+
+constexpr uint8_t CtrlZ = 26;
+constexpr uint8_t CarriageReturn = 13;
+constexpr uint8_t LineFeed = 10;
+constexpr uint8_t Blank = 32;
+// The largest magnitude a key-map number may have (a 16-bit signed integer).
+constexpr int32_t MaxMapNumber = 32768;
+
+// The key-map file, read a buffer at a time so that its size costs no memory.
+struct MapReaderRec {
+    int Handle;
+    uint8_t Buf[4096];
+    long Pos;
+    long Len;
+    bool Ended; // physical end reached, or a read failed
+};
+
+MapReaderRec MapReader;
+
+// The next byte without taking it; -1 at the end of the file.
+int PeekMapByte(MapReaderRec* r)
+{
+    if (r->Pos >= r->Len) {
+        if (r->Ended)
+            return -1;
+        long n = DosRead(r->Handle, r->Buf, sizeof r->Buf);
+        if (n <= 0) {
+            r->Ended = true;
+            return -1;
+        }
+        r->Pos = 0;
+        r->Len = n;
+    }
+    return r->Buf[r->Pos];
+}
+
+int NextMapByte(MapReaderRec* r)
+{
+    int c = PeekMapByte(r);
+    if (c >= 0)
+        ++r->Pos;
+    return c;
+}
+
+// Takes the line end after a CR already taken: an LF right after it belongs to it.
+void TakeLineFeed(MapReaderRec* r)
+{
+    if (PeekMapByte(r) == LineFeed)
+        ++r->Pos;
+}
+
+// Skips up to and including the end of the current line.
+void SkipRestOfLine(MapReaderRec* r)
+{
+    for (;;) {
+        int c = NextMapByte(r);
+        if (c < 0)
+            return;
+        if (c == CarriageReturn) {
+            TakeLineFeed(r);
+            return;
+        }
+    }
+}
+
+// Line 1 must be exactly the file's name; an over-long line is rejected without reading it all.
+bool ReadHeaderLine(MapReaderRec* r)
+{
+    const std::string expected = KeyMapName;
+    std::string line;
+    if (PeekMapByte(r) == CtrlZ)
+        return false;
+    for (;;) {
+        int c = NextMapByte(r);
+        if (c < 0)
+            break;
+        if (c == CarriageReturn) {
+            TakeLineFeed(r);
+            break;
+        }
+        line.push_back(static_cast<char>(c));
+        if (line.size() > expected.size())
+            return false;
+    }
+    return line == expected;
+}
+
+enum class NumberKind { Missing, Malformed, Good };
+
+// The run of bytes above 32 that follows the blanks after column 1, read as a signed integer:
+// an optional sign, then decimal digits or "$" and hexadecimal digits. The run ends at the first
+// byte of code 32 or less (the line end included), which is left unread.
+NumberKind ReadMapNumber(MapReaderRec* r, int32_t* n)
+{
+    for (;;) {
+        int c = PeekMapByte(r);
+        if (c < 0 || c == CarriageReturn)
+            return NumberKind::Missing;
+        if (c > Blank)
+            break;
+        ++r->Pos;
+    }
+    bool negative = false, hex = false, good = true;
+    int digits = 0, taken = 0;
+    int32_t value = 0;
+    for (int c = PeekMapByte(r); c > Blank; c = PeekMapByte(r)) {
+        ++r->Pos;
+        int digit = -1;
+        if ((c == '+' || c == '-') && taken == 0)
+            negative = c == '-';
+        else if (c == '$' && digits == 0 && !hex && taken <= 1)
+            hex = true;
+        else if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (hex && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else if (hex && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else
+            good = false;
+        ++taken;
+        if (digit >= 0) {
+            ++digits;
+            value = value * (hex ? 16 : 10) + digit;
+            if (value > MaxMapNumber) // a long run of digits: stays out of range
+                value = MaxMapNumber + 1;
+        }
+    }
+    if (!good || digits == 0)
+        return NumberKind::Malformed;
+    if (value > (negative ? MaxMapNumber : MaxMapNumber - 1))
+        return NumberKind::Malformed;
+    *n = negative ? -value : value;
+    return NumberKind::Good;
+}
+
+// Key k types n: a letter for n > 0, another character for n <= 0 (code -n).
+void ApplyEntry(uint8_t k, int32_t n)
+{
+    char cls = LetterClass;
+    if (n <= 0) {
+        cls = OtherClass;
+        n = -n;
+    }
+    uint8_t c = static_cast<uint8_t>(n & 0xFF);
+    WordBreak[c] = cls != LetterClass;
+    CharClass[c] = cls;
+    MappedAlphabet[k - 31] = c;
+}
+
+// Reads the entries after line 1; false when a number is malformed (the entries before it stay).
+bool ReadEntries(MapReaderRec* r)
+{
+    for (;;) {
+        int k = NextMapByte(r);
+        if (k < 0 || k == CtrlZ)
+            return true;
+        if (k == CarriageReturn) { // an empty line names no key
+            TakeLineFeed(r);
+            continue;
+        }
+        int32_t n = 0;
+        NumberKind kind = ReadMapNumber(r, &n);
+        if (kind == NumberKind::Malformed)
+            return false;
+        // A control character in column 1, or a key without a number, names no slot.
+        if (kind == NumberKind::Good && k >= 32)
+            ApplyEntry(static_cast<uint8_t>(k), n);
+        SkipRestOfLine(r);
+    }
+}
+
+// Reads the key-map file into MappedAlphabet, CharClass and WordBreak; false when it is missing
+// or bad.
+bool ReadKeyMapFile()
+{
+    std::string dir = ProgramDir();
+    if (dir.empty())
+        return false;
+    MapReaderRec* r = &MapReader;
+    r->Handle = DosOpenRead(dir + KeyMapName);
+    if (r->Handle < 0)
+        return false;
+    r->Pos = 0;
+    r->Len = 0;
+    r->Ended = false;
+    bool good = ReadHeaderLine(r) && ReadEntries(r);
+    (void)DosClose(r->Handle);
+    r->Handle = -1;
+    return good;
+}
+
+void InitClasses()
+{
+    for (int c = 0; c < 256; ++c) {
+        bool word = IsWordChar(static_cast<uint8_t>(c));
+        CharClass[c] = word ? LetterClass : OtherClass;
+        WordBreak[c] = !word;
+    }
+    CharClass[Blank] = BlankClass;
+    WordBreak[Blank] = true;
+}
+
+void InitAlphabets()
+{
+    PlainAlphabet[0] = 0;
+    for (int slot = 1; slot <= AlphabetSlots; ++slot)
+        PlainAlphabet[slot] = static_cast<uint8_t>(slot + 31);
+    for (int slot = 0; slot <= AlphabetSlots; ++slot)
+        MappedAlphabet[slot] = PlainAlphabet[slot];
+}
+
+void BuildShiftSwap()
+{
+    for (int c = 0; c < 256; ++c)
+        ShiftSwap[c] = static_cast<uint8_t>(c);
+    for (const std::string& row : KeyboardRows)
+        for (int p = 1; p <= 28; ++p) {
+            uint8_t u = static_cast<uint8_t>(row[p - 1]);
+            uint8_t s = static_cast<uint8_t>(row[p - 1 + ShiftedOffset]);
+            ShiftSwap[u] = s;
+            ShiftSwap[s] = u;
+        }
+    ActiveAlphabet = MappedAlphabet;
+    for (const std::string& row : KeyboardRows) {
+        std::string t = TranslateString(row);
+        for (int p = 1; p <= 28; ++p) {
+            uint8_t u = static_cast<uint8_t>(row[p - 1]);
+            uint8_t s = static_cast<uint8_t>(row[p - 1 + ShiftedOffset]);
+            uint8_t tu = static_cast<uint8_t>(t[p - 1]);
+            uint8_t ts = static_cast<uint8_t>(t[p - 1 + ShiftedOffset]);
+            if (tu != u && ts != s) {
+                ShiftSwap[tu] = ts;
+                ShiftSwap[ts] = tu;
+            }
+        }
+    }
+}
+
+} // namespace
+
 uint8_t PlainAlphabet[AlphabetSlots + 1] = {};
 uint8_t MappedAlphabet[AlphabetSlots + 1] = {};
 uint8_t* ActiveAlphabet = PlainAlphabet;
 char CharClass[256] = {};
 bool WordBreak[256] = {};
 uint8_t ShiftSwap[256] = {};
+const char KeyMapName[] = "SCRIVEL.MAP";
 
 // clang-format off
 const std::string KeyboardRows[KeyboardRowCount] = {
@@ -16,12 +268,20 @@ const std::string KeyboardRows[KeyboardRowCount] = {
 };
 // clang-format on
 
-void LoadKeyMap() // PENDING
+void LoadKeyMap()
 {
+    InitClasses();
+    InitAlphabets();
+    if (!ReadKeyMapFile())
+        ErrorTone();
+    BuildShiftSwap();
+    ActiveAlphabet = PlainAlphabet;
 }
 
 uint8_t TranslateChar(uint8_t c)
 {
+    if (c < 32)
+        return c;
     return ActiveAlphabet[c - 31];
 }
 
@@ -33,10 +293,16 @@ std::string TranslateString(const std::string& s)
     return out;
 }
 
-void ToggleAlphabet() // PENDING
+void ToggleAlphabet()
 {
+    ActiveAlphabet = ActiveAlphabet == PlainAlphabet ? MappedAlphabet : PlainAlphabet;
+    if (KeyboardShown)
+        DrawKeyboard();
 }
 
-void SwapShiftAtCursor() // PENDING
+void SwapShiftAtCursor()
 {
+    TextChanged = true;
+    if (CurCol >= 1 && CurCol <= CurLine->Text[0])
+        CurLine->Text[CurCol] = ShiftSwap[CurLine->Text[CurCol]];
 }

@@ -3,11 +3,13 @@
 // alphabets, character classes, word breaks, shift pairs and the keyboard rows. Rules for callers:
 // - LoadKeyMap builds every table once at start-up; afterwards only ActiveAlphabet changes.
 // - An alphabet slot is code - 31: slot 1 is code 32, slot 224 code 255; slot 0 is unused.
+// - Both alphabets type every code 127..255 as itself unless the key map names that key.
 
 #include <cstdint>
 #include <string>
 
-// Slots of an alphabet table, for the codes 32..255.
+// Slots 1..224 of an alphabet table, for the codes 32..255; the arrays hold AlphabetSlots + 1
+// entries so that the slot number indexes them directly.
 constexpr int AlphabetSlots = 224;
 // CharClass values.
 constexpr char LetterClass = 'A';
@@ -19,7 +21,7 @@ constexpr int KeyboardRowCount = 4;
 constexpr int KeyboardRowLength = 62;
 constexpr int ShiftedOffset = 33;
 
-extern uint8_t PlainAlphabet[AlphabetSlots + 1];  // identity for 32..126
+extern uint8_t PlainAlphabet[AlphabetSlots + 1];  // the identity, 32..255
 extern uint8_t MappedAlphabet[AlphabetSlots + 1]; // plain, overwritten by the key-map file
 extern uint8_t* ActiveAlphabet;                   // PlainAlphabet or MappedAlphabet
 extern char CharClass[256];                       // LetterClass, OtherClass or BlankClass
@@ -34,9 +36,12 @@ extern const std::string KeyboardRows[KeyboardRowCount];
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
+// The key-map file's name in ProgramDir.
+extern const char KeyMapName[];
+
 // Builds every table and reads the key map from ProgramDir; failures sound ErrorTone.
 void LoadKeyMap();
-// Slot c - 31 of ActiveAlphabet; c in 32..255.
+// Slot c - 31 of ActiveAlphabet; c in 32..255 (a control code comes back unchanged).
 [[nodiscard]] uint8_t TranslateChar(uint8_t c);
 // Every character (32..126) replaced through ActiveAlphabet.
 [[nodiscard]] std::string TranslateString(const std::string& s);

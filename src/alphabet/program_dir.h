@@ -1,7 +1,14 @@
 #pragma once
 // The directory of the running program's executable, shared by scrivel and glyphin.
+// Rules for callers:
+// - The result ends with the directory separator, so a file name can be appended directly; it
+//   is as long as the real path is (no DOS length limit).
+// - It is empty when the system cannot tell where the executable lives.
 
 #include <string>
 
-// Drive and directory with a trailing backslash, at most 67 characters.
 [[nodiscard]] std::string ProgramDir();
+
+// Tests only: makes ProgramDir return dir (a separator is added when missing); an empty dir
+// goes back to the executable's own directory.
+void SetProgramDirForTest(const std::string& dir);

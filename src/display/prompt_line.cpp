@@ -1,22 +1,112 @@
 #include "display/prompt_line.h"
 
-void ShowPrompt(const std::string& s) // PENDING
+#include "display/screen_view.h"
+#include "input/event_queue.h"
+#include "pc/clock.h"
+#include "screen/video_init.h"
+#include "screen/video_output.h"
+#include "shell/editor_state.h"
+#include "shell/key_queue.h"
+
+#include <algorithm>
+
+namespace {
+
+// Prompt texts, answers and the prompt line itself are 80-character strings.
+constexpr size_t MaxPromptChars = 80;
+
+constexpr KeyCode BackspaceCode = 8;
+constexpr KeyCode EnterCode = 13;
+constexpr KeyCode DelCode = 127;
+
+// The prompt line is always a full row of blanks and text, even before the first ClearPrompt.
+void EnsurePromptLine()
 {
-    (void)s;
+    if (PromptLine.size() != ScreenCols)
+        PromptLine.resize(ScreenCols, ' ');
 }
 
-void ClearPrompt() // PENDING
+// The text cursor on row 1; columns past the right edge stay at the last column, where the
+// hardware cursor can still be seen.
+void PlacePromptCursor(int col)
 {
+    SetCursorPos(1, static_cast<uint8_t>(std::clamp(col, 1, static_cast<int>(ScreenCols))));
 }
 
-void ReadPromptLine(std::string& s) // PENDING
+} // namespace
+
+void ShowPrompt(const std::string& s)
+{
+    EnsurePromptLine();
+    std::string t = s.substr(0, MaxPromptChars);
+    for (size_t i = 0; i < t.size(); ++i) {
+        size_t pos = static_cast<size_t>(PromptCol) + i; // 1-based
+        if (pos >= 1 && pos <= PromptLine.size())
+            PromptLine[pos - 1] = t[i];
+    }
+    PutString(1, 1, KeepAttr, PromptLine);
+    PromptCol = static_cast<int16_t>(PromptCol + static_cast<int16_t>(t.size()));
+    PlacePromptCursor(PromptCol + 1);
+}
+
+void ClearPrompt()
+{
+    PromptLine.assign(ScreenCols, ' ');
+    PromptCol = 1;
+    DrawStatus();
+}
+
+void ReadPromptLine(std::string& s)
 {
     s.clear();
+    std::string input;
+    PromptCol = static_cast<int16_t>(PromptCol + 1);
+    PromptActive = true;
+    for (;;) {
+        // Sampled before looking at the queues, so that a key arriving in between still wakes
+        // the halt below.
+        uint32_t stamp = InputInterruptStamp();
+        KeyCode k = PromptKey();
+        if (k == 0) {
+            // Nothing to take: sleep until input arrives instead of polling round and round.
+            if (KeyHead == KeyTail && !InputPending())
+                HaltForInput(stamp, -1);
+            continue;
+        }
+        if (k == EnterCode)
+            break;
+        if (k == BackspaceCode || k == DelCode) {
+            if (!input.empty()) {
+                input.pop_back();
+                PromptCol = static_cast<int16_t>(PromptCol - 1);
+                PutChar(1, static_cast<uint8_t>(PromptCol), NormalAttr, ' ');
+                PlacePromptCursor(PromptCol);
+            }
+            continue;
+        }
+        if (PromptCol >= ScreenCols || input.size() >= MaxPromptChars)
+            continue;
+        input.push_back(static_cast<char>(k));
+        PutChar(1, static_cast<uint8_t>(PromptCol), NormalAttr, static_cast<uint8_t>(k));
+        PromptCol = static_cast<int16_t>(PromptCol + 1);
+        PlacePromptCursor(PromptCol);
+    }
+    PromptActive = false;
+    s = input;
 }
 
-bool AskYesNo() // PENDING
+bool AskYesNo()
 {
-    return false;
+    for (;;) {
+        NextInput();
+        if (CurEvent.Kind != EvKey)
+            continue;
+        KeyCode k = CurEvent.Key;
+        if (k == 'y' || k == 'Y')
+            return true;
+        if (k == 'n' || k == 'N')
+            return false;
+    }
 }
 
 void UpperCase(std::string& s)
@@ -27,7 +117,12 @@ void UpperCase(std::string& s)
     }
 }
 
-KeyCode PromptKey() // PENDING
+KeyCode PromptKey()
 {
+    KeyCode k = 0;
+    if (PollInput())
+        k = PopKey();
+    if (k == BackspaceCode || k == DelCode || k == EnterCode || (k >= 32 && k <= 126))
+        return k;
     return 0;
 }

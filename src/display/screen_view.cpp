@@ -1,34 +1,155 @@
 #include "display/screen_view.h"
 
-void Redraw() // PENDING
+#include "input/mouse_driver.h"
+#include "pc/heap.h"
+#include "pc/video.h"
+#include "screen/video_init.h"
+#include "screen/video_output.h"
+#include "shell/editor_state.h"
+#include "shell/key_queue.h"
+#include "text/block.h"
+#include "text/line_store.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// The free-memory figure leaves out the line store's standing reserve; it stays 4096 even while
+// a block copy raises MemReserve.
+constexpr int64_t StatusReserve = 4096;
+
+// Writes text into a status row from column col on (1-based); what would pass column 80 is
+// dropped.
+void PutField(std::string& row, int col, const std::string& text)
 {
+    for (size_t i = 0; i < text.size(); ++i) {
+        size_t pos = static_cast<size_t>(col - 1) + i;
+        if (pos < row.size())
+            row[pos] = text[i];
+    }
 }
 
-void DrawStatus() // PENDING
+bool ValidRow(int16_t row)
 {
+    return row >= 1 && row <= MaxScreenRows;
 }
 
-void PutShadowRow(const std::string& s, int16_t row, uint8_t attr) // PENDING
+// Gives NormalAttr back to columns first..last of a window row, kept within 1..TextWidth.
+void UnmarkCols(int16_t row, int first, int last)
 {
-    (void)s;
-    (void)row;
-    (void)attr;
+    first = std::max(first, 1);
+    last = std::min(last, static_cast<int>(TextWidth));
+    if (first <= last)
+        SetAttr(static_cast<uint8_t>(row), static_cast<uint8_t>(first), 1,
+                static_cast<uint8_t>(last - first + 1), NormalAttr);
 }
 
-void FlushShadowRow(int16_t row) // PENDING
+// One window row showing line, or blanks when the text ended above it.
+void DrawTextRow(int16_t row, const LineRec* line)
 {
-    (void)row;
+    std::string buf(ScreenCols, ' ');
+    if (line == nullptr) {
+        PutShadowRow(buf, row, NormalAttr);
+        FlushShadowRow(row);
+        return;
+    }
+    int n = std::min(line->Capacity + 1 - LeftCol, static_cast<int>(TextWidth));
+    if (n > 0)
+        std::memcpy(buf.data(), line->Text + LeftCol, static_cast<size_t>(n));
+    bool inBlock = (line->Flags & BlockFlag) != 0;
+    PutString(static_cast<uint8_t>(row), 1, inBlock ? BlockAttr : NormalAttr, buf);
+    if (!inBlock)
+        return;
+    if (line == BlockBegin && BlockBeginCol > LeftCol)
+        UnmarkCols(row, 1, BlockBeginCol - LeftCol);
+    if (line == BlockEnd && BlockEndCol < LeftCol + TextWidth)
+        UnmarkCols(row, BlockEndCol - LeftCol + 2, TextWidth);
 }
 
-void StepLineNo(int16_t delta) // PENDING
+} // namespace
+
+void Redraw()
 {
-    (void)delta;
+    MouseHide();
+    DrawStatus();
+    const LineRec* line = TopLine;
+    for (int16_t row = static_cast<int16_t>(WinTop + 1); row <= WinBottom; ++row) {
+        // Quirk: giving way to input leaves the mouse pointer hidden until a redraw completes.
+        if (PollInput())
+            return;
+        DrawTextRow(row, line);
+        if (line != nullptr)
+            line = line->Next;
+    }
+    MouseShow();
 }
 
-void CountLineNo() // PENDING
+void DrawStatus()
 {
+    std::string row(ScreenCols, ' ');
+    PutField(row, 1, FileName);
+    PutField(row, 18, "F10: menu");
+    PutField(row, 30,
+             std::to_string(LeftMargin).substr(0, 3) + ".." +
+                 std::to_string(RightMargin).substr(0, 3));
+    PutField(row, 38, "Free:");
+    // Integer division rounds toward zero, also for the negative figure of a nearly full heap.
+    PutField(row, 44, std::to_string((TotalFree() - StatusReserve) / 1024));
+    PutField(row, 52, "Lin.");
+    PutField(row, 57, std::to_string(CurLineNo));
+    PutField(row, 62, "Col.");
+    PutField(row, 66, std::to_string(CurCol));
+    if (AutoIndent)
+        PutField(row, 72, "AI");
+    if (InsertMode)
+        PutField(row, 75, "INS");
+    PutShadowRow(row, 1, NormalAttr);
+    FlushShadowRow(1);
 }
 
-void AdjustLeftCol() // PENDING
+void PutShadowRow(const std::string& s, int16_t row, uint8_t attr)
 {
+    if (!ValidRow(row))
+        return;
+    uint16_t* cells = ShadowScreen[row - 1];
+    for (size_t i = 0; i < CellsPerRow; ++i) {
+        uint8_t ch = i < s.size() ? static_cast<uint8_t>(s[i]) : ' ';
+        cells[i] = static_cast<uint16_t>(attr << 8 | ch);
+    }
+}
+
+void FlushShadowRow(int16_t row)
+{
+    if (!ValidRow(row))
+        return;
+    uint16_t* video = VideoCells(VideoSeg) + (row - 1) * CellsPerRow;
+    std::memcpy(video, ShadowScreen[row - 1], sizeof ShadowScreen[0]);
+}
+
+void StepLineNo(int16_t delta)
+{
+    CurLineNo += delta;
+    DrawStatus();
+}
+
+void CountLineNo()
+{
+    if (CheckAbort())
+        return;
+    int32_t n = 1;
+    for (const LineRec* line = CurLine; line->Prev != nullptr; line = line->Prev) {
+        if (CheckAbort())
+            return;
+        ++n;
+    }
+    CurLineNo = n;
+}
+
+void AdjustLeftCol()
+{
+    if (CurCol > TextWidth && CurCol > LeftCol + TextWidth - 2)
+        LeftCol = static_cast<int16_t>(CurCol - TextWidth + 1);
+    if (CurCol < LeftCol)
+        LeftCol = CurCol;
 }

@@ -1,9 +1,132 @@
 #include "files/directory.h"
 
-void ListDirectory() // PENDING
+#include "alphabet/keyboard_display.h"
+#include "display/prompt_line.h"
+#include "display/screen_view.h"
+#include "input/event_queue.h"
+#include "input/mouse_driver.h"
+#include "menus/menu_engine.h"
+#include "pc/dos_file.h"
+#include "screen/tones.h"
+#include "screen/video_init.h"
+#include "screen/video_output.h"
+#include "shell/editor_state.h"
+
+#include <string>
+
+namespace {
+
+// Rows 3..24 hold the entries, five fields of 16 columns a row; row 25 the paging line.
+constexpr uint8_t ListTop = 3;
+constexpr uint8_t ListRows = 23; // rows 3..25, cleared before and after
+constexpr uint8_t PagingRow = 25;
+constexpr uint8_t PagingCentre = 39;
+constexpr int FieldWidth = 16;
+constexpr int EntriesPerPage = 110;     // 22 rows of 5 fields
+constexpr uint8_t DirectoryAttr = 0x0F; // bright white on black
+constexpr uint8_t PagingAttr = 0x4F;    // bright white on red
+constexpr int16_t MissingDirTone = 432;
+// A field shows at most this many columns, so that a blank always parts two fields.
+constexpr size_t FieldText = FieldWidth - 1;
+
+constexpr char MoreLine[] = " -- MORE -- Press space bar or click mouse ";
+constexpr char CloseLine[] = " Press space bar or click mouse ";
+
+void ClearListArea()
 {
+    FillRect(ListTop, 1, ListRows, CellsPerRow, NormalAttr, ' ');
 }
 
-void ChangeDir() // PENDING
+// Takes input events until the space bar or a click; every other event is dropped.
+void WaitForUser()
 {
+    for (;;) {
+        NextInput();
+        if (CurEvent.Kind == EvKey && CurEvent.Key == ' ')
+            return;
+        if (CurEvent.Kind == EvLeftClick || CurEvent.Kind == EvRightClick)
+            return;
+    }
+}
+
+// The entry's 16-column field. A name longer than the field allows is cut and ends in "~", so
+// that no two fields run together; every byte is shown as the glyph of its code.
+std::string EntryField(const std::string& name, bool directory)
+{
+    size_t room = directory ? FieldText - 2 : FieldText;
+    std::string shown = name;
+    if (shown.size() > room)
+        shown = shown.substr(0, room - 1) + "~";
+    std::string field = directory ? "[" + shown + "]" : shown;
+    field.resize(FieldWidth, ' ');
+    return field;
+}
+
+bool IsDriveLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// The one drive of this system.
+bool DriveExists(char c)
+{
+    return c == 'c' || c == 'C';
+}
+
+} // namespace
+
+void ListDirectory()
+{
+    if (MenuActive)
+        CloseMenus();
+    SetCursorShape(HiddenCursor);
+    MouseMoveTo(4, 1);
+    MouseHide();
+    ClearListArea();
+    DosSearchRec search{};
+    bool found = DosFindFirst("*.*", DosAttrDirectory, &search);
+    SetWritePos(ListTop, 1);
+    int count = 0;
+    while (found) {
+        if (++count > EntriesPerPage) {
+            PutCentred(PagingRow, PagingCentre, PagingAttr, MoreLine);
+            WaitForUser();
+            ClearListArea();
+            SetWritePos(ListTop, 1);
+            count = 1;
+        }
+        bool directory = search.Attr == DosAttrDirectory;
+        PutStringHere(directory ? DirectoryAttr : NormalAttr, EntryField(search.Name, directory));
+        found = DosFindNext(&search);
+    }
+    DosFindClose(&search);
+    PutCentred(PagingRow, PagingCentre, PagingAttr, CloseLine);
+    WaitForUser();
+    ClearListArea();
+    Redraw();
+    if (KeyboardShown)
+        DrawKeyboard();
+    MouseMoveTo(3, 1);
+    MouseShow();
+    SetCursorShape(InsertMode ? InsertCursor : OverwriteCursor);
+}
+
+void ChangeDir()
+{
+    if (MenuActive)
+        CloseMenus();
+    ShowPrompt("Directory: ");
+    std::string answer;
+    ReadPromptLine(answer);
+    if (answer.empty())
+        return;
+    bool ok;
+    if (answer.size() >= 2 && answer[1] == ':' && IsDriveLetter(answer[0])) {
+        // The drive alone makes its root current; with a path, that path on the drive.
+        ok = DriveExists(answer[0]) && DosChDir(answer.size() == 2 ? answer + "\\" : answer);
+    } else {
+        ok = DosChDir(answer);
+    }
+    if (!ok)
+        FallingTone(MissingDirTone);
 }

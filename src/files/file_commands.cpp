@@ -1,48 +1,384 @@
 #include "files/file_commands.h"
 
-void EraseText() // PENDING
+#include "display/prompt_line.h"
+#include "display/screen_view.h"
+#include "input/event_queue.h"
+#include "input/mouse_driver.h"
+#include "menus/menu_engine.h"
+#include "pc/dos_file.h"
+#include "screen/video_output.h"
+#include "shell/editor_state.h"
+#include "text/block.h"
+#include "text/line_store.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr char OutOfDiskSpace[] = "Out of disk space???";
+constexpr char BackupExtension[] = ".BAK";
+// The heap kept free while a file is read: 256 bytes more than usual, so that the text read can
+// still be inserted afterwards.
+constexpr int64_t ReadingReserve = 4352;
+constexpr int64_t NormalReserve = 4096;
+// Room of the line that a new text starts with.
+constexpr int16_t FirstLineLength = 15;
+// Output is collected and handed to the disk in pieces of this size.
+constexpr size_t WriteChunk = 64 * 1024;
+// Tries at a free temporary name before a save over a ".BAK" file gives up.
+constexpr int TemporaryNameTries = 100;
+
+// FileName as the user typed it; empty when FileName came from nowhere else.
+std::string FileSpelling;
+// Permission bits of the file that the last MakeBackup turned into a backup, for the new file
+// of that name.
+std::string KeptModePath;
+int KeptMode = -1;
+
+enum class SaveOutcome { Saved, NotWritten, Failed };
+
+struct WriterRec {
+    int Handle;
+    bool Ok;
+    std::string Buf;
+};
+
+void CloseAnyMenu()
 {
+    if (MenuActive)
+        CloseMenus();
 }
 
-bool WriteRange(const std::string& name, LineRec* first, LineRec* last, int16_t firstCol, // PENDING
+LineRec* FirstLineOfText()
+{
+    LineRec* line = TopLine;
+    while (line != nullptr && line->Prev != nullptr)
+        line = line->Prev;
+    return line;
+}
+
+LineRec* LastLineOfText()
+{
+    LineRec* line = FirstLineOfText();
+    while (line != nullptr && line->Next != nullptr)
+        line = line->Next;
+    return line;
+}
+
+// The message over the start of row 1, then one input event taken and dropped. The prompt
+// line's clearing after the command puts row 1 back.
+void ShowFileError(const std::string& message)
+{
+    std::string row = message.substr(0, CellsPerRow);
+    row.resize(CellsPerRow, ' ');
+    bool shown = MouseShown;
+    if (shown)
+        MouseHide();
+    SetCursorPos(1, 1);
+    PutString(1, 1, NormalAttr, row);
+    if (shown)
+        MouseShow();
+    NextInput();
+}
+
+// Where the extension of the last name in path starts, or npos; a leading dot belongs to the
+// name ("a/.profile" has none).
+size_t ExtensionPos(const std::string& path)
+{
+    size_t nameStart = path.find_last_of("/\\:");
+    nameStart = nameStart == std::string::npos ? 0 : nameStart + 1;
+    size_t dot = path.rfind('.');
+    if (dot == std::string::npos || dot <= nameStart)
+        return std::string::npos;
+    return dot;
+}
+
+std::string WithExtension(const std::string& path, const std::string& extension)
+{
+    return path.substr(0, ExtensionPos(path)) + extension;
+}
+
+bool HasBackupExtension(const std::string& path)
+{
+    size_t dot = ExtensionPos(path);
+    if (dot == std::string::npos)
+        return false;
+    std::string ext = path.substr(dot);
+    UpperCase(ext);
+    return ext == BackupExtension;
+}
+
+bool Flush(WriterRec& w)
+{
+    if (w.Ok && !w.Buf.empty())
+        w.Ok = DosWrite(w.Handle, w.Buf.data(), w.Buf.size());
+    w.Buf.clear();
+    return w.Ok;
+}
+
+// One line from position a to b, without its trailing blanks (in memory too), and CR LF.
+bool WriteLinePart(WriterRec& w, LineRec* line, int16_t a, int16_t b)
+{
+    TrimLine(line);
+    int16_t len = line->Text[0];
+    b = std::min(b, len);
+    a = std::max<int16_t>(a, 1);
+    if (a <= b)
+        w.Buf.append(reinterpret_cast<const char*>(line->Text + a), static_cast<size_t>(b - a + 1));
+    w.Buf.append("\r\n");
+    return w.Buf.size() < WriteChunk || Flush(w);
+}
+
+bool WriteLines(int handle, LineRec* first, LineRec* last, int16_t firstCol, int16_t lastCol)
+{
+    WriterRec w{handle, handle >= 0, std::string()};
+    if (!w.Ok)
+        return false;
+    w.Buf.reserve(WriteChunk + MaxLineLength + 2);
+    // Past the end of the text the walk stops, even when last was never met.
+    for (LineRec* line = first; line != nullptr; line = line->Next) {
+        int16_t a = line == first ? firstCol : 1;
+        int16_t b = line == last ? lastCol : MaxLineLength;
+        if (!WriteLinePart(w, line, a, b) || line == last)
+            break;
+    }
+    return Flush(w);
+}
+
+// A file named *.BAK would be its own backup. It is replaced only by a complete new file, which
+// is written first under a free temporary name beside it.
+int CreateTemporary(const std::string& path, int mode, std::string* tempPath)
+{
+    for (int i = 0; i < TemporaryNameTries; ++i) {
+        std::string candidate = WithExtension(path, i == 0 ? ".$$$" : ".$" + std::to_string(i));
+        int handle = DosCreateNew(candidate.c_str(), mode);
+        if (handle >= 0) {
+            *tempPath = candidate;
+            return handle;
+        }
+        if (DosGetFileMode(candidate) < 0)
+            break; // not a name in the way: the directory refuses new files
+    }
+    return -1;
+}
+
+SaveOutcome SaveNamed(bool askName)
+{
+    CloseAnyMenu();
+    std::string name;
+    if (FileName == NewFileName || askName) {
+        ShowPrompt("Save to file: ");
+        ReadPromptLine(name);
+        std::string upper = name;
+        UpperCase(upper);
+        // An empty answer gives the text no name: it stays a new text, so that the next save
+        // asks again.
+        if (!askName && !name.empty() && upper != NewFileName) {
+            FileName = upper;
+            FileSpelling = name;
+        }
+        ClearPrompt();
+        if (upper == NewFileName)
+            return SaveOutcome::NotWritten;
+    } else {
+        name = FileNameOnDisk();
+    }
+    if (name.empty())
+        return SaveOutcome::NotWritten;
+    ShowPrompt("Writing to " + name + "...");
+    bool ok =
+        MakeBackup(name) && WriteRange(name, FirstLineOfText(), LastLineOfText(), 1, MaxLineLength);
+    if (ok)
+        TextChanged = false;
+    ClearPrompt();
+    return ok ? SaveOutcome::Saved : SaveOutcome::Failed;
+}
+
+} // namespace
+
+void EraseText()
+{
+    LineRec* first = FirstLineOfText();
+    LineRec* line = first != nullptr ? first->Next : nullptr;
+    while (line != nullptr) {
+        LineRec* next = line->Next;
+        FreeLine(line);
+        line = next;
+    }
+    LineRec* fresh = NewLine(FirstLineLength);
+    if (fresh != nullptr && first != nullptr) {
+        FreeLine(first);
+    } else if (fresh == nullptr) {
+        // No room even now (a large block in the scratch list): the old first line, emptied,
+        // serves as the new text, since the text must always hold a line.
+        fresh = first;
+        std::fill(fresh->Text + 1, fresh->Text + 1 + fresh->Capacity, ' ');
+        fresh->Text[0] = 0;
+        fresh->Flags = 0;
+    }
+    fresh->Next = nullptr;
+    fresh->Prev = nullptr;
+    TopLine = fresh;
+    CurLine = fresh;
+    CurRow = 1;
+    CurCol = 1;
+    FileName = NewFileName;
+    FileSpelling.clear();
+    BlockBegin = nullptr;
+    BlockEnd = nullptr;
+    BlockHidden = true;
+    for (int i = 1; i <= 9; ++i)
+        MarkedLines[i] = nullptr;
+}
+
+bool WriteRange(const std::string& name, LineRec* first, LineRec* last, int16_t firstCol,
                 int16_t lastCol)
 {
-    (void)name;
-    (void)first;
-    (void)last;
-    (void)firstCol;
-    (void)lastCol;
-    return false;
+    if (first == nullptr || name == NewFileName)
+        return false;
+    std::string path = DosTrueName(name);
+    int mode = path.empty() ? -1 : DosGetFileMode(path);
+    if (mode < 0 && path == KeptModePath)
+        mode = KeptMode;
+    KeptModePath.clear();
+    std::string tempPath;
+    int handle = -1;
+    if (HasBackupExtension(path) && DosFileExists(path)) {
+        handle = CreateTemporary(path, mode, &tempPath);
+    } else if (!path.empty()) {
+        handle = DosCreate(path);
+        if (handle >= 0 && mode >= 0)
+            DosSetFileMode(handle, mode);
+    }
+    bool ok = WriteLines(handle, first, last, firstCol, lastCol);
+    if (handle >= 0) {
+        ok = ok && DosCommit(handle);
+        // A file that cannot be completed at its close counts as a failed write.
+        bool closed = DosClose(handle);
+        ok = ok && closed;
+    }
+    if (!tempPath.empty()) {
+        ok = ok && DosRename(tempPath, path);
+        if (!ok)
+            (void)DosDelete(tempPath);
+    }
+    if (!ok)
+        ShowFileError(OutOfDiskSpace);
+    return ok;
 }
 
-void MakeBackup(const std::string& name) // PENDING
+bool MakeBackup(const std::string& name)
 {
-    (void)name;
+    std::string path = DosTrueName(name);
+    if (path.empty() || !DosFileExists(path))
+        return true;
+    // A ".BAK" file is kept safe by WriteRange itself.
+    if (HasBackupExtension(path))
+        return true;
+    std::string backup = WithExtension(path, BackupExtension);
+    int mode = DosGetFileMode(path);
+    // When the backup cannot be made the save stops here, so that neither the file nor the
+    // text is lost; the message names what is in the way.
+    if ((DosFileExists(backup) && !DosDelete(backup)) || !DosRename(path, backup)) {
+        ShowFileError("Backup failed on " + backup + " ???");
+        return false;
+    }
+    KeptModePath = path;
+    KeptMode = mode;
+    return true;
 }
 
-bool AskSaveChanges() // PENDING
+bool AskSaveChanges()
 {
-    return false;
+    ClearPrompt();
+    ShowPrompt("Save changes (y/n)? ");
+    bool yes = AskYesNo();
+    ClearPrompt();
+    return yes;
 }
 
-void SaveText(bool askName) // PENDING
+void SaveText(bool askName)
 {
-    (void)askName;
+    (void)SaveNamed(askName);
 }
 
-void LoadFile(bool replace) // PENDING
+void LoadFile(bool replace)
 {
-    (void)replace;
+    CloseAnyMenu();
+    // A save the user asked for that failed keeps the text: loading would lose it.
+    if (replace && TextChanged && AskSaveChanges() && SaveNamed(false) == SaveOutcome::Failed)
+        return;
+    ShowPrompt(replace ? "Load file: " : "Insert file: ");
+    std::string typed;
+    ReadPromptLine(typed);
+    if (typed.empty())
+        return;
+    std::string name = typed;
+    UpperCase(name);
+    if (replace)
+        EraseText();
+    FreeScratch();
+    MemReserve = ReadingReserve;
+    ShowPrompt("  Wait...");
+    ReadTextFile(name);
+    MemReserve = NormalReserve;
+    if (ScratchFirst != nullptr)
+        PutScratch(CurLine, !replace);
+    if (replace) {
+        FileName = name;
+        FileSpelling = typed;
+    }
+    SyncTopLine();
+    TextChanged = !replace;
+    RightClickBegins = true;
+    MouseMoveTo(3, 1);
 }
 
-void WriteBlock() // PENDING
+void WriteBlock()
 {
+    if (BlockHidden)
+        return;
+    ShowPrompt("Write block to file: ");
+    std::string typed;
+    ReadPromptLine(typed);
+    if (typed.empty())
+        return;
+    std::string name = typed;
+    UpperCase(name);
+    bool ok = MakeBackup(typed);
+    ClearPrompt();
+    ShowPrompt(" Wait...");
+    ok = ok && WriteRange(typed, BlockBegin, BlockEnd, BlockBeginCol, BlockEndCol);
+    if (!ok)
+        ShowFileError("Write block failed on " + name + " ???");
 }
 
-void EraseAll() // PENDING
+void EraseAll()
 {
+    ShowPrompt("Erase everything? Are you sure (yes/no)? ");
+    std::string answer;
+    ReadPromptLine(answer);
+    UpperCase(answer);
+    if (answer == "YES") {
+        EraseText();
+        FreeScratch();
+    }
 }
 
-void QuitEditor() // PENDING
+void QuitEditor()
 {
+    CloseAnyMenu();
+    QuitFlag = true;
+    // A save that was asked for and failed keeps the editor open: ending would lose the text.
+    if (TextChanged && AskSaveChanges() && SaveNamed(false) == SaveOutcome::Failed)
+        QuitFlag = false;
+}
+
+std::string FileNameOnDisk()
+{
+    if (FileName == NewFileName)
+        return NewFileName;
+    std::string upper = FileSpelling;
+    UpperCase(upper);
+    return upper == FileName ? FileSpelling : FileName;
 }

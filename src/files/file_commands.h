@@ -3,6 +3,8 @@
 // text-file format (lines ended by CR LF, bytes stored unchanged). Rules for callers:
 // - FileName holds names in capitals, or NewFileName, which is never used as a file name.
 // - The disk is reached only through the virtual PC's DOS file services.
+// - A text is never lost: a save that fails says so, keeps TextChanged, and keeps the previous
+//   file (as the backup, or untouched when no backup could be made).
 
 #include <cstdint>
 #include <string>
@@ -15,11 +17,13 @@ constexpr char NewFileName[] = "*NEW FILE*";
 // Frees the whole text and starts again with one empty line; clears the block and MarkedLines.
 void EraseText();
 // Writes firstCol of first .. lastCol of last (inclusive, 1-based) into the file name; true
-// when all was written. False without touching any file for a null first or NewFileName.
+// when all was written, committed to the disk and closed. False without touching any file for
+// a null first or NewFileName; false after "Out of disk space???" when a write failed.
 [[nodiscard]] bool WriteRange(const std::string& name, LineRec* first, LineRec* last,
                               int16_t firstCol, int16_t lastCol);
-// Renames an existing file name to its ".BAK" form, deleting an older backup first.
-void MakeBackup(const std::string& name);
+// Renames an existing file name to its ".BAK" form, deleting an older backup first. False, after
+// a message, when the backup could not be made; the existing file is then as it was.
+[[nodiscard]] bool MakeBackup(const std::string& name);
 // "Save changes (y/n)? "; true for yes.
 [[nodiscard]] bool AskSaveChanges();
 // ^K S (askName false), ^K N (askName true: FileName unchanged).
@@ -29,3 +33,7 @@ void LoadFile(bool replace);
 void WriteBlock(); // ^K W
 void EraseAll();   // ^K A
 void QuitEditor(); // ^K X
+
+// The name FileName stands for on the disk: the spelling typed when it was given, so that a file
+// created anew gets that spelling while FileName shows capitals. NewFileName when it has none.
+[[nodiscard]] std::string FileNameOnDisk();

@@ -4,12 +4,15 @@
 // - Arguments are 1-based cells; LastMouseRow and LastMouseCol are 0-based.
 // - Without a driver every operation still runs and has no effect.
 
+#include <atomic>
 #include <cstdint>
 
-extern bool MousePresent;    // the driver answered the reset call in InitInput
-extern bool MouseShown;      // the pointer is shown; keeps MouseShow and MouseHide idempotent
-extern uint8_t LastMouseRow; // last mouse cell seen, 0-based
-extern uint8_t LastMouseCol; // last mouse cell seen, 0-based; width + 1 until the first report
+extern bool MousePresent; // the driver answered the reset call in InitInput
+extern bool MouseShown;   // the pointer is shown; keeps MouseShow and MouseHide idempotent
+// The last mouse cell seen, 0-based; the column is width + 1 until the first report. Written by
+// the mouse handler and by MouseMoveTo, so each is one atomic byte.
+extern std::atomic<uint8_t> LastMouseRow;
+extern std::atomic<uint8_t> LastMouseCol;
 
 void MouseShow();
 void MouseHide();

@@ -1,6 +1,7 @@
 #include "pc/dos_file.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,6 +15,44 @@ namespace {
 constexpr uint8_t CtrlZ = 26;
 constexpr uint8_t CarriageReturn = 13;
 constexpr uint8_t LineFeed = 10;
+// More links than this in a row is a loop (the kernel's own limit).
+constexpr int MaxLinkHops = 40;
+
+int FaultCountdown[static_cast<int>(DosFault::Count)] = {};
+
+// True when an injected fault makes this call of the service fail.
+bool FaultFires(DosFault service)
+{
+    int& n = FaultCountdown[static_cast<int>(service)];
+    if (n <= 0)
+        return false;
+    return --n == 0;
+}
+
+// A write past a file-size limit must fail like a full disk, not end the
+// program, so the signal the kernel sends for it is ignored from the first
+// file created on.
+void IgnoreFileSizeSignal()
+{
+    static bool ignored = false;
+    if (!ignored) {
+        signal(SIGXFSZ, SIG_IGN);
+        ignored = true;
+    }
+}
+
+std::string ReadLink(const std::string& path)
+{
+    std::vector<char> buf(256);
+    for (;;) {
+        ssize_t n = readlink(path.c_str(), buf.data(), buf.size());
+        if (n < 0)
+            return std::string();
+        if (static_cast<size_t>(n) < buf.size())
+            return std::string(buf.data(), static_cast<size_t>(n));
+        buf.resize(buf.size() * 2);
+    }
+}
 
 // Finds an entry of dir named like `part`: the exact spelling first, then
 // any spelling that differs only in case. Returns the spelling to use.
@@ -138,6 +177,24 @@ std::string DosPath(const std::string& dosName)
     return path;
 }
 
+std::string DosTrueName(const std::string& dosName)
+{
+    std::string path = DosPath(dosName);
+    for (int hop = 0; !path.empty() && hop < MaxLinkHops; ++hop) {
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return path;
+        std::string target = ReadLink(path);
+        if (target.empty())
+            return path;
+        size_t slash = path.rfind('/');
+        if (target[0] != '/' && slash != std::string::npos)
+            target = path.substr(0, slash + 1) + target;
+        path = target;
+    }
+    return path;
+}
+
 int DosOpenRead(const std::string& name)
 {
     std::string path = DosPath(name);
@@ -156,10 +213,25 @@ int DosOpenRead(const std::string& name)
 
 int DosCreate(const std::string& name)
 {
+    IgnoreFileSizeSignal();
     std::string path = DosPath(name);
-    if (path.empty())
+    if (path.empty() || FaultFires(DosFault::Create))
         return -1;
     return open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+}
+
+int DosCreateNew(const char* name, int mode)
+{
+    IgnoreFileSizeSignal();
+    if (FaultFires(DosFault::Create))
+        return -1;
+    int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
+    if (fd >= 0 && fchmod(fd, static_cast<mode_t>(mode)) != 0) {
+        close(fd);
+        unlink(name);
+        return -1;
+    }
+    return fd;
 }
 
 long DosRead(int handle, void* buf, size_t size)
@@ -174,6 +246,10 @@ long DosRead(int handle, void* buf, size_t size)
 bool DosWrite(int handle, const void* data, size_t size)
 {
     const char* p = static_cast<const char*>(data);
+    if (FaultFires(DosFault::Write)) {
+        errno = ENOSPC;
+        return false;
+    }
     while (size > 0) {
         ssize_t n = write(handle, p, size);
         if (n < 0 && errno == EINTR)
@@ -186,9 +262,38 @@ bool DosWrite(int handle, const void* data, size_t size)
     return true;
 }
 
+bool DosCommit(int handle)
+{
+    if (FaultFires(DosFault::Commit))
+        return false;
+    int r;
+    do {
+        r = fsync(handle);
+    } while (r != 0 && errno == EINTR);
+    // Some special files cannot be committed; that is no failure of the data.
+    return r == 0 || errno == EINVAL || errno == EROFS;
+}
+
 bool DosClose(int handle)
 {
-    return close(handle) == 0;
+    bool faulty = FaultFires(DosFault::Close);
+    // The handle is gone after close whatever it says, so it is never retried.
+    bool closed = close(handle) == 0 || errno == EINTR;
+    return closed && !faulty;
+}
+
+int DosGetFileMode(const std::string& name)
+{
+    std::string path = DosPath(name);
+    struct stat st;
+    if (path.empty() || stat(path.c_str(), &st) != 0)
+        return -1;
+    return static_cast<int>(st.st_mode & 07777);
+}
+
+bool DosSetFileMode(int handle, int mode)
+{
+    return fchmod(handle, static_cast<mode_t>(mode)) == 0;
 }
 
 bool DosFileExists(const std::string& name)
@@ -201,13 +306,17 @@ bool DosFileExists(const std::string& name)
 bool DosRename(const std::string& from, const std::string& to)
 {
     std::string a = DosPath(from), b = DosPath(to);
-    return !a.empty() && !b.empty() && rename(a.c_str(), b.c_str()) == 0;
+    if (a.empty() || b.empty() || FaultFires(DosFault::Rename))
+        return false;
+    return rename(a.c_str(), b.c_str()) == 0;
 }
 
 bool DosDelete(const std::string& name)
 {
     std::string path = DosPath(name);
-    return !path.empty() && unlink(path.c_str()) == 0;
+    if (path.empty() || FaultFires(DosFault::Delete))
+        return false;
+    return unlink(path.c_str()) == 0;
 }
 
 bool DosGetCurDir(std::string* dir)
@@ -323,4 +432,15 @@ void TextClose(TextFileRec* file)
     if (file->Handle >= 0)
         close(file->Handle);
     file->Handle = -1;
+}
+
+void DosFailCall(DosFault service, int nth)
+{
+    FaultCountdown[static_cast<int>(service)] = nth;
+}
+
+void DosClearFaults()
+{
+    for (int& n : FaultCountdown)
+        n = 0;
 }

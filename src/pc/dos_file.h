@@ -7,6 +7,8 @@
 //   leading "C:" names the root, and an existing file is found whatever the
 //   case typed (an exact match first). A new file gets the spelling typed.
 // - Every service reports failure by its result; nothing stops the program.
+// - A write counts only once DosCommit has put it on the disk and DosClose
+//   has closed the file without complaint.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,13 +18,33 @@
 // regard to case. Empty when the name cannot name a file here (another drive).
 std::string DosPath(const std::string& dosName);
 
+// The name a file really has: a symbolic link is followed to its target
+// (also to a target that does not exist yet), so that a write through a link
+// lands in the target and the link stays. Empty when DosPath is empty.
+std::string DosTrueName(const std::string& dosName);
+
 // Handles: -1 means the service failed.
+constexpr int DosStdErrHandle = 2; // standard error, always open
 [[nodiscard]] int DosOpenRead(const std::string& name);
+// Creates the file, or empties an existing one of that name.
 [[nodiscard]] int DosCreate(const std::string& name);
+// Creates a file only when no entry of that name exists (a name of the current
+// directory, taken as it stands), with exactly the permission bits mode. It
+// allocates nothing, so it may run whatever state the program is in.
+[[nodiscard]] int DosCreateNew(const char* name, int mode);
 [[nodiscard]] long DosRead(int handle, void* buf, size_t size);         // bytes read, -1 on error
 [[nodiscard]] bool DosWrite(int handle, const void* data, size_t size); // all of it, or false
+// Commits the file's data to the disk; false when the disk refused it.
+[[nodiscard]] bool DosCommit(int handle);
+// False when the file could not be completed; the handle is gone either way.
 [[nodiscard]] bool DosClose(int handle);
 
+// Permission bits (07777) of an existing file, or -1.
+[[nodiscard]] int DosGetFileMode(const std::string& name);
+// Gives the open file exactly the permission bits mode.
+bool DosSetFileMode(int handle, int mode);
+
+// A file (not a directory) of that name exists.
 [[nodiscard]] bool DosFileExists(const std::string& name);
 [[nodiscard]] bool DosRename(const std::string& from, const std::string& to);
 [[nodiscard]] bool DosDelete(const std::string& name);
@@ -71,3 +93,10 @@ struct TextFileRec {
 // line and its line end are skipped.
 void TextReadLine(TextFileRec* file, std::string* line, size_t maxLen);
 void TextClose(TextFileRec* file);
+
+// Test hook: the nth call from now (1: the very next) of a service fails as a
+// full or broken disk would; each fault fires once. A failed close still
+// gives the handle back.
+enum class DosFault : uint8_t { Create, Write, Commit, Close, Rename, Delete, Count };
+void DosFailCall(DosFault service, int nth);
+void DosClearFaults();

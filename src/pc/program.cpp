@@ -15,6 +15,8 @@ int ExitProcCount = 0;
 
 } // namespace
 
+void (*EmergencySaveHook)() = nullptr;
+
 void AddExitProc(ExitProc proc)
 {
     for (int i = 0; i < ExitProcCount; ++i)

@@ -17,6 +17,11 @@ void RunExitProcs();
 // ends the process with the code.
 [[noreturn]] void ProgramExit(int code);
 
+// Called once by a device when the program is ended from outside (its
+// terminal closed, SIGTERM), after the user's screen is given back and before
+// the process ends, so that unsaved text can be kept. Null: nothing to keep.
+extern void (*EmergencySaveHook)();
+
 // Writes to standard output as the run time's console does (raw bytes).
 void WriteStdout(const std::string& text);
 

@@ -1,6 +1,21 @@
 #include "screen/video_init.h"
 
-#include <cstdlib>
+#include "pc/clock.h"
+#include "pc/program.h"
+#include "pc/video.h"
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+// The library's message table.
+const char* const Messages[] = {
+    "Wrong video mode", // 0
+};
+constexpr int MessageCount = sizeof(Messages) / sizeof(Messages[0]);
+
+} // namespace
 
 uint8_t VideoMode = 0;
 uint16_t VideoSeg = 0;
@@ -12,32 +27,61 @@ int16_t LineCursor = 0x76;
 int16_t HalfCursor = 0x74;
 int16_t BlockCursor = 0x71;
 
-void VideoInit() // PENDING
+void VideoInit()
 {
+    VideoMode = GetVideoMode();
+    if (VideoMode != 2 && VideoMode != 3 && VideoMode != 7)
+        FatalError(0);
+    StartCursor = ReadBiosCursor();
+    ScreenCols = 80;
+    HiddenCursor = 1;
+    if (VideoMode == 7) {
+        LineCursor = 0xCB;
+        HalfCursor = 0xC6;
+        BlockCursor = 0xC1;
+        VideoSeg = MonoVideoSeg;
+    } else {
+        LineCursor = 0x76;
+        HalfCursor = 0x74;
+        BlockCursor = 0x71;
+        VideoSeg = ColorVideoSeg;
+    }
+    uint8_t rows = GetScreenRows();
+    if (rows < 1)
+        rows = 1;
+    if (rows > MaxScreenRows)
+        rows = MaxScreenRows;
+    ScreenRows = rows;
 }
 
-uint8_t GetVideoMode() // PENDING
+uint8_t GetVideoMode()
 {
-    return 0;
+    return BiosVideoMode;
 }
 
-int16_t ReadBiosCursor() // PENDING
+int16_t ReadBiosCursor()
 {
-    return 0;
+    return static_cast<int16_t>(BiosCursorLastLine * 16 + BiosCursorFirstLine);
 }
 
-uint8_t GetScreenRows() // PENDING
+uint8_t GetScreenRows()
 {
-    return 0;
+    return BiosScreenRows;
 }
 
-void FatalError(uint8_t n) // PENDING
+void FatalError(uint8_t n)
 {
-    (void)n;
-    std::exit(0);
+    if (n < MessageCount)
+        WriteStdout(std::string(Messages[n]) + "\n");
+    ProgramExit(0);
 }
 
-void WaitMs(double ms) // PENDING
+void WaitMs(double ms)
 {
-    (void)ms;
+    double micros = std::round(ms * 1000.0);
+    if (!(micros > 0))
+        micros = 0;
+    if (micros > 4294967295.0)
+        micros = 4294967295.0;
+    BiosWait(static_cast<uint32_t>(micros));
 }

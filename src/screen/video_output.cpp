@@ -1,5 +1,78 @@
 #include "screen/video_output.h"
 
+#include "pc/video.h"
+#include "screen/video_init.h"
+
+#include <algorithm>
+
+namespace {
+
+// Strings are length-prefixed with at most 255 characters.
+constexpr size_t MaxStringLen = 255;
+// Cells that exist at a video segment; writes past them go nowhere.
+constexpr unsigned VideoCellCount = VideoMaxRows * VideoCols;
+
+unsigned CellIndex(uint8_t row, uint8_t col)
+{
+    return static_cast<unsigned>((row - 1) * CellsPerRow + (col - 1));
+}
+
+// Character and attribute into a cell, or the character alone for KeepAttr.
+void StoreCell(uint16_t* cells, unsigned index, int16_t attr, uint8_t ch)
+{
+    if (index >= VideoCellCount)
+        return;
+    if (attr == KeepAttr)
+        cells[index] = static_cast<uint16_t>((cells[index] & 0xFF00) | ch);
+    else
+        cells[index] = static_cast<uint16_t>((attr & 0xFF) << 8 | ch);
+}
+
+void StoreAttr(uint16_t* cells, unsigned index, uint8_t attr)
+{
+    if (index >= VideoCellCount)
+        return;
+    cells[index] = static_cast<uint16_t>(attr << 8 | (cells[index] & 0x00FF));
+}
+
+uint16_t LoadCell(unsigned index)
+{
+    if (index >= VideoCellCount)
+        return 0;
+    return VideoCells(VideoSeg)[index];
+}
+
+// Writes s from the cell index on, without clipping; returns the cell after the last one.
+unsigned StoreString(unsigned index, int16_t attr, const std::string& s)
+{
+    uint16_t* cells = VideoCells(VideoSeg);
+    size_t len = std::min(s.size(), MaxStringLen);
+    for (size_t i = 0; i < len; ++i)
+        StoreCell(cells, index++, attr, static_cast<uint8_t>(s[i]));
+    return index;
+}
+
+// The last row or column of a rectangle, computed in 8 bits as the loops have always done.
+uint8_t LastOf(uint8_t first, uint8_t count)
+{
+    return static_cast<uint8_t>(first + count - 1);
+}
+
+// Calls visit(index) for every cell of the rectangle, row after row, left to right. Nothing
+// where the last row is above the first; a row is skipped where the last column is left of
+// the first.
+template <typename Visit>
+void ForEachCell(uint8_t top, uint8_t left, uint8_t height, uint8_t width, Visit visit)
+{
+    uint8_t bottom = LastOf(top, height);
+    uint8_t right = LastOf(left, width);
+    for (int row = top; row <= bottom; ++row)
+        for (int col = left; col <= right; ++col)
+            visit(CellIndex(static_cast<uint8_t>(row), static_cast<uint8_t>(col)));
+}
+
+} // namespace
+
 uint16_t WritePos = 0;
 
 // clang-format off
@@ -12,82 +85,70 @@ const uint8_t FrameStyles[5][6] = {
 };
 // clang-format on
 
-void PutChar(uint8_t row, uint8_t col, int16_t attr, uint8_t ch) // PENDING
+void PutChar(uint8_t row, uint8_t col, int16_t attr, uint8_t ch)
 {
-    (void)row;
-    (void)col;
-    (void)attr;
-    (void)ch;
+    StoreCell(VideoCells(VideoSeg), CellIndex(row, col), attr, ch);
 }
 
-void PutString(uint8_t row, uint8_t col, int16_t attr, const std::string& s) // PENDING
+void PutString(uint8_t row, uint8_t col, int16_t attr, const std::string& s)
 {
-    (void)row;
-    (void)col;
-    (void)attr;
-    (void)s;
+    WritePos = static_cast<uint16_t>(StoreString(CellIndex(row, col), attr, s));
 }
 
-void PutStringHere(int16_t attr, const std::string& s) // PENDING
+void PutStringHere(int16_t attr, const std::string& s)
 {
-    (void)attr;
-    (void)s;
+    WritePos = static_cast<uint16_t>(StoreString(WritePos, attr, s));
 }
 
 void SetWritePos(uint8_t row, uint8_t col)
 {
-    WritePos = static_cast<uint16_t>((row - 1) * CellsPerRow + (col - 1));
+    WritePos = static_cast<uint16_t>(CellIndex(row, col));
 }
 
 void PutCentred(uint8_t row, uint8_t col, int16_t attr, const std::string& s)
 {
-    PutString(row, static_cast<uint8_t>(col - static_cast<int>(s.size() / 2)), attr, s);
+    size_t len = std::min(s.size(), MaxStringLen);
+    PutString(row, static_cast<uint8_t>(col - static_cast<int>(len / 2)), attr, s);
 }
 
-void SetAttr(uint8_t top, uint8_t left, uint8_t height, uint8_t width, uint8_t attr) // PENDING
+void SetAttr(uint8_t top, uint8_t left, uint8_t height, uint8_t width, uint8_t attr)
 {
-    (void)top;
-    (void)left;
-    (void)height;
-    (void)width;
-    (void)attr;
+    if (height == 0 || width == 0)
+        return;
+    uint16_t* cells = VideoCells(VideoSeg);
+    ForEachCell(top, left, height, width,
+                [cells, attr](unsigned index) { StoreAttr(cells, index, attr); });
 }
 
-void SetCellAttr(uint8_t row, uint8_t col, uint8_t attr) // PENDING
+void SetCellAttr(uint8_t row, uint8_t col, uint8_t attr)
 {
-    (void)row;
-    (void)col;
-    (void)attr;
+    StoreAttr(VideoCells(VideoSeg), CellIndex(row, col), attr);
 }
 
-void FillRect(uint8_t top, uint8_t left, uint8_t height, uint8_t width, uint8_t attr, // PENDING
-              uint8_t ch)
+void FillRect(uint8_t top, uint8_t left, uint8_t height, uint8_t width, uint8_t attr, uint8_t ch)
 {
-    (void)top;
-    (void)left;
-    (void)height;
-    (void)width;
-    (void)attr;
-    (void)ch;
+    if (height == 0 || width == 0)
+        return;
+    uint16_t* cells = VideoCells(VideoSeg);
+    ForEachCell(top, left, height, width,
+                [cells, attr, ch](unsigned index) { StoreCell(cells, index, attr, ch); });
 }
 
-void SaveRect(uint8_t top, uint8_t left, uint8_t height, uint8_t width, uint16_t* buf) // PENDING
+void SaveRect(uint8_t top, uint8_t left, uint8_t height, uint8_t width, uint16_t* buf)
 {
-    (void)top;
-    (void)left;
-    (void)height;
-    (void)width;
-    (void)buf;
+    size_t next = 0;
+    ForEachCell(top, left, height, width,
+                [buf, &next](unsigned index) { buf[next++] = LoadCell(index); });
 }
 
-void RestoreRect(uint8_t top, uint8_t left, uint8_t height, uint8_t width, // PENDING
-                 const uint16_t* buf)
+void RestoreRect(uint8_t top, uint8_t left, uint8_t height, uint8_t width, const uint16_t* buf)
 {
-    (void)top;
-    (void)left;
-    (void)height;
-    (void)width;
-    (void)buf;
+    uint16_t* cells = VideoCells(VideoSeg);
+    size_t next = 0;
+    ForEachCell(top, left, height, width, [cells, buf, &next](unsigned index) {
+        uint16_t word = buf[next++];
+        StoreCell(cells, index, static_cast<int16_t>(word >> 8), static_cast<uint8_t>(word));
+    });
 }
 
 uint8_t ShadowAttr(uint8_t attr)
@@ -96,47 +157,78 @@ uint8_t ShadowAttr(uint8_t attr)
     return foreground > 8 ? static_cast<uint8_t>(foreground - 8) : foreground;
 }
 
-void DrawShadow(uint8_t top, uint8_t left, uint8_t height, uint8_t width) // PENDING
+void DrawShadow(uint8_t top, uint8_t left, uint8_t height, uint8_t width)
 {
-    (void)top;
-    (void)left;
-    (void)height;
-    (void)width;
+    uint16_t* cells = VideoCells(VideoSeg);
+    auto darken = [cells](unsigned index) {
+        if (index < VideoCellCount)
+            StoreAttr(cells, index, ShadowAttr(static_cast<uint8_t>(cells[index] >> 8)));
+    };
+    uint8_t bottom = static_cast<uint8_t>(top + height + 1);
+    uint8_t rightEdge = static_cast<uint8_t>(left + width + 1);
+    // The two columns right of the frame, one row lower than the frame.
+    ForEachCell(top, rightEdge, static_cast<uint8_t>(bottom - top + 1), 2, darken);
+    // The row below the frame, from its third column to its right edge.
+    ForEachCell(bottom, static_cast<uint8_t>(left + 1), 1, width, darken);
 }
 
-void DrawFrame(uint8_t top, uint8_t left, uint8_t height, uint8_t width, uint8_t attr, // PENDING
+void DrawFrame(uint8_t top, uint8_t left, uint8_t height, uint8_t width, uint8_t attr,
                uint8_t style, uint8_t fill)
 {
-    (void)top;
-    (void)left;
-    (void)height;
-    (void)width;
-    (void)attr;
-    (void)style;
-    (void)fill;
+    // A style the table does not hold draws as style 0: no frame.
+    if (style >= 5)
+        style = 0;
+    if (fill != 0) {
+        if (style == 0)
+            FillRect(top, left, height, width, attr, fill);
+        else
+            FillRect(static_cast<uint8_t>(top + 1), static_cast<uint8_t>(left + 1), height, width,
+                     attr, fill);
+    }
+    if (style == 0)
+        return;
+    const uint8_t* chars = FrameStyles[style];
+    const uint8_t topLeft = chars[0], horizontal = chars[1], topRight = chars[2];
+    const uint8_t vertical = chars[3], bottomRight = chars[4], bottomLeft = chars[5];
+    auto at = [attr](int row, int col, uint8_t ch) {
+        PutChar(static_cast<uint8_t>(row), static_cast<uint8_t>(col), attr, ch);
+    };
+    int bottom = top + height + 1;
+    int right = left + width + 1;
+    for (int row = top + 1; row <= top + height; ++row) {
+        at(row, left, vertical);
+        at(row, right, vertical);
+    }
+    for (int col = left + 1; col <= left + width; ++col) {
+        at(top, col, horizontal);
+        at(bottom, col, horizontal);
+    }
+    at(top, left, topLeft);
+    at(top, right, topRight);
+    at(bottom, left, bottomLeft);
+    at(bottom, right, bottomRight);
 }
 
-uint8_t AttrAt(uint8_t row, uint8_t col) // PENDING
+uint8_t AttrAt(uint8_t row, uint8_t col)
 {
-    (void)row;
-    (void)col;
-    return 0;
+    return static_cast<uint8_t>(LoadCell(CellIndex(row, col)) >> 8);
 }
 
-uint8_t CharAt(uint8_t row, uint8_t col) // PENDING
+uint8_t CharAt(uint8_t row, uint8_t col)
 {
-    (void)row;
-    (void)col;
-    return 0;
+    return static_cast<uint8_t>(LoadCell(CellIndex(row, col)) & 0xFF);
 }
 
-void SetCursorPos(uint8_t row, uint8_t col) // PENDING
+void SetCursorPos(uint8_t row, uint8_t col)
 {
-    (void)row;
-    (void)col;
+    BiosSetCursorPos(static_cast<uint8_t>(row - 1), static_cast<uint8_t>(col - 1));
 }
 
-void SetCursorShape(int16_t shape) // PENDING
+void SetCursorShape(int16_t shape)
 {
-    (void)shape;
+    BiosSetCursorShape(static_cast<uint8_t>(shape & 0x0F), static_cast<uint8_t>(shape >> 4));
+    // A monochrome adapter does not hide the cursor for this shape, so it goes out of sight
+    // past the last column.
+    if (shape == HiddenCursor && VideoMode == 7)
+        SetCursorPos(1, 81);
 }

@@ -1,5 +1,23 @@
 #include "search/search_replace.h"
 
+#include "alphabet/key_map.h"
+#include "display/prompt_line.h"
+#include "display/screen_view.h"
+#include "input/mouse_driver.h"
+#include "screen/video_init.h"
+#include "screen/video_output.h"
+#include "shell/editor_state.h"
+#include "shell/key_queue.h"
+#include "text/line_store.h"
+
+#include <cstring>
+#include <string>
+
+// The replace confirmation is written over the whole top row in yellow on black.
+constexpr uint8_t AskAttr = 0x0E;
+// The count of a global replace stays on the prompt line for a second.
+constexpr double CountPauseMs = 1000;
+
 int16_t SearchLen = 0;
 int16_t ReplaceGrowth = 0;
 bool OptBackward = false;
@@ -11,73 +29,370 @@ bool LastWasReplace = false;
 bool SearchFound = false;
 bool SearchCancelled = false;
 
-void FindCommand() // PENDING
+namespace {
+
+// The line character as the comparison sees it: a..z become capitals under N.
+inline uint8_t Fold(uint8_t c)
 {
+    return (OptNoCase && c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 32) : c;
 }
 
-void ReplaceCommand() // PENDING
+// SearchText at position pos of text, pos + SearchLen - 1 already known to fit.
+bool MatchesAt(const uint8_t* text, int pos)
 {
+    const uint8_t* s = reinterpret_cast<const uint8_t*>(SearchText.data());
+    if (!OptNoCase)
+        return std::memcmp(text + pos, s, static_cast<size_t>(SearchLen)) == 0;
+    for (int k = 0; k < SearchLen; ++k)
+        if (Fold(text[pos + k]) != s[k])
+            return false;
+    return true;
 }
 
-void RepeatSearch() // PENDING
+// First match in line at a position from..last; 0 when there is none.
+int16_t ScanLineForward(LineRec* line, int from)
 {
+    const uint8_t* text = line->Text;
+    int last = text[0] - SearchLen + 1;
+    if (from < 1)
+        from = 1;
+    const uint8_t first = static_cast<uint8_t>(SearchText[0]);
+    // Under N a capital letter also matches its small letter; anything else only itself.
+    const bool twoCase = OptNoCase && first >= 'A' && first <= 'Z';
+    const uint8_t other = twoCase ? static_cast<uint8_t>(first + 32) : first;
+    int pos = from;
+    while (pos <= last) {
+        if (!twoCase) {
+            const void* hit = std::memchr(text + pos, first, static_cast<size_t>(last - pos + 1));
+            if (hit == nullptr)
+                return 0;
+            pos = static_cast<int>(static_cast<const uint8_t*>(hit) - text);
+        } else if (text[pos] != first && text[pos] != other) {
+            ++pos;
+            continue;
+        }
+        if (MatchesAt(text, pos) && (!OptWords || IsWholeWord(line, static_cast<int16_t>(pos))))
+            return static_cast<int16_t>(pos);
+        ++pos;
+    }
+    return 0;
 }
 
-void FindNext(bool atCursor, bool redraw) // PENDING
+// Nearest match in line at a position from..1, starting no further right than the last
+// position where a match fits; 0 when there is none.
+int16_t ScanLineBackward(LineRec* line, int from)
 {
-    (void)atCursor;
-    (void)redraw;
+    const uint8_t* text = line->Text;
+    int last = text[0] - SearchLen + 1;
+    if (from > last)
+        from = last;
+    for (int pos = from; pos >= 1; --pos)
+        if (MatchesAt(text, pos) && (!OptWords || IsWholeWord(line, static_cast<int16_t>(pos))))
+            return static_cast<int16_t>(pos);
+    return 0;
 }
 
-void ReplaceLoop(bool atCursor) // PENDING
+// Puts the hardware cursor and the mouse pointer on the first character of the match.
+void PointAtMatch()
 {
-    (void)atCursor;
+    // A match outside the visible columns is scrolled into view first, so that the user sees
+    // what is asked about and the cursor never lands off the screen.
+    if (CurCol < LeftCol || CurCol - LeftCol + 1 > CellsPerRow) {
+        AdjustLeftCol();
+        Redraw();
+    }
+    uint8_t row = static_cast<uint8_t>(WinTop + CurRow);
+    uint8_t col = static_cast<uint8_t>(CurCol - LeftCol + 1);
+    SetCursorPos(row, col);
+    MouseHide();
+    MouseMoveTo(row, col);
+    MouseShow();
 }
 
-bool SearchForward(LineRec*& line, int16_t& col, int32_t& lines) // PENDING
+// Moves the cursor to where the next search of a forward global run begins; false at the end
+// of the text.
+bool StepPastMatch(bool replaced)
 {
-    (void)line;
-    (void)col;
-    (void)lines;
-    return false;
+    CurCol = static_cast<int16_t>(
+        CurCol + (replaced ? static_cast<int16_t>(ReplaceText.size()) : SearchLen));
+    if (CurCol <= CurLine->Text[0])
+        return true;
+    if (CurLine->Next == nullptr) {
+        CurCol = CurLine->Text[0];
+        return false;
+    }
+    CurLine = CurLine->Next;
+    CurCol = 1;
+    SyncTopLine();
+    return true;
 }
 
-bool SearchBackward(LineRec*& line, int16_t& col, int32_t& lines) // PENDING
+} // namespace
+
+void FindCommand()
 {
-    (void)line;
-    (void)col;
-    (void)lines;
-    return false;
+    LastWasReplace = false;
+    AskSearchText();
+    if (SearchCancelled)
+        return;
+    AskOptions();
+    if (SearchCancelled)
+        return;
+    ShowPrompt("Searching");
+    FindNext(true, true);
 }
 
-bool IsWholeWord(LineRec* line, int16_t col) // PENDING
+void ReplaceCommand()
 {
-    (void)line;
-    (void)col;
-    return false;
+    LastWasReplace = true;
+    AskSearchText();
+    if (SearchCancelled)
+        return;
+    AskReplaceText();
+    AskOptions();
+    if (SearchCancelled)
+        return;
+    ShowPrompt("Searching");
+    ReplaceLoop(true);
 }
 
-void AskSearchText() // PENDING
+void RepeatSearch()
 {
+    if (SearchText.empty())
+        return;
+    if (LastWasReplace)
+        ReplaceLoop(false);
+    else
+        FindNext(false, false);
 }
 
-void AskReplaceText() // PENDING
+void FindNext(bool atCursor, bool redraw)
 {
+    if (redraw)
+        Redraw();
+    int16_t col = CurCol;
+    if (!atCursor)
+        col = static_cast<int16_t>(OptBackward ? CurCol - 1 : CurCol + 1);
+    LineRec* line = CurLine;
+    int32_t lines = 0;
+    bool found = OptBackward ? SearchBackward(line, col, lines) : SearchForward(line, col, lines);
+    SearchFound = found;
+    if (!found)
+        return;
+    CurLine = line;
+    CurCol = col;
+    int32_t row = CurRow + lines;
+    if (row < 1 || row > BodyRows) {
+        TopLine = line;
+        CurRow = 1;
+    }
+    SyncTopLine();
+    if (redraw)
+        Redraw();
 }
 
-void AskOptions() // PENDING
+void ReplaceLoop(bool atCursor)
 {
+    SearchFound = false;
+    int count = 0;
+    const bool quiet = OptGlobal && !OptAsk;
+    LineRec* savedLine = CurLine;
+    LineRec* savedTop = TopLine;
+    int16_t savedCol = CurCol;
+    int16_t savedRow = CurRow;
+
+    bool first = true;
+    for (;;) {
+        // Forward, the next search begins exactly at the prepared column; backward, one
+        // column before the match just handled.
+        FindNext(first ? atCursor : !OptBackward, !quiet);
+        first = false;
+        if (!SearchFound)
+            break;
+        bool replaced = false;
+        if (!OptAsk || AskReplace()) {
+            replaced = ReplaceAtCursor();
+            if (replaced)
+                ++count;
+        }
+        if (!OptGlobal)
+            break;
+        if (!OptBackward && !StepPastMatch(replaced))
+            break;
+    }
+
+    if (quiet) {
+        CurLine = savedLine;
+        CurCol = savedCol;
+        TopLine = savedTop;
+        CurRow = savedRow;
+    }
+    if (OptGlobal) {
+        ClearPrompt();
+        ShowPrompt(std::to_string(count) + " changes made");
+        WaitMs(CountPauseMs);
+    }
+    Redraw();
+    FlushKeys();
 }
 
-void ParseOptions() // PENDING
+bool SearchForward(LineRec*& line, int16_t& col, int32_t& lines)
 {
+    if (SearchLen < 1 || static_cast<size_t>(SearchLen) > SearchText.size())
+        return false;
+    LineRec* l = line;
+    int from = col;
+    int32_t moved = 0;
+    for (;;) {
+        int16_t pos = ScanLineForward(l, from);
+        if (pos != 0) {
+            line = l;
+            col = pos;
+            lines += moved;
+            return true;
+        }
+        // Keys typed meanwhile go into the key queue, where they wait for the editor.
+        (void)PollInput();
+        l = l->Next;
+        if (l == nullptr)
+            return false;
+        ++moved;
+        from = 1;
+    }
 }
 
-bool AskReplace() // PENDING
+bool SearchBackward(LineRec*& line, int16_t& col, int32_t& lines)
 {
-    return false;
+    if (SearchLen < 1 || static_cast<size_t>(SearchLen) > SearchText.size())
+        return false;
+    LineRec* l = line;
+    int from = col;
+    int32_t moved = 0;
+    for (;;) {
+        int16_t pos = ScanLineBackward(l, from);
+        if (pos != 0) {
+            line = l;
+            col = pos;
+            lines += moved;
+            return true;
+        }
+        (void)PollInput();
+        l = l->Prev;
+        if (l == nullptr)
+            return false;
+        --moved;
+        from = MaxLineLength;
+    }
 }
 
-void ReplaceAtCursor() // PENDING
+bool IsWholeWord(LineRec* line, int16_t col)
 {
+    const uint8_t* text = line->Text;
+    if (col > 1 && !WordBreak[text[col - 1]])
+        return false;
+    int after = col + SearchLen;
+    if (after > text[0])
+        return true;
+    return WordBreak[text[after]];
+}
+
+void AskSearchText()
+{
+    SearchCancelled = true;
+    ShowPrompt(LastWasReplace ? "Replace " : "Search for ");
+    // Quirk: without a default the prompt reads "Search for : ", a blank before the colon.
+    if (!SearchText.empty())
+        ShowPrompt("(default: " + SearchText + "): ");
+    else
+        ShowPrompt(": ");
+    std::string answer;
+    ReadPromptLine(answer);
+    if (!answer.empty())
+        SearchText = answer;
+    if (SearchText.empty())
+        return;
+    SearchLen = static_cast<int16_t>(SearchText.size());
+    ClearPrompt();
+    SearchCancelled = false;
+}
+
+void AskReplaceText()
+{
+    SearchCancelled = true;
+    // Quirk: no blank after "default:" here, unlike the other two prompts.
+    if (!ReplaceText.empty())
+        ShowPrompt("with (default:" + ReplaceText + "): ");
+    else
+        ShowPrompt("with: ");
+    // Quirk: the default is only shown; an empty answer makes the replacement empty.
+    ReadPromptLine(ReplaceText);
+    ClearPrompt();
+    ReplaceGrowth = static_cast<int16_t>(static_cast<int>(ReplaceText.size()) - SearchLen);
+    SearchCancelled = false;
+}
+
+void AskOptions()
+{
+    SearchCancelled = true;
+    ShowPrompt("B(ackward),N(o case),W(ords)");
+    if (LastWasReplace)
+        ShowPrompt(",A(sk),G(lobal)");
+    if (!SearchOptions.empty())
+        ShowPrompt(" (default: " + SearchOptions + "): ");
+    else
+        ShowPrompt(": ");
+    std::string answer;
+    ReadPromptLine(answer);
+    if (!answer.empty())
+        SearchOptions = answer;
+    ParseOptions();
+    if (OptNoCase)
+        UpperCase(SearchText);
+    ClearPrompt();
+    SearchCancelled = false;
+}
+
+void ParseOptions()
+{
+    UpperCase(SearchOptions);
+    auto has = [](char letter) { return SearchOptions.find(letter) != std::string::npos; };
+    OptBackward = has('B');
+    OptNoCase = has('N');
+    OptWords = has('W');
+    OptAsk = LastWasReplace && has('A');
+    OptGlobal = LastWasReplace && has('G');
+}
+
+bool AskReplace()
+{
+    PointAtMatch();
+    FillRect(1, 1, 1, CellsPerRow, AskAttr, ' ');
+    std::string question = "Replace " + SearchText + " (y/n)? ";
+    // A long search text would run on into the menu bar.
+    if (question.size() > CellsPerRow)
+        question.resize(CellsPerRow);
+    PutString(1, 1, AskAttr, question);
+    return AskYesNo();
+}
+
+bool ReplaceAtCursor()
+{
+    LineRec* line = CurLine;
+    const int len = line->Text[0];
+    const int replaceLen = static_cast<int>(ReplaceText.size());
+    const int growth = replaceLen - SearchLen;
+    if (CurCol < 1 || CurCol + SearchLen - 1 > len)
+        return false;
+    if (growth > 0 && !GrowLine(line, static_cast<int16_t>(len + growth)))
+        return false;
+    uint8_t* text = line->Text;
+    const int tail = CurCol + SearchLen; // first character after the match
+    std::memmove(text + CurCol + replaceLen, text + tail, static_cast<size_t>(len - tail + 1));
+    std::memcpy(text + CurCol, ReplaceText.data(), static_cast<size_t>(replaceLen));
+    const int newLen = len + growth;
+    for (int pos = newLen + 1; pos <= len; ++pos)
+        text[pos] = ' ';
+    text[0] = static_cast<uint8_t>(newLen);
+    TextChanged = true;
+    return true;
 }

@@ -3,6 +3,7 @@
 // repetition of the last command with ^L. Rules for callers:
 // - SearchText, ReplaceText and SearchOptions are editor state (shell/editor_state.h).
 // - The search moves pending input into the key queue between lines, so typing is kept.
+// - A replacement asked about (A) is scrolled into view horizontally before the question.
 
 #include <cstdint>
 
@@ -39,5 +40,6 @@ void AskOptions();
 void ParseOptions();
 // Asks "Replace ... (y/n)? " at the match; true for yes.
 [[nodiscard]] bool AskReplace();
-// Replaces the match at CurCol; nothing when the line cannot grow.
-void ReplaceAtCursor();
+// Replaces the match at CurCol; false, with the line unchanged, when the line cannot grow
+// (past 255 characters, or after MemoryTone when memory is short).
+[[nodiscard]] bool ReplaceAtCursor();

@@ -1,10 +1,16 @@
 #pragma once
 // The command dispatch: the one place where control codes and the ^K, ^O and ^Q sequences are
 // bound to operations. After every command it clears the prompt line and sets RedrawNeeded.
+// Rules for callers:
+// - DispatchCommand takes every code that is not typed: below 32, above 255, 127 and the
+//   left-click code.
+// - The binding tables are read through ControlCommand and PrefixCommand; what they return is
+//   exactly what the dispatch runs.
 
 #include <cstdint>
 
 using KeyCode = int16_t;
+using CommandProc = void (*)();
 
 // For every code below 32, above 255, and 127.
 void DispatchCommand(KeyCode code);
@@ -14,3 +20,18 @@ void DispatchQ();
 // The letter that selects the command for a second key: ^A..^Z and a..z become A..Z; codes of
 // 256 and up (and the negative mouse code) give 0; everything else is unchanged.
 [[nodiscard]] uint8_t FoldCommandKey(KeyCode code);
+
+// The operation bound to a first key; null for the codes that go to MenuShortcut.
+[[nodiscard]] CommandProc ControlCommand(KeyCode code);
+// The operation bound to a folded second key after prefix 'K', 'O' or 'Q'; null: nothing.
+[[nodiscard]] CommandProc PrefixCommand(uint8_t prefix, uint8_t key);
+
+// Bound operations that are not an operation of another module as they stand.
+void NoCommand();        // ^N, ^P, ^U
+void SaveTextCmd();      // ^K S: to FileName, asking for a name only for a new file
+void SaveTextAsCmd();    // ^K N: always asks for a name, FileName unchanged
+void ReplaceFileCmd();   // ^K O: the file replaces the text
+void InsertFileCmd();    // ^K R: the file goes in at the cursor
+void LeftMarginCmd();    // ^O L: LeftMargin := CurCol
+void RightMarginCmd();   // ^O R: RightMargin := CurCol
+void ToggleAutoIndent(); // ^Q I

@@ -1,18 +1,103 @@
 #include "shell/main_loop.h"
 
-int ScrivelMain() // PENDING
+#include "input/event_queue.h"
+#include "input/mouse_driver.h"
+#include "menus/editor_menus.h"
+#include "menus/menu_engine.h"
+#include "pc/clock.h"
+#include "pc/device.h"
+#include "pc/heap.h"
+#include "pc/program.h"
+#include "pc/standard_devices.h"
+#include "screen/video_init.h"
+#include "screen/video_output.h"
+#include "shell/editor_state.h"
+#include "shell/key_queue.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// Rows the input library confines the mouse to when the BIOS cannot tell.
+constexpr uint8_t StandardRows = 25;
+
+// The heap budget of the run: SCRIVEL_HEAP (bytes) when it names a positive number, so that a
+// test can run the program at its memory limit; otherwise the standard budget.
+int64_t HeapBudgetForRun()
 {
+    const char* text = std::getenv("SCRIVEL_HEAP");
+    if (text != nullptr) {
+        char* end = nullptr;
+        long long bytes = std::strtoll(text, &end, 10);
+        if (end != text && *end == 0 && bytes > 0)
+            return bytes;
+    }
+    return DefaultHeapBudget;
+}
+
+} // namespace
+
+int ScrivelMain()
+{
+    HeapInit(HeapBudgetForRun());
+    OfferStandardDevices();
+    if (!PickDevice()) {
+        WriteStdout("Wrong video mode\n");
+        WriteStdout("scrivel needs a terminal of at least 80 columns and 14 rows.\n");
+        return 0;
+    }
+    StartScrivel();
+    do {
+        MainLoopPass();
+    } while (!QuitFlag);
+    ShutdownScrivel();
+    RunExitProcs();
+    DeviceClose();
     return 0;
 }
 
-void StartScrivel() // PENDING
+void StartScrivel()
 {
+    uint8_t rows = GetScreenRows();
+    InitInput(80, rows != 0 ? rows : StandardRows);
+    VideoInit();
+    InitMenus();
+    InitEditor();
+    MouseHide();
+    MouseMoveTo(1, 1);
+    MouseShow();
+    TextChanged = false;
 }
 
-void MainLoopPass() // PENDING
+void MainLoopPass()
 {
+    // Sampled before the queues are looked at, so that input arriving from here on ends the
+    // halt below at once.
+    uint32_t stamp = InputInterruptStamp();
+    if (PollInput()) {
+        if (MenuActive)
+            MenuKey();
+        else
+            EditKeyStep();
+        return;
+    }
+    if (!MenuActive) {
+        bool redraw = RedrawNeeded;
+        IdleStep();
+        if (redraw)
+            return;
+    }
+    // Nothing waits and nothing is due (with a menu open nothing is ever due): sleep until the
+    // next input interrupt.
+    if (!InputPending())
+        HaltForInput(stamp, -1);
 }
 
-void ShutdownScrivel() // PENDING
+void ShutdownScrivel()
 {
+    CloseMenu(MenuBar);
+    MouseHide();
+    SetCursorShape(StartCursor);
+    FillRect(1, 1, ScreenRows, CellsPerRow, 0x07, ' ');
 }

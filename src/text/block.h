@@ -26,8 +26,11 @@ void JumpMarkCmd();       // ^Q J
 void MarkBlockLines();
 void ClearBlockFlags();
 // Moves or copies the block into ScratchList; does nothing (after MemoryTone) when memory is short.
+// A block whose end mark lies before its begin mark is left alone.
 void TakeBlock(bool copy, bool remove);
 // Inserts ScratchList into line at CurCol; show: the inserted text becomes the shown block.
+// An insertion that would make a line longer than 255 characters, or that finds no memory, is
+// refused after MemoryTone: the text stays as it was and the scratch list is freed.
 void PutScratch(LineRec* line, bool show);
 // The position right after the block's last character counts as inside.
 [[nodiscard]] bool CursorInBlock();

@@ -5,6 +5,7 @@
 // - Moving to another line steps CurLineNo through StepLineNo, except where noted.
 
 #include <cstdint>
+#include <string>
 
 void CursorLeft();  // ^S
 void CursorRight(); // ^D
@@ -32,3 +33,6 @@ void GoToColCmd();  // ^O I
 void GoToLineCmd(); // ^O N
 // Moves the cursor to the cell of the last mouse event (CurEvent).
 void ClickToCursor();
+// The run time's integer conversion of a prompt answer: leading blanks, an optional sign and
+// digits, nothing after them. False (n = 0) for an empty, malformed or out-of-range answer.
+[[nodiscard]] bool ParseWholeNumber(const std::string& s, int32_t& n);

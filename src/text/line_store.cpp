@@ -1,67 +1,324 @@
 #include "text/line_store.h"
 
+#include "pc/dos_file.h"
+#include "pc/heap.h"
+#include "screen/tones.h"
+#include "shell/editor_state.h"
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+// Heap accounting. The heap charges exactly what each allocation asks for, but a LineRec with
+// three pointers takes 32 bytes here where the budget counts 16. So the record's own memory
+// comes from a small pool of our own, and its 16 bytes are charged on its text buffer: the
+// heap block behind Text is Capacity + 1 + LineRecBytes bytes. A line thus costs the budget
+// exactly 16 + Capacity + 1, as every estimate made with LineRecBytes assumes.
+
+namespace {
+
+// Records come from slabs that live for the whole run; free records are chained through Next.
+constexpr int RecordsPerSlab = 256;
+
+std::vector<std::unique_ptr<LineRec[]>> RecordSlabs;
+LineRec* FreeRecords = nullptr;
+
+LineRec* TakeRecord()
+{
+    if (FreeRecords == nullptr) {
+        RecordSlabs.push_back(std::make_unique<LineRec[]>(RecordsPerSlab));
+        LineRec* slab = RecordSlabs.back().get();
+        for (int i = 0; i < RecordsPerSlab; ++i) {
+            slab[i].Next = FreeRecords;
+            FreeRecords = &slab[i];
+        }
+    }
+    LineRec* line = FreeRecords;
+    FreeRecords = line->Next;
+    return line;
+}
+
+void GiveBackRecord(LineRec* line)
+{
+    *line = LineRec{};
+    line->Next = FreeRecords;
+    FreeRecords = line;
+}
+
+size_t BufferBlockSize(int16_t capacity)
+{
+    return static_cast<size_t>(capacity) + 1 + LineRecBytes;
+}
+
+// A text buffer for cap characters: length 0, every position blank. Null when the heap cannot
+// pay for it.
+uint8_t* NewBuffer(int16_t cap)
+{
+    auto* text = static_cast<uint8_t*>(HeapAlloc(BufferBlockSize(cap)));
+    if (text == nullptr)
+        return nullptr;
+    text[0] = 0;
+    std::memset(text + 1, ' ', static_cast<size_t>(cap));
+    return text;
+}
+
+int Length(const LineRec* line)
+{
+    return line->Text[0];
+}
+
+} // namespace
+
 int16_t RoundCapacity(int16_t n)
 {
     return static_cast<int16_t>((n + 1 + 15) / 16 * 16 - 1);
 }
 
-LineRec* NewLine(int16_t n) // PENDING
+LineRec* NewLine(int16_t n)
 {
-    (void)n;
-    return nullptr;
+    int16_t cap = RoundCapacity(n);
+    int64_t size = cap + 1;
+    if (LargestFreeBlock() <= MemReserve + LineRecBytes + size) {
+        MemoryTone();
+        return nullptr;
+    }
+    uint8_t* text = NewBuffer(cap);
+    if (text == nullptr) {
+        MemoryTone();
+        return nullptr;
+    }
+    LineRec* line = TakeRecord();
+    line->Next = nullptr;
+    line->Prev = nullptr;
+    line->Text = text;
+    line->Flags = 0;
+    line->Capacity = cap;
+    return line;
 }
 
-bool GrowLine(LineRec* line, int16_t n) // PENDING
+bool GrowLine(LineRec* line, int16_t n)
 {
-    (void)line;
-    (void)n;
-    return false;
+    int16_t cap = RoundCapacity(n);
+    if (line->Capacity >= cap)
+        return true;
+    if (cap > MaxLineLength)
+        return false;
+    int64_t size = cap + 1;
+    if (LargestFreeBlock() < MemReserve + size) {
+        MemoryTone();
+        return false;
+    }
+    uint8_t* text = NewBuffer(cap);
+    if (text == nullptr) {
+        MemoryTone();
+        return false;
+    }
+    std::memcpy(text, line->Text, static_cast<size_t>(Length(line)) + 1);
+    HeapFree(line->Text, BufferBlockSize(line->Capacity));
+    line->Text = text;
+    line->Capacity = cap;
+    return true;
 }
 
-void FreeLine(LineRec* line) // PENDING
+void FreeLine(LineRec* line)
 {
-    (void)line;
+    HeapFree(line->Text, BufferBlockSize(line->Capacity));
+    GiveBackRecord(line);
 }
 
-void DeleteLine(LineRec* line) // PENDING
+void DeleteLine(LineRec* line)
 {
-    (void)line;
+    if (line == BlockBegin) {
+        if (BlockBegin == BlockEnd || line->Next == nullptr) {
+            BlockBegin = nullptr;
+            BlockEnd = nullptr;
+            BlockHidden = true;
+        } else {
+            BlockBegin = line->Next;
+        }
+    } else if (line == BlockEnd) {
+        if (line->Prev != nullptr) {
+            BlockEnd = line->Prev;
+        } else {
+            BlockEnd = nullptr;
+            BlockHidden = true;
+        }
+    }
+
+    if (line == TopLine) {
+        if (line->Prev == nullptr) {
+            --CurRow;
+            if (line == CurLine) {
+                CurLine = line->Next;
+                CurRow = 1;
+            }
+            TopLine = line->Next;
+        } else {
+            if (line == CurLine) {
+                CurLine = line->Prev;
+                CurRow = 1;
+            }
+            TopLine = line->Prev;
+        }
+    } else if (line == CurLine) {
+        if (line->Next == nullptr) {
+            CurLine = line->Prev;
+            --CurRow;
+        } else {
+            CurLine = line->Next;
+        }
+    } else {
+        for (LineRec* p = TopLine; p != nullptr && p != CurLine; p = p->Next) {
+            if (p == line) {
+                // Quirk: a line deleted above the cursor line leaves the cursor on its screen
+                // row, on the line that follows the cursor line (on the last line it moves up).
+                if (CurLine->Next == nullptr)
+                    --CurRow;
+                else
+                    CurLine = CurLine->Next;
+                break;
+            }
+        }
+    }
+
+    FreeLine(line);
+
+    for (int i = 1; i <= 9; ++i) {
+        if (MarkedLines[i] == line)
+            MarkedLines[i] = nullptr;
+    }
 }
 
-bool JoinLines(LineRec* a, uint8_t sep) // PENDING
+bool JoinLines(LineRec* a, uint8_t sep)
 {
-    (void)a;
-    (void)sep;
-    return false;
+    if (a->Next == nullptr)
+        return false;
+    LineRec* b = a->Next;
+    TrimLine(b);
+
+    int lenA = Length(a);
+    // Quirk: whichever line is joined, it is first padded with blanks up to the cursor column.
+    if (CurCol > lenA) {
+        if (!GrowLine(a, CurCol)) {
+            MemoryTone();
+            return false;
+        }
+        a->Text[0] = static_cast<uint8_t>(CurCol);
+        lenA = CurCol;
+    }
+
+    int lenB = Length(b);
+    int newLen = lenA + lenB + (sep != 0 ? 1 : 0);
+    if (newLen > MaxLineLength)
+        return false;
+    if (!GrowLine(a, static_cast<int16_t>(newLen))) {
+        MemoryTone();
+        return false;
+    }
+    uint8_t* p = a->Text + lenA + 1;
+    if (sep != 0)
+        *p++ = sep;
+    std::memcpy(p, b->Text + 1, static_cast<size_t>(lenB));
+    a->Text[0] = static_cast<uint8_t>(newLen);
+
+    a->Next = b->Next;
+    if (a->Next != nullptr)
+        a->Next->Prev = a;
+    DeleteLine(b);
+    return true;
 }
 
-bool JoinWithNext() // PENDING
+bool JoinWithNext()
 {
-    return false;
+    return JoinLines(CurLine, 0);
 }
 
-void TrimLine(LineRec* line) // PENDING
+void TrimLine(LineRec* line)
 {
-    (void)line;
+    while (line->Text[0] > 0 && line->Text[line->Text[0]] == ' ')
+        --line->Text[0];
 }
 
-bool InsertText(const std::string& s, LineRec* line, int16_t col) // PENDING
+bool InsertText(const std::string& s, LineRec* line, int16_t col)
 {
-    (void)s;
-    (void)line;
-    (void)col;
-    return false;
+    int len = Length(line);
+    int n = len + static_cast<int>(s.size());
+    if (n > MaxLineLength)
+        n = MaxLineLength;
+    if (!GrowLine(line, static_cast<int16_t>(n)))
+        return false;
+
+    int at = col < 1 ? 1 : col;
+    if (at > len + 1)
+        at = len + 1;
+    // Characters that would pass position 255 are cut off the end of the result.
+    int room = MaxLineLength - (at - 1);
+    int take = static_cast<int>(s.size()) < room ? static_cast<int>(s.size()) : room;
+    int tail = len - (at - 1);
+    if (tail > room - take)
+        tail = room - take;
+    uint8_t* text = line->Text;
+    std::memmove(text + at + take, text + at, static_cast<size_t>(tail));
+    std::memcpy(text + at, s.data(), static_cast<size_t>(take));
+    int newLen = (at - 1) + take + tail;
+    // Positions cut off at the end go back to blanks, as the invariant wants.
+    for (int i = newLen + 1; i <= len; ++i)
+        text[i] = ' ';
+    text[0] = static_cast<uint8_t>(newLen);
+    return true;
 }
 
-void SyncTopLine() // PENDING
+void SyncTopLine()
 {
+    CurRow = 1;
+    int16_t rows = static_cast<int16_t>(WinBottom - WinTop);
+    LineRec* p = TopLine;
+    while (p != nullptr && p != CurLine) {
+        p = p->Next;
+        if (CurRow >= rows)
+            TopLine = TopLine->Next;
+        else
+            ++CurRow;
+    }
 }
 
-void ReadTextFile(const std::string& name) // PENDING
+void ReadTextFile(const std::string& name)
 {
-    (void)name;
+    TextFileRec file;
+    if (!TextOpen(&file, name))
+        return;
+    LineRec* last = nullptr;
+    std::string text;
+    bool ok = true;
+    while (ok && !TextAtEnd(&file)) {
+        TextReadLine(&file, &text, MaxLineLength);
+        LineRec* line = NewLine(static_cast<int16_t>(text.size()));
+        if (line == nullptr) {
+            ok = false;
+            break;
+        }
+        line->Text[0] = static_cast<uint8_t>(text.size());
+        std::memcpy(line->Text + 1, text.data(), text.size());
+        if (last == nullptr) {
+            ScratchFirst = line;
+        } else {
+            last->Next = line;
+            line->Prev = last;
+        }
+        last = line;
+    }
+    ScratchLast = last;
+    TextClose(&file);
 }
 
-void FreeScratch() // PENDING
+void FreeScratch()
 {
+    LineRec* line = ScratchLast;
+    while (line != nullptr) {
+        LineRec* prev = line->Prev;
+        FreeLine(line);
+        line = prev;
+    }
+    ScratchFirst = nullptr;
+    ScratchLast = nullptr;
 }

@@ -18,7 +18,8 @@
 constexpr uint16_t BlockFlag = 1;
 // A line holds at most 255 characters: its length must fit the length byte.
 constexpr int16_t MaxLineLength = 255;
-// Heap cost of a record, for the memory estimates of the block commands.
+// Heap cost of a record, for the memory estimates of the block commands; a line costs the heap
+// LineRecBytes + Capacity + 1 bytes.
 constexpr int LineRecBytes = 16;
 
 struct LineRec {
@@ -39,15 +40,21 @@ void FreeLine(LineRec* line);
 // Repairs every reference to line (TopLine, CurLine, CurRow, block marks, MarkedLines), then
 // frees it; it does not touch any Next or Prev field.
 void DeleteLine(LineRec* line);
-// Appends the next line to a, with sep between unless sep is 0; false leaves the text as it was.
+// Appends the next line to a, with sep between unless sep is 0, and deletes it. First the next
+// line loses its trailing blanks and a is padded with blanks up to CurCol; a failure (over 255
+// characters: no tone; memory: MemoryTone twice) leaves it at that.
 bool JoinLines(LineRec* a, uint8_t sep);
 // JoinLines(CurLine, 0).
 bool JoinWithNext();
 // Lowers the length past trailing blanks; only the length byte changes.
 void TrimLine(LineRec* line);
+// Inserts s before position col (below 1: at the start; past the end: appended), cutting the
+// result to 255 characters; false (the line unchanged) when the line cannot grow.
 bool InsertText(const std::string& s, LineRec* line, int16_t col);
 // Recomputes CurRow from TopLine to CurLine, moving TopLine down when CurLine is below the window.
 void SyncTopLine();
-// Reads a text file into ScratchList, which must be empty.
+// Reads a text file into ScratchList, which must be empty. A file that cannot be opened reads
+// nothing; when memory runs out (one MemoryTone) the lines read so far stay.
 void ReadTextFile(const std::string& name);
+// Frees every line of ScratchList and leaves it empty.
 void FreeScratch();

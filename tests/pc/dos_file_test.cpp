@@ -3,8 +3,10 @@
 #include "support/machine_fixture.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -96,4 +98,93 @@ TEST(DosFile, FindFirstListsEntriesWithTheirAttributes)
     EXPECT_EQ(plain, std::vector<std::string>{"a.txt"});
     std::sort(all.begin(), all.end());
     EXPECT_EQ(all, (std::vector<std::string>{"../", "./", ".hidden", "a.txt", "d/"}));
+}
+
+TEST(DosFile, TrueNameFollowsLinksToTheirTarget)
+{
+    std::string dir = MakeTempDir("link");
+    ASSERT_EQ(mkdir((dir + "/Real").c_str(), 0755), 0);
+    ASSERT_TRUE(WriteFileBytes(dir + "/Real/Notes.txt", "x"));
+    ASSERT_EQ(symlink("Real/Notes.txt", (dir + "/rel").c_str()), 0);
+    ASSERT_EQ(symlink((dir + "/rel").c_str(), (dir + "/chain").c_str()), 0);
+    ASSERT_EQ(symlink("gone.txt", (dir + "/dangling").c_str()), 0);
+    ASSERT_EQ(symlink("loop2", (dir + "/loop1").c_str()), 0);
+    ASSERT_EQ(symlink("loop1", (dir + "/loop2").c_str()), 0);
+    EXPECT_EQ(DosTrueName(dir + "\\REL"), dir + "/Real/Notes.txt");
+    EXPECT_EQ(DosTrueName(dir + "/chain"), dir + "/Real/Notes.txt");
+    EXPECT_EQ(DosTrueName(dir + "/dangling"), dir + "/gone.txt");
+    EXPECT_EQ(DosTrueName(dir + "/real/notes.txt"), dir + "/Real/Notes.txt");
+    EXPECT_EQ(DosTrueName(dir + "/new.txt"), dir + "/new.txt");
+    EXPECT_FALSE(DosTrueName(dir + "/loop1").empty());
+    EXPECT_EQ(DosTrueName("A:\\X"), "");
+}
+
+TEST(DosFile, CreateNewNeverReplacesAndKeepsItsModeExactly)
+{
+    std::string dir = MakeTempDir("new");
+    std::string path = dir + "/E.SAV";
+    mode_t old = umask(0077);
+    int h = DosCreateNew(path.c_str(), 0640);
+    umask(old);
+    ASSERT_GE(h, 0);
+    ASSERT_TRUE(DosWrite(h, "ab", 2));
+    EXPECT_TRUE(DosCommit(h));
+    EXPECT_TRUE(DosClose(h));
+    EXPECT_EQ(DosGetFileMode(path), 0640);
+    EXPECT_EQ(DosCreateNew(path.c_str(), 0600), -1);
+    EXPECT_EQ(ReadFileBytes(path), "ab");
+    EXPECT_EQ(DosGetFileMode(dir + "/missing"), -1);
+
+    h = DosCreate(dir + "/plain");
+    ASSERT_GE(h, 0);
+    EXPECT_TRUE(DosSetFileMode(h, 0751));
+    EXPECT_TRUE(DosClose(h));
+    EXPECT_EQ(DosGetFileMode(dir + "/PLAIN"), 0751);
+}
+
+TEST(DosFile, InjectedFaultsFireOnceAtTheirCall)
+{
+    std::string dir = MakeTempDir("fault");
+    DosClearFaults();
+    DosFailCall(DosFault::Write, 2);
+    int h = DosCreate(dir + "/f");
+    ASSERT_GE(h, 0);
+    EXPECT_TRUE(DosWrite(h, "a", 1));
+    EXPECT_FALSE(DosWrite(h, "b", 1));
+    EXPECT_TRUE(DosWrite(h, "c", 1));
+    DosFailCall(DosFault::Commit, 1);
+    EXPECT_FALSE(DosCommit(h));
+    EXPECT_TRUE(DosCommit(h));
+    DosFailCall(DosFault::Close, 1);
+    EXPECT_FALSE(DosClose(h));
+    EXPECT_EQ(ReadFileBytes(dir + "/f"), "ac");
+    // The failed close still gave the handle back.
+    EXPECT_EQ(fcntl(h, F_GETFD), -1);
+
+    DosFailCall(DosFault::Rename, 1);
+    EXPECT_FALSE(DosRename(dir + "/f", dir + "/g"));
+    EXPECT_TRUE(DosRename(dir + "/f", dir + "/g"));
+    DosFailCall(DosFault::Delete, 1);
+    EXPECT_FALSE(DosDelete(dir + "/g"));
+    DosFailCall(DosFault::Create, 1);
+    EXPECT_EQ(DosCreate(dir + "/h"), -1);
+    DosClearFaults();
+    EXPECT_TRUE(DosDelete(dir + "/g"));
+}
+
+TEST(DosFile, WritePastAFileSizeLimitFailsInsteadOfEndingTheProgram)
+{
+    std::string dir = MakeTempDir("fsize");
+    int h = DosCreate(dir + "/big");
+    ASSERT_GE(h, 0);
+    rlimit old;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string data(8192, 'x');
+    bool written = DosWrite(h, data.data(), data.size());
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(DosClose(h));
 }

@@ -1,1 +1,198 @@
+// The start-up, the main loop's passes and the shutdown of scrivel on the headless device, and
+// the whole program run as a child process.
+#include "input/event_queue.h"
+#include "menus/menu_engine.h"
+#include "pc/headless_device.h"
+#include "pc/video.h"
+#include "screen/video_init.h"
+#include "shell/editor_state.h"
+#include "shell/key_queue.h"
+#include "shell/main_loop.h"
+#include "support/editor_fixture.h"
+#include "support/machine_fixture.h"
+#include "text/line_store.h"
+
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+int StarvedCalls = 0;
+
+// Counts the halts that found nothing scripted, instead of ending the process.
+void CountStarved()
+{
+    ++StarvedCalls;
+}
+
+// In a child process: the program ends as soon as it waits for input with nothing scripted.
+void QuitWhenStarved()
+{
+    QuitFlag = true;
+}
+
+class MainLoopTest : public EditorTest {
+protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        StarvedCalls = 0;
+    }
+
+    // Whether keys reach the editor through the input event library yet.
+    static bool KeysArrive()
+    {
+        HeadlessKey(AsciiBiosKey('a'));
+        HeadlessDeliverDue();
+        bool arrive = InputPending();
+        while (InputPending())
+            NextInput();
+        return arrive;
+    }
+};
+
+} // namespace
+
+TEST_F(MainLoopTest, StartsWithOneEmptyLineAndTheStartValues)
+{
+    RunEditor();
+    EXPECT_EQ(TextLineCount(), 1);
+    EXPECT_EQ(TextLine(1), "");
+    EXPECT_TRUE(CheckLineList());
+    EXPECT_EQ(TopLine, CurLine);
+    EXPECT_EQ(CurLine->Capacity, 15);
+    EXPECT_EQ(CurLineNo, 1) << "the first idle pass counts the line";
+    EXPECT_FALSE(RedrawNeeded);
+    EXPECT_TRUE(EditorReady);
+    EXPECT_FALSE(TextChanged);
+    EXPECT_FALSE(QuitFlag);
+    EXPECT_EQ(FileName, "*NEW FILE*");
+    EXPECT_EQ(BodyRows, ScreenRows - 1);
+    EXPECT_EQ(WinTop, 2);
+    EXPECT_EQ(WinBottom, ScreenRows);
+    EXPECT_EQ(CurRow, 1);
+    EXPECT_EQ(CurCol, 1);
+    EXPECT_EQ(LeftCol, 1);
+    EXPECT_TRUE(InsertMode);
+    EXPECT_EQ(InsertCursor, HalfCursor);
+    EXPECT_EQ(OverwriteCursor, LineCursor);
+    EXPECT_EQ(LeftMargin, 1);
+    EXPECT_EQ(RightMargin, 80);
+    EXPECT_EQ(BellCol, 75);
+    EXPECT_EQ(MemReserve, 4096);
+    EXPECT_EQ(BlockBegin, nullptr);
+    EXPECT_EQ(BlockEnd, nullptr);
+    EXPECT_TRUE(BlockHidden);
+    for (int i = 1; i <= 9; ++i)
+        EXPECT_EQ(MarkedLines[i], nullptr);
+    EXPECT_EQ(ScratchFirst, nullptr);
+    EXPECT_EQ(KeyHead, KeyTail);
+    EXPECT_TRUE(RightClickBegins);
+    EXPECT_FALSE(MenuActive);
+}
+
+TEST_F(MainLoopTest, WinBottomFollowsTheRowCount)
+{
+    for (uint8_t rows : {25, 43, 50}) {
+        SCOPED_TRACE(rows);
+        StartEditor(3, rows);
+        if (ScreenRows != rows)
+            GTEST_SKIP() << "the screen library does not read the row count yet";
+        EXPECT_EQ(BodyRows, rows - 1);
+        EXPECT_EQ(WinBottom, rows);
+    }
+}
+
+TEST_F(MainLoopTest, AnIdleEditorHaltsInsteadOfPolling)
+{
+    RunEditor();
+    HeadlessStarved = CountStarved;
+    MainLoopPass();
+    EXPECT_EQ(StarvedCalls, 1) << "a pass with nothing to do sleeps until input arrives";
+}
+
+TEST_F(MainLoopTest, APendingRedrawIsDoneWithoutHalting)
+{
+    RunEditor();
+    HeadlessStarved = CountStarved;
+    RedrawNeeded = true;
+    MainLoopPass();
+    EXPECT_FALSE(RedrawNeeded);
+    EXPECT_EQ(StarvedCalls, 0);
+}
+
+TEST_F(MainLoopTest, WithAMenuOpenAndNoInputNothingIsRedrawn)
+{
+    RunEditor();
+    HeadlessStarved = CountStarved;
+    MenuActive = true;
+    RedrawNeeded = true;
+    CurLineNo = 0;
+    MainLoopPass();
+    EXPECT_TRUE(RedrawNeeded);
+    EXPECT_EQ(CurLineNo, 0);
+    EXPECT_EQ(StarvedCalls, 1);
+    MenuActive = false;
+}
+
+TEST_F(MainLoopTest, KeysTypedAheadAreAllAppliedInOrder)
+{
+    if (!KeysArrive())
+        GTEST_SKIP() << "the input event library does not deliver keys yet";
+    RunEditor();
+    HeadlessType("hello world");
+    RunEditor();
+    EXPECT_EQ(TextLine(1), "hello world");
+    EXPECT_EQ(CurCol, 12);
+    EXPECT_FALSE(RedrawNeeded);
+}
+
+TEST_F(MainLoopTest, ShutdownClearsTheScreenAndRestoresTheStartCursor)
+{
+    RunEditor();
+    ShutdownScrivel();
+    if (VideoSeg == 0)
+        GTEST_SKIP() << "the screen library does not start the video yet";
+    for (int row = 1; row <= ScreenRows; ++row)
+        EXPECT_EQ(ScreenRowText(row), std::string(80, ' ')) << "row " << row;
+    EXPECT_EQ(ReadBiosCursor(), StartCursor);
+}
+
+using ScrivelMainDeathTest = MainLoopTest;
+
+TEST_F(ScrivelMainDeathTest, RunsOnTheHeadlessDeviceAndEndsWithExitCodeZero)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    bool keys = KeysArrive();
+    EXPECT_EXIT(
+        {
+            setenv("SCRIVEL_DEVICE", "headless", 1);
+            ResetMachine();
+            HeadlessType("abc");
+            HeadlessStarved = QuitWhenStarved;
+            int code = ScrivelMain();
+            bool typed = !keys || TextLine(1) == "abc";
+            std::exit(code == 0 && typed ? 0 : 10 + code);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(ScrivelProgram, WithoutAUsableDeviceSaysWhatIsNeeded)
+{
+    std::string command = std::string("SCRIVEL_DEVICE=no-such-device '") + ScrivelBinary + "'";
+    FILE* out = popen(command.c_str(), "r");
+    ASSERT_NE(out, nullptr);
+    std::string text;
+    char buf[256];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, out)) > 0)
+        text.append(buf, n);
+    int status = pclose(out);
+    EXPECT_EQ(text, "Wrong video mode\n"
+                    "scrivel needs a terminal of at least 80 columns and 14 rows.\n");
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}

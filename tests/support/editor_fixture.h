@@ -50,6 +50,11 @@ uint16_t AltKey(char letter);
 std::string TextLine(int lineNo);
 int TextLineCount();
 
+// The line store's invariants over LineList (links both ways, capacities of the form 16k - 1 up
+// to 255, blanks past every length, only the block bit in Flags, TopLine in the list and
+// CurLine at or after it) and over ScratchList.
+::testing::AssertionResult CheckLineList();
+
 // A fixture that starts the editor in SetUp.
 class EditorTest : public ::testing::Test {
 protected:

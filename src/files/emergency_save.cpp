@@ -1,0 +1,154 @@
+#include "files/emergency_save.h"
+
+#include "files/file_commands.h"
+#include "pc/dos_file.h"
+#include "pc/heap.h"
+#include "pc/program.h"
+#include "shell/editor_state.h"
+#include "text/line_store.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int EmergencyMode = 0600; // the text may be private: only its owner may read it
+constexpr char SaveExtension[] = ".SAV";
+constexpr char DefaultStem[] = "SCRIVEL";
+constexpr size_t MaxStem = 64;
+// "-999": how far the search for a free name goes.
+constexpr int MaxNameTries = 1000;
+
+// Static, since the save may come when no allocation is safe.
+char SavedName[MaxStem + 16] = "";
+bool SaveDone = false;
+uint8_t OutBuf[16 * 1024];
+size_t OutLen = 0;
+int OutHandle = -1;
+bool OutOk = true;
+
+void Emit(const void* data, size_t size)
+{
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    while (size > 0 && OutOk) {
+        size_t n = sizeof OutBuf - OutLen < size ? sizeof OutBuf - OutLen : size;
+        std::memcpy(OutBuf + OutLen, p, n);
+        OutLen += n;
+        p += n;
+        size -= n;
+        if (OutLen == sizeof OutBuf) {
+            OutOk = DosWrite(OutHandle, OutBuf, OutLen);
+            OutLen = 0;
+        }
+    }
+}
+
+// The name part of FileName without its extension: "C:\TEXT\NOTES.TXT" gives "NOTES".
+size_t StemOfFileName(char* stem)
+{
+    const char* name = FileName.c_str();
+    if (std::strcmp(name, NewFileName) == 0)
+        name = "";
+    const char* start = name;
+    for (const char* p = name; *p != 0; ++p)
+        if (*p == '/' || *p == '\\' || *p == ':')
+            start = p + 1;
+    const char* dot = std::strrchr(start, '.');
+    size_t len =
+        dot != nullptr && dot > start ? static_cast<size_t>(dot - start) : std::strlen(start);
+    if (len == 0) {
+        start = DefaultStem;
+        len = std::strlen(DefaultStem);
+    }
+    if (len > MaxStem)
+        len = MaxStem;
+    std::memcpy(stem, start, len);
+    stem[len] = 0;
+    return len;
+}
+
+// Candidate n: stem + ".SAV" for 0, stem + "-n.SAV" after.
+void CandidateName(char* out, const char* stem, size_t stemLen, int n)
+{
+    std::memcpy(out, stem, stemLen);
+    size_t pos = stemLen;
+    if (n > 0) {
+        char digits[8];
+        int count = 0;
+        for (int v = n; v > 0; v /= 10)
+            digits[count++] = static_cast<char>('0' + v % 10);
+        out[pos++] = '-';
+        while (count > 0)
+            out[pos++] = digits[--count];
+    }
+    std::memcpy(out + pos, SaveExtension, sizeof SaveExtension);
+}
+
+void Report(const char* a, const char* b)
+{
+    (void)DosWrite(DosStdErrHandle, a, std::strlen(a));
+    (void)DosWrite(DosStdErrHandle, b, std::strlen(b));
+    (void)DosWrite(DosStdErrHandle, "\n", 1);
+}
+
+} // namespace
+
+void EmergencySave()
+{
+    if (SaveDone || !TextChanged || TopLine == nullptr)
+        return;
+    SaveDone = true;
+    char stem[MaxStem + 1];
+    size_t stemLen = StemOfFileName(stem);
+    OutHandle = -1;
+    for (int n = 0; n < MaxNameTries && OutHandle < 0; ++n) {
+        CandidateName(SavedName, stem, stemLen, n);
+        OutHandle = DosCreateNew(SavedName, EmergencyMode);
+    }
+    if (OutHandle < 0) {
+        SavedName[0] = 0;
+        Report("scrivel: the unsaved text could not be written to an emergency file", "");
+        return;
+    }
+    // Every line costs the heap at least a record and a buffer of 16 bytes, so a longer walk
+    // would be a broken list.
+    int64_t maxLines = HeapBudget() / (2 * LineRecBytes) + 2;
+    LineRec* line = TopLine;
+    for (int64_t i = 0; line->Prev != nullptr && i < maxLines; ++i)
+        line = line->Prev;
+    OutLen = 0;
+    OutOk = true;
+    for (int64_t i = 0; line != nullptr && i < maxLines && OutOk; ++i, line = line->Next) {
+        if (line->Text == nullptr)
+            break;
+        // As a save writes it, without trailing blanks; the line itself stays as it is.
+        int len = line->Text[0] <= line->Capacity ? line->Text[0] : line->Capacity;
+        while (len > 0 && line->Text[len] == ' ')
+            --len;
+        Emit(line->Text + 1, static_cast<size_t>(len));
+        Emit("\r\n", 2);
+    }
+    if (OutOk && OutLen > 0)
+        OutOk = DosWrite(OutHandle, OutBuf, OutLen);
+    OutOk = DosCommit(OutHandle) && OutOk;
+    OutOk = DosClose(OutHandle) && OutOk;
+    if (OutOk)
+        Report("scrivel: the unsaved text was written to ", SavedName);
+    else
+        Report("scrivel: the unsaved text could not be written completely to ", SavedName);
+}
+
+void InstallEmergencySave()
+{
+    EmergencySaveHook = EmergencySave;
+}
+
+const char* EmergencyFileName()
+{
+    return SavedName;
+}
+
+void ResetEmergencySave()
+{
+    SaveDone = false;
+    SavedName[0] = 0;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The emergency file: when the program is ended from outside (its terminal closed, SIGTERM)
+// while the text holds unsaved changes, the text is written to a new file in the current
+// directory, so that no line is lost. Rules for callers:
+// - EmergencySave allocates nothing and only follows the line list's links from its first line,
+//   so it may run whatever state the editor is in. It writes at most once a run.
+// - The file is FileName's name with the extension ".SAV" ("SCRIVEL.SAV" for a text without a
+//   name), or the next free name after it ("NOTES-1.SAV", ...); never an existing file. Its
+//   permission bits are 0600. It is named on standard error, so the hook runs after the user's
+//   screen is given back.
+
+// Does nothing when the text holds no unsaved changes.
+void EmergencySave();
+// Makes EmergencySave the program's EmergencySaveHook (pc/program.h).
+void InstallEmergencySave();
+// The name of the file EmergencySave wrote; "" while it wrote none.
+[[nodiscard]] const char* EmergencyFileName();
+// Forgets an earlier emergency save, for a fresh run.
+void ResetEmergencySave();
