@@ -16,6 +16,7 @@ namespace {
 // characters: a file beside the font with the extension ".UNI" and lines
 // "code U+XXXX". Codes it does not name show their code page 437 character.
 char32_t FontUnicode[256];
+constexpr long UnicodeTableMax = 16384;
 
 struct DosName {
     std::string Dir;  // up to and including the last "\", "/" or ":"
@@ -45,26 +46,38 @@ void LoadUnicodeTable(const std::string& fontName)
     for (int c = 0; c < 256; ++c)
         FontUnicode[c] = Cp437Unicode[c];
     DosName parts = SplitDosName(fontName);
-    TextFileRec file;
-    if (!TextOpen(&file, parts.Dir + parts.Name + ".UNI"))
+    int handle = DosOpenRead(parts.Dir + parts.Name + ".UNI");
+    if (handle < 0)
         return;
-    // A table is a few kilobytes; a longer file is not one.
-    for (int lines = 0; lines < 1024 && !TextAtEnd(&file); ++lines) {
-        std::string line;
-        TextReadLine(&file, &line, 80);
-        if (!line.empty() && line.back() == '\n')
-            line.pop_back();
+    // A table is a few kilobytes; whatever lies beyond is not read.
+    std::string text(UnicodeTableMax, '\0');
+    long done = 0;
+    while (done < UnicodeTableMax) {
+        long n = DosRead(handle, text.data() + done, static_cast<size_t>(UnicodeTableMax - done));
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    (void)DosClose(handle);
+    text.resize(static_cast<size_t>(done));
+    // Lines end in LF, CR or both: the table may come from either world.
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
         size_t space = line.find(' ');
         if (space == std::string::npos || line.compare(space + 1, 2, "U+") != 0)
             continue;
-        char* end = nullptr;
-        long code = std::strtol(line.c_str(), &end, 10);
+        char* stop = nullptr;
+        long code = std::strtol(line.c_str(), &stop, 10);
         unsigned long uni = std::strtoul(line.c_str() + space + 3, nullptr, 16);
-        if (end == line.c_str() || code < 0 || code > 255 || uni == 0 || uni > 0x10FFFF)
+        if (stop == line.c_str() || code < 0 || code > 255 || uni == 0 || uni > 0x10FFFF)
             continue;
         FontUnicode[code] = static_cast<char32_t>(uni);
     }
-    TextClose(&file);
 }
 
 } // namespace

@@ -193,6 +193,32 @@ TEST_F(Glyphin, TheSampleAlphabetBringsItsCharacters)
     EXPECT_EQ(CharGenUnicode[65], U'A');
 }
 
+TEST_F(Glyphin, TheUnicodeTableIsReadWhateverItsLineEnds)
+{
+    ASSERT_TRUE(WriteFileBytes(WorkDir + "/T.FNT", PatternFont(0)));
+    struct Case {
+        const char* what;
+        std::string table;
+    };
+    const Case cases[] = {
+        {"LF", "200 U+05D0\n201 U+05D1\n"},
+        {"CR LF", "200 U+05D0\r\n201 U+05D1\r\n"},
+        {"CR, no last line end", "200 U+05D0\r201 U+05D1"},
+        {"junk lines skipped", "#\n\n300 U+0041\n200 U+05D0\nx U+1\n201 U+05D1\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WriteFileBytes(WorkDir + "/T.UNI", c.table));
+        RunResult r = Run({"./T"});
+        EXPECT_EQ(r.Output, "GLYPHIN v2.0\n\nFont T loaded.\n");
+        CharGenRefresh();
+        EXPECT_EQ(CharGenUnicode[200], U'\u05D0');
+        EXPECT_EQ(CharGenUnicode[201], U'\u05D1');
+        EXPECT_EQ(CharGenUnicode[202], U'\u2569') << "unnamed codes keep code page 437";
+        EXPECT_EQ(CharGenUnicode[65], U'A');
+    }
+}
+
 TEST(CharGen, DamagedFilesFallBackToThePowerOnFont)
 {
     std::string dir = MakeTempDir("chargen");
