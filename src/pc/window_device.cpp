@@ -1,5 +1,6 @@
 #include "pc/window_device.h"
 
+#include "pc/audio_speaker.h"
 #include "pc/chargen.h"
 #include "pc/clock.h"
 #include "pc/keyboard.h"
@@ -9,7 +10,6 @@
 #include "pc/window_keys.h"
 
 #include <SDL.h>
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -32,12 +32,19 @@ const uint32_t PcPalette[16] = {
 SDL_Window* Window = nullptr;
 SDL_Renderer* Renderer = nullptr;
 SDL_Texture* Texture = nullptr;
-SDL_AudioDeviceID Audio = 0;
-std::atomic<int> ToneHz{0};
-uint32_t AudioPhase = 0;
-int AudioRate = 48000;
 
 std::vector<uint32_t> Frame;
+// What the last frame was drawn from: a present that finds all of it
+// unchanged draws nothing, so waits that present cost no time.
+struct FrameSourceRec {
+    uint16_t Cells[VideoMaxRows * VideoCols];
+    uint32_t FontStamp;
+    uint8_t Mode, ScreenRows, CursorRow, CursorCol, CursorFirst, CursorLast;
+    bool CursorOn, PointerShown;
+    uint16_t PointerX, PointerY, ScreenMask, CursorMask;
+};
+FrameSourceRec LastSource;
+bool FrameStale = true; // the window needs drawing whatever the source
 int Rows = 25;
 bool AltNumpadActive = false;
 int AltNumpadValue = 0;
@@ -221,6 +228,7 @@ void PumpEvents(int waitMs)
             MouseReport(e.button.x, e.button.y, state);
             break;
         }
+        case SDL_WINDOWEVENT: FrameStale = true; break;
         case SDL_QUIT:
             // Closing the window is like closing a terminal: the program is told to end.
             if (WindowClosedHook != nullptr)
@@ -265,6 +273,35 @@ void DrawCell(int row, int col, uint16_t cell)
     }
 }
 
+bool CursorBlinkOn()
+{
+    return (MachineMicros() / BlinkMicros) % 2 == 0;
+}
+
+// True when the frame must be drawn again; remembers what it is drawn from.
+bool FrameSourceChanged()
+{
+    FrameSourceRec now{};
+    std::memcpy(now.Cells, VideoRam, sizeof now.Cells);
+    now.FontStamp = CharGenStamp;
+    now.Mode = BiosVideoMode;
+    now.ScreenRows = BiosScreenRows;
+    now.CursorRow = BiosCursorRow;
+    now.CursorCol = BiosCursorCol;
+    now.CursorFirst = BiosCursorFirstLine;
+    now.CursorLast = BiosCursorLastLine;
+    now.CursorOn = CursorBlinkOn();
+    now.PointerShown = MousePointerShown();
+    now.PointerX = MousePointerX();
+    now.PointerY = MousePointerY();
+    now.ScreenMask = MouseScreenMask();
+    now.CursorMask = MouseCursorMask();
+    bool changed = FrameStale || std::memcmp(&now, &LastSource, sizeof now) != 0;
+    std::memcpy(&LastSource, &now, sizeof now); // padding too, for the next comparison
+    FrameStale = false;
+    return changed;
+}
+
 void DrawFrame()
 {
     Rows = BiosScreenRows;
@@ -283,7 +320,7 @@ void DrawFrame()
     }
     // The text cursor blinks; its scan lines are those of the adapter (8 in
     // colour modes, 14 in mode 7), stretched to the 16 pixel rows of a cell.
-    bool on = (MachineMicros() / BlinkMicros) % 2 == 0;
+    bool on = CursorBlinkOn();
     int first = BiosCursorFirstLine & 0x1F, last = BiosCursorLastLine & 0x1F;
     int lines = BiosVideoMode == 7 ? 14 : 8;
     if (on && first <= last && BiosCursorRow < Rows && BiosCursorCol < VideoCols) {
@@ -295,21 +332,6 @@ void DrawFrame()
             for (int x = 0; x < CellWidth; ++x)
                 Frame[static_cast<size_t>((BiosCursorRow * CellHeight + y) * FrameWidth +
                                           BiosCursorCol * CellWidth + x)] = color;
-    }
-}
-
-void AudioCallback(void*, Uint8* stream, int len)
-{
-    auto* out = reinterpret_cast<int16_t*>(stream);
-    int samples = len / 2;
-    int hz = ToneHz.load(std::memory_order_relaxed);
-    for (int i = 0; i < samples; ++i) {
-        if (hz <= 0) {
-            out[i] = 0;
-            continue;
-        }
-        AudioPhase += static_cast<uint32_t>(static_cast<uint64_t>(hz) * 4294967296ull / AudioRate);
-        out[i] = (AudioPhase & 0x80000000u) ? 4000 : -4000;
     }
 }
 
@@ -343,23 +365,12 @@ bool WindowOpen()
     SDL_RenderSetIntegerScale(Renderer, SDL_TRUE);
     Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                 FrameWidth, rows * CellHeight);
+    FrameStale = true;
     UseVirtualClock(false);
     VideoReset(3, static_cast<uint8_t>(rows));
     CharGenRefresh();
     MouseAttached = true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        SDL_AudioSpec want{}, have{};
-        want.freq = 48000;
-        want.format = AUDIO_S16SYS;
-        want.channels = 1;
-        want.samples = 512;
-        want.callback = AudioCallback;
-        Audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-        if (Audio != 0) {
-            AudioRate = have.freq;
-            SDL_PauseAudioDevice(Audio, 0);
-        }
-    }
+    (void)SquareWaveSpeaker.Open(); // a window without sound is still a window
     return true;
 }
 
@@ -367,9 +378,7 @@ void WindowClose()
 {
     if (Window == nullptr)
         return;
-    if (Audio != 0)
-        SDL_CloseAudioDevice(Audio);
-    Audio = 0;
+    SquareWaveSpeaker.Close();
     SDL_DestroyTexture(Texture);
     SDL_DestroyRenderer(Renderer);
     SDL_DestroyWindow(Window);
@@ -384,6 +393,10 @@ void WindowPresent()
     if (Window == nullptr)
         return;
     CharGenRefresh();
+    if (!FrameSourceChanged()) {
+        PumpEvents(0);
+        return;
+    }
     DrawFrame();
     SDL_UpdateTexture(Texture, nullptr, Frame.data(), FrameWidth * 4);
     SDL_RenderClear(Renderer);
@@ -418,12 +431,12 @@ void WindowSleep(int64_t micros)
 
 void WindowToneOn(int hz)
 {
-    ToneHz.store(hz, std::memory_order_relaxed);
+    (void)SquareWaveSpeaker.ToneOn(hz);
 }
 
 void WindowToneOff()
 {
-    ToneHz.store(0, std::memory_order_relaxed);
+    SquareWaveSpeaker.ToneOff();
 }
 
 } // namespace

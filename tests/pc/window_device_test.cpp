@@ -1,7 +1,9 @@
 // The window device under SDL's offscreen video and disk audio drivers: cells
 // drawn from the character generator in the PC's colours, glyphs loaded while
 // it runs, the cursor, the keyboard's scan codes and the speaker's notes.
+#include "pc/audio_speaker.h"
 #include "pc/chargen.h"
+#include "pc/clock.h"
 #include "pc/device.h"
 #include "pc/keyboard.h"
 #include "pc/speaker.h"
@@ -12,8 +14,10 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -36,7 +40,6 @@ protected:
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", (Dir + "/audio.raw").c_str(), 1);
-        setenv("SDL_DISKAUDIODELAY", "0", 1);
         setenv("SCRIVEL_CHARGEN", (Dir + "/chargen").c_str(), 1);
         ResetMachine();
         CharGenReset();
@@ -54,6 +57,42 @@ protected:
     uint32_t Pixel(int x, int y) { return WindowFramePixels()[y * 640 + x]; }
     std::string Dir;
 };
+
+// The disk audio driver writes what the speaker asked SDL for: 16-bit mono.
+constexpr int DiskAudioRate = 48000;
+
+struct Note {
+    double Hz;
+    double StartMs, Ms; // from the first sample of the file
+};
+
+// The notes in the samples: each a run of non-zero samples (silence is 0),
+// its pitch from the rising edges of the square wave.
+std::vector<Note> NotesIn(const std::string& raw)
+{
+    std::vector<int16_t> s(raw.size() / 2);
+    std::memcpy(s.data(), raw.data(), s.size() * 2);
+    std::vector<Note> notes;
+    size_t i = 0;
+    while (i < s.size()) {
+        if (s[i] == 0) {
+            ++i;
+            continue;
+        }
+        size_t start = i, first = 0, last = 0;
+        int edges = 0;
+        for (; i < s.size() && s[i] != 0; ++i) {
+            if (i > start && s[i - 1] < 0 && s[i] > 0) {
+                if (edges++ == 0)
+                    first = i;
+                last = i;
+            }
+        }
+        double hz = edges > 1 ? (edges - 1) * double(DiskAudioRate) / double(last - first) : 0;
+        notes.push_back({hz, start * 1000.0 / DiskAudioRate, (i - start) * 1000.0 / DiskAudioRate});
+    }
+    return notes;
+}
 
 } // namespace
 
@@ -173,5 +212,47 @@ TEST(WindowKeys, ScanCodesGiveTheBiosWordsOfAUsKeyboard)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(BiosWordForKey(c.scan, c.shift, c.ctrl, c.alt, c.caps), c.word);
+    }
+}
+
+TEST_F(WindowDeviceTest, TonesHaveTheirPitchesAndLengths)
+{
+    ASSERT_TRUE(SquareWaveSpeaker.IsOpen());
+    struct Step {
+        int hz;
+        int ms, silenceMs;
+    };
+    // The margin bell, then the error tone's six falling notes.
+    const Step steps[] = {
+        {2560, 50, 50}, {2560, 50, 50}, {864, 50, 25}, {432, 200, 25},
+        {216, 450, 25}, {108, 50, 25},  {54, 200, 25}, {27, 450, 25},
+    };
+    // The first frames take a while to draw; the waits below would count them.
+    DevicePresent();
+    BiosWait(30000);
+    for (const Step& step : steps) {
+        SpeakerOn(step.hz);
+        BiosWait(static_cast<uint32_t>(step.ms) * 1000);
+        SpeakerOff();
+        BiosWait(static_cast<uint32_t>(step.silenceMs) * 1000);
+    }
+    BiosWait(20000);
+    DeviceClose(); // the driver writes its last buffer
+    std::vector<Note> notes = NotesIn(ReadFileBytes(Dir + "/audio.raw"));
+    ASSERT_EQ(notes.size(), std::size(steps));
+    for (size_t i = 0; i < notes.size(); ++i) {
+        const Step& step = steps[i];
+        SCOPED_TRACE(std::to_string(i) + ": " + std::to_string(step.hz) + " Hz");
+        // The PC's timer divides 1193181 Hz: its pitches lie within 0.02% of
+        // the notes; the edges are counted to a sample.
+        EXPECT_NEAR(notes[i].Hz, step.hz, step.hz * 0.002);
+        // Lengths come from the program's waits; a tone starts and stops on a
+        // 5 ms audio buffer, and on a busy machine the disk driver and the waits
+        // keep time only roughly.
+        EXPECT_NEAR(notes[i].Ms, step.ms, 20 + step.ms * 0.1);
+        if (i + 1 < notes.size()) {
+            double gap = notes[i + 1].StartMs - notes[i].StartMs - notes[i].Ms;
+            EXPECT_NEAR(gap, step.silenceMs, 20 + step.silenceMs * 0.1);
+        }
     }
 }
