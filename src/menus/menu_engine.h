@@ -82,6 +82,8 @@ void AddItem(MenuRec* menu, uint8_t textAttr, uint8_t hotAttr, const std::string
 // Allocates and fills an item with Handler ChooseItem; it is not linked into any menu.
 [[nodiscard]] MenuItem* BuildItem(uint8_t row, uint8_t col, uint8_t textAttr, uint8_t hotAttr,
                                   const std::string& label);
+// Gives back a menu built by BuildMenu, its items and its save buffer.
+void FreeMenu(MenuRec* menu);
 void DrawMenu(MenuRec* menu);
 // Puts back the saved cells and the editor's text cursor shape.
 void CloseMenu(MenuRec* menu);
