@@ -162,6 +162,15 @@ int CreateTemporary(const std::string& path, int mode, std::string* tempPath)
     return -1;
 }
 
+// The file a save of name writes: found once, before the backup moves it away, so that the
+// backup and the new file are the same file's. A name that cannot name a file here stays as it
+// is, and its create fails.
+std::string TargetOf(const std::string& name)
+{
+    std::string path = DosTrueName(name);
+    return path.empty() ? name : path;
+}
+
 SaveOutcome SaveNamed(bool askName)
 {
     CloseAnyMenu();
@@ -186,8 +195,9 @@ SaveOutcome SaveNamed(bool askName)
     if (name.empty())
         return SaveOutcome::NotWritten;
     ShowPrompt("Writing to " + name + "...");
-    bool ok =
-        MakeBackup(name) && WriteRange(name, FirstLineOfText(), LastLineOfText(), 1, MaxLineLength);
+    std::string target = TargetOf(name);
+    bool ok = MakeBackup(target) &&
+              WriteRange(target, FirstLineOfText(), LastLineOfText(), 1, MaxLineLength);
     if (ok)
         TextChanged = false;
     ClearPrompt();
@@ -345,10 +355,12 @@ void WriteBlock()
         return;
     std::string name = typed;
     UpperCase(name);
-    bool ok = MakeBackup(typed);
+    std::string target = TargetOf(typed);
+    // "*NEW FILE*" in any case is never a file's name.
+    bool ok = name != NewFileName && MakeBackup(target);
     ClearPrompt();
     ShowPrompt(" Wait...");
-    ok = ok && WriteRange(typed, BlockBegin, BlockEnd, BlockBeginCol, BlockEndCol);
+    ok = ok && WriteRange(target, BlockBegin, BlockEnd, BlockBeginCol, BlockEndCol);
     if (!ok)
         ShowFileError("Write block failed on " + name + " ???");
 }

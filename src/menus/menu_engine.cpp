@@ -322,7 +322,9 @@ void OpenPullDown(MenuRec* menu)
 
 void CloseOpenMenu()
 {
-    if (OpenMenu == MenuBar) {
+    if (OpenMenu == nullptr) {
+        // The menus are not built: there is nothing on the screen to close.
+    } else if (OpenMenu == MenuBar) {
         DrawItem(MenuBar->SelItem);
         MouseToItem(MenuBar->SelItem);
     } else {
@@ -337,7 +339,8 @@ void CloseOpenMenu()
 void CloseMenus()
 {
     CloseOpenMenu();
-    DrawItem(MenuBar->SelItem);
+    if (MenuBar != nullptr)
+        DrawItem(MenuBar->SelItem);
     MenuActive = false;
 }
 

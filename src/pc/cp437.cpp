@@ -1,7 +1,7 @@
 #include "pc/cp437.h"
 
 // clang-format off
-const char32_t Cp437Unicode[256] = {
+const char16_t Cp437Unicode[256] = {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
     0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
     0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
@@ -37,12 +37,36 @@ const char32_t Cp437Unicode[256] = {
 };
 // clang-format on
 
-int Cp437FromUnicode(char32_t ch)
+namespace {
+
+// Look-alikes that keyboards and other code pages produce for the same glyph.
+struct Alias {
+    char32_t Ch;
+    uint8_t Code;
+};
+const Alias Aliases[] = {
+    {0x03B2, 0xE1}, // Greek beta for the sharp s glyph
+    {0x03BC, 0xE6}, // Greek mu for the micro sign
+    {0x2211, 0xE4}, // n-ary summation for capital sigma
+    {0x2126, 0xEA}, // ohm sign for capital omega
+    {0x2208, 0xEE}, // element of, for epsilon
+    {0x00D8, 0xED}, // O with stroke for phi
+    {0x2205, 0xED}, // empty set for phi
+};
+
+} // namespace
+
+int UnicodeToCp437(char32_t ch)
 {
     if (ch >= 0x20 && ch < 0x7F)
         return static_cast<int>(ch);
-    for (int code = 1; code < 256; ++code)
-        if (Cp437Unicode[code] == ch && code != 32)
+    if (ch < 0x80)
+        return -1;
+    for (int code = 128; code < 256; ++code)
+        if (Cp437Unicode[code] == ch)
             return code;
+    for (const Alias& a : Aliases)
+        if (a.Ch == ch)
+            return a.Code;
     return -1;
 }

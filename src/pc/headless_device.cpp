@@ -40,6 +40,13 @@ void Insert(const ScriptEvent& e)
     Script.insert(it, e);
 }
 
+// Like a device's reader, the script waits while the program's queues are full, so nothing
+// scripted is lost.
+bool ProgramHasRoom()
+{
+    return InputHasRoom == nullptr || InputHasRoom();
+}
+
 void DeliverFront()
 {
     ScriptEvent e = Script.front();
@@ -52,13 +59,17 @@ void DeliverFront()
         KeyboardInterrupt(e.Scan, e.BiosKey, e.Shift);
 }
 
-void DefaultStarved()
+} // namespace
+
+void HeadlessStarvedExit()
 {
     std::fprintf(stderr, "headless: the program waits for input and nothing is scripted\n");
     DumpScreen(stderr);
     std::fflush(stderr);
     std::_Exit(3);
 }
+
+namespace {
 
 bool HeadlessOpen()
 {
@@ -91,7 +102,7 @@ void HeadlessWaitInput(uint32_t stamp, int64_t timeoutMicros)
 void HeadlessSleep(int64_t micros)
 {
     int64_t end = MachineMicros() + micros;
-    while (!Script.empty() && Script.front().AtMicros <= end)
+    while (!Script.empty() && Script.front().AtMicros <= end && ProgramHasRoom())
         DeliverFront();
     if (end > MachineMicros())
         AdvanceVirtualClock(end - MachineMicros());
@@ -112,7 +123,7 @@ void HeadlessToneOff()
 
 } // namespace
 
-void (*HeadlessStarved)() = DefaultStarved;
+void (*HeadlessStarved)() = HeadlessStarvedExit;
 
 void HeadlessReset(uint8_t mode, uint8_t rows, bool mouse)
 {
@@ -125,7 +136,7 @@ void HeadlessReset(uint8_t mode, uint8_t rows, bool mouse)
     Script.clear();
     Tones.clear();
     PresentCount = 0;
-    HeadlessStarved = DefaultStarved;
+    HeadlessStarved = HeadlessStarvedExit;
 }
 
 void HeadlessKeyAt(int32_t tick, uint16_t biosKey, uint8_t shiftFlags)
@@ -168,7 +179,7 @@ int HeadlessPending()
 
 void HeadlessDeliverDue()
 {
-    while (!Script.empty() && Script.front().AtMicros <= MachineMicros())
+    while (!Script.empty() && Script.front().AtMicros <= MachineMicros() && ProgramHasRoom())
         DeliverFront();
 }
 

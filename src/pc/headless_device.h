@@ -43,6 +43,8 @@ std::vector<HeadlessTone>& HeadlessTones();
 int HeadlessPresentCount();
 
 extern void (*HeadlessStarved)();
+// The default of HeadlessStarved: the screen to stderr, exit code 3.
+[[noreturn]] void HeadlessStarvedExit();
 
 // BIOS word of a printable ASCII character on a US keyboard.
 uint16_t AsciiBiosKey(uint8_t ch);

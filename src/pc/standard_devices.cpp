@@ -1,13 +1,21 @@
 #include "pc/standard_devices.h"
 
 #include "pc/device.h"
+#include "pc/terminal_device.h"
 #if HAVE_SDL2
 #include "pc/window_device.h"
 #endif
 
 void OfferStandardDevices()
 {
+    OfferDevice(&TerminalDevice);
 #if HAVE_SDL2
     OfferDevice(&WindowDevice);
 #endif
+}
+
+const char* NoDeviceMessage()
+{
+    return "A terminal of at least 80 columns and 14 rows is needed on standard input and "
+           "output.";
 }

@@ -1,5 +1,6 @@
 #include "shell/main_loop.h"
 
+#include "files/emergency_save.h"
 #include "input/event_queue.h"
 #include "input/mouse_driver.h"
 #include "menus/editor_menus.h"
@@ -68,13 +69,18 @@ void StartScrivel()
     MouseMoveTo(1, 1);
     MouseShow();
     TextChanged = false;
+    // From now on a closed terminal or a SIGTERM writes unsaved text to an emergency file.
+    InstallEmergencySave();
 }
+
+bool MainLoopIdle = false;
 
 void MainLoopPass()
 {
     // Sampled before the queues are looked at, so that input arriving from here on ends the
     // halt below at once.
     uint32_t stamp = InputInterruptStamp();
+    bool eventWaited = InputPending();
     if (PollInput()) {
         if (MenuActive)
             MenuKey();
@@ -88,10 +94,14 @@ void MainLoopPass()
         if (redraw)
             return;
     }
-    // Nothing waits and nothing is due (with a menu open nothing is ever due): sleep until the
-    // next input interrupt.
-    if (!InputPending())
+    // A pass that took an event (a mouse move, say) has done its work; one that found nothing
+    // waiting and nothing due (with a menu open nothing is ever due) sleeps until the next input
+    // interrupt.
+    if (!eventWaited && !InputPending()) {
+        MainLoopIdle = true;
         HaltForInput(stamp, -1);
+        MainLoopIdle = false;
+    }
 }
 
 void ShutdownScrivel()

@@ -10,5 +10,8 @@ void StartScrivel();
 // One pass of the main loop. When nothing waits and nothing is due, it halts the machine
 // until input arrives, so an idle editor uses no CPU.
 void MainLoopPass();
+// True while the main loop itself sleeps because nothing is left to do (not a command waiting
+// for an answer).
+extern bool MainLoopIdle;
 // The shutdown after QuitFlag: menu bar closed, mouse hidden, start cursor back, screen cleared.
 void ShutdownScrivel();

@@ -1,1 +1,417 @@
-#include <gtest/gtest.h>
+// The file commands on real files in a temporary directory.
+#include "files/file_commands.h"
+#include "files/file_test_support.h"
+#include "pc/heap.h"
+#include "shell/editor_state.h"
+#include "text/block.h"
+#include "text/line_store.h"
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace {
+
+class FileCommandsTest : public FileTest {
+protected:
+    // ^K O of a file; the text must hold no unsaved changes.
+    void Load(const std::string& name) { TypeKeys(std::string(CtrlKO) + name + "\r"); }
+    std::string FirstWaitRow1() const
+    {
+        return WaitScreens().empty() ? std::string() : WaitScreens()[0][0];
+    }
+};
+
+bool StartsWith(const std::string& s, const std::string& prefix)
+{
+    return s.compare(0, prefix.size(), prefix) == 0;
+}
+
+std::string Trimmed(std::string s)
+{
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+}
+
+bool IsLink(const std::string& path)
+{
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+} // namespace
+
+TEST_F(FileCommandsTest, SavingDropsTrailingBlanksOnDiskAndInMemory)
+{
+    Load("notes.txt");
+    EXPECT_EQ(FileName, "NOTES.TXT");
+    TypeKeys("ab  \rcd ");
+    TypeKeys(CtrlKS);
+    // A new file gets the spelling typed; FileName shows capitals.
+    EXPECT_EQ(ReadFileBytes(Dir + "/notes.txt"), "ab\r\ncd\r\n");
+    EXPECT_FALSE(TextChanged);
+    EXPECT_EQ(TextLine(1), "ab");
+    EXPECT_EQ(TextLine(2), "cd");
+    // No file existed, so there is no backup.
+    EXPECT_FALSE(DosFileExists("NOTES.BAK"));
+}
+
+TEST_F(FileCommandsTest, SavingMakesThePreviousFileTheOnlyBackup)
+{
+    ASSERT_TRUE(WriteFileBytes(Dir + "/README.TXT", "old\r\n"));
+    ASSERT_TRUE(WriteFileBytes(Dir + "/README.BAK", "older\r\n"));
+    ASSERT_EQ(chmod((Dir + "/README.TXT").c_str(), 0640), 0);
+    Load("readme.txt");
+    TypeKeys("new ");
+    TypeKeys(CtrlKS);
+    EXPECT_EQ(ReadFileBytes(Dir + "/README.BAK"), "old\r\n");
+    EXPECT_EQ(ReadFileBytes(Dir + "/README.TXT"), "new old\r\n");
+    EXPECT_EQ(DosGetFileMode("README.TXT"), 0640);
+    EXPECT_FALSE(TextChanged);
+}
+
+TEST_F(FileCommandsTest, TheBackupFollowsTheRealFileName)
+{
+    ASSERT_TRUE(WriteFileBytes(Dir + "/ReadMe.Txt", "old\r\n"));
+    Load("README.TXT");
+    TypeKeys("x");
+    TypeKeys(CtrlKS);
+    EXPECT_EQ(ReadFileBytes(Dir + "/ReadMe.BAK"), "old\r\n");
+    EXPECT_EQ(ReadFileBytes(Dir + "/ReadMe.Txt"), "xold\r\n");
+    struct stat st;
+    EXPECT_NE(lstat((Dir + "/README.TXT").c_str(), &st), 0);
+}
+
+TEST_F(FileCommandsTest, SaveAsKeepsFileName)
+{
+    Load("first.txt");
+    TypeKeys("a");
+    TypeKeys(std::string(CtrlKN) + "Other.Txt\r");
+    EXPECT_EQ(ReadFileBytes(Dir + "/Other.Txt"), "a\r\n");
+    EXPECT_EQ(FileName, "FIRST.TXT");
+    EXPECT_NE(ScreenRowText(1).find("FIRST.TXT"), std::string::npos) << ScreenRowText(1);
+    TypeKeys("b");
+    TypeKeys(CtrlKS);
+    EXPECT_EQ(ReadFileBytes(Dir + "/first.txt"), "ab\r\n");
+    EXPECT_EQ(ReadFileBytes(Dir + "/Other.Txt"), "a\r\n");
+}
+
+TEST_F(FileCommandsTest, AnEmptyNameLeavesTheTextWithoutAName)
+{
+    TypeKeys("a");
+    TypeKeys(std::string(CtrlKS) + "\r");
+    EXPECT_EQ(FileName, NewFileName);
+    EXPECT_TRUE(TextChanged);
+    // The next save asks again, and the name given is recorded in capitals.
+    TypeKeys(std::string(CtrlKS) + "given.txt\r");
+    EXPECT_EQ(FileName, "GIVEN.TXT");
+    EXPECT_EQ(ReadFileBytes(Dir + "/given.txt"), "a\r\n");
+    EXPECT_FALSE(TextChanged);
+}
+
+TEST_F(FileCommandsTest, QuitAsksAboutChanges)
+{
+    struct Case {
+        const char* what;
+        std::string keys;
+        bool quits;
+        const char* written; // file name written, or null
+    };
+    const Case cases[] = {
+        {"n quits without writing", std::string(CtrlKX) + "n", true, nullptr},
+        {"y with an empty name quits without writing", std::string(CtrlKX) + "y\r", true, nullptr},
+        {"y with a name saves and quits", std::string(CtrlKX) + "yq.txt\r", true, "q.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartEditor();
+        TypeKeys("z");
+        TypeKeys(c.keys);
+        EXPECT_EQ(QuitFlag, c.quits);
+        if (c.written != nullptr) {
+            EXPECT_EQ(ReadFileBytes(Dir + "/" + c.written), "z\r\n");
+        }
+    }
+    EXPECT_FALSE(DosFileExists(Dir + "/Q.BAK"));
+}
+
+TEST_F(FileCommandsTest, AFailedSaveKeepsTheEditorAndTheText)
+{
+    Load("keep.txt");
+    TypeKeys("text");
+    DosFailCall(DosFault::Write, 1);
+    AnswerWaitsWith({' '});
+    TypeKeys(std::string(CtrlKX) + "y");
+    EXPECT_TRUE(StartsWith(FirstWaitRow1(), "Out of disk space???")) << FirstWaitRow1();
+    EXPECT_FALSE(QuitFlag);
+    EXPECT_TRUE(TextChanged);
+    EXPECT_EQ(TextLine(1), "text");
+
+    // ^K O after a failed save keeps the text in place as well.
+    DosFailCall(DosFault::Close, 1);
+    ASSERT_TRUE(WriteFileBytes(Dir + "/other.txt", "other\r\n"));
+    AnswerWaitsWith({' '});
+    TypeKeys(std::string(CtrlKO) + "y");
+    EXPECT_TRUE(StartsWith(FirstWaitRow1(), "Out of disk space???")) << FirstWaitRow1();
+    EXPECT_EQ(TextLine(1), "text");
+    EXPECT_EQ(FileName, "KEEP.TXT");
+    EXPECT_TRUE(TextChanged);
+}
+
+TEST_F(FileCommandsTest, EraseAllWantsYesInFull)
+{
+    struct Case {
+        const char* answer;
+        bool erases;
+    };
+    const Case cases[] = {{"yes", true}, {"YES", true}, {"yEs", true}, {"y", false}, {"", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        StartEditor();
+        TypeKeys("abc\rdef");
+        TypeKeys(std::string(CtrlKA) + c.answer + "\r");
+        EXPECT_EQ(TextLineCount(), c.erases ? 1 : 2);
+        EXPECT_EQ(TextLine(1), c.erases ? "" : "abc");
+        EXPECT_EQ(FileName, NewFileName);
+        EXPECT_TRUE(TextChanged);
+    }
+}
+
+TEST_F(FileCommandsTest, ABlockIsWrittenFromItsBeginColumnToItsEndColumn)
+{
+    TypeKeys("abcdefgh  \r12345678");
+    LineRec* first = TopLine;
+    BlockBegin = first;
+    BlockBeginCol = 5;
+    BlockEnd = first->Next;
+    BlockEndCol = 3;
+    BlockHidden = false;
+    TypeKeys(std::string(CtrlKW) + "block.txt\r");
+    EXPECT_EQ(ReadFileBytes(Dir + "/block.txt"), "efgh\r\n123\r\n");
+    EXPECT_EQ(TextLine(1), "abcdefgh");
+    EXPECT_TRUE(TextChanged);
+
+    // A failed write names the file.
+    DosFailCall(DosFault::Create, 1);
+    AnswerWaitsWith({' '});
+    TypeKeys(std::string(CtrlKW) + "again.txt\r");
+    ASSERT_EQ(WaitScreens().size(), 2u);
+    EXPECT_TRUE(StartsWith(WaitScreens()[0][0], "Out of disk space???"));
+    EXPECT_TRUE(StartsWith(WaitScreens()[1][0], "Write block failed on AGAIN.TXT ???"))
+        << WaitScreens()[1][0];
+}
+
+TEST_F(FileCommandsTest, LoadingFollowsTheTextFileRules)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> lines;
+    };
+    std::string lfOnly;
+    for (int i = 0; i < 40; ++i)
+        lfOnly += "line\n";
+    std::string longLfOnly;
+    for (int i = 0; i < 60; ++i)
+        longLfOnly += "line\n";
+    const Case cases[] = {
+        {"LF only: one line", lfOnly, {lfOnly}},
+        {"LF only, longer: its first 255 characters", longLfOnly, {longLfOnly.substr(0, 255)}},
+        {"a 300-character last line",
+         "ab\r\n" + std::string(300, 'x'),
+         {"ab", std::string(255, 'x')}},
+        {"Ctrl-Z ends the file",
+         "ab\r\ncd\x1A"
+         "ef\r\ngh\r\n",
+         {"ab", "cd"}},
+        {"no CR LF after the last line", "ab\r\ncd", {"ab", "cd"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartEditor();
+        ASSERT_TRUE(WriteFileBytes(Dir + "/in.txt", c.bytes));
+        Load("in.txt");
+        ASSERT_EQ(TextLineCount(), static_cast<int>(c.lines.size()));
+        // Inserting pads the empty cursor line to the cursor column, so the last line may end
+        // in a blank that no save writes.
+        for (size_t i = 0; i < c.lines.size(); ++i)
+            EXPECT_EQ(Trimmed(TextLine(static_cast<int>(i + 1))), c.lines[i]);
+        EXPECT_FALSE(TextChanged);
+        EXPECT_EQ(ReadFileBytes(Dir + "/in.txt"), c.bytes);
+    }
+}
+
+TEST_F(FileCommandsTest, LoadAsksAboutChangesAndInsertNever)
+{
+    ASSERT_TRUE(WriteFileBytes(Dir + "/part.txt", "part\r\n"));
+    TypeKeys("x");
+    AnswerWaitsWithText("part.txt\r");
+    TypeKeys(CtrlKR);
+    ASSERT_FALSE(WaitScreens().empty());
+    EXPECT_TRUE(StartsWith(WaitScreens()[0][0], "Insert file: ")) << WaitScreens()[0][0];
+    EXPECT_EQ(TextLineCount(), 1);
+    EXPECT_EQ(Trimmed(TextLine(1)), "xpart");
+    EXPECT_TRUE(TextChanged);
+    EXPECT_FALSE(BlockHidden);
+
+    AnswerWaitsWithText("nmissing.txt\r");
+    TypeKeys(CtrlKO);
+    ASSERT_GE(WaitScreens().size(), 2u);
+    EXPECT_TRUE(StartsWith(WaitScreens()[0][0], "Save changes (y/n)? ")) << WaitScreens()[0][0];
+    EXPECT_TRUE(StartsWith(WaitScreens()[1][0], "Load file: ")) << WaitScreens()[1][0];
+    EXPECT_EQ(TextLineCount(), 1);
+    EXPECT_EQ(TextLine(1), "");
+    EXPECT_EQ(FileName, "MISSING.TXT");
+    EXPECT_FALSE(TextChanged);
+    EXPECT_TRUE(BlockHidden);
+}
+
+TEST_F(FileCommandsTest, ABinaryFileComesBackByteForByte)
+{
+    std::string bytes;
+    for (int line = 0; line < 20; ++line) {
+        for (int c = 0; c < 256; c += 1 + line % 3)
+            if (c != 13 && c != 26 && c != 32)
+                bytes.push_back(static_cast<char>(c));
+        bytes.resize(std::min<size_t>(bytes.size(), (static_cast<size_t>(line) + 1) * 250));
+        bytes += "\r\n";
+    }
+    bytes += std::string("\0\0\0\r\n", 5);
+    ASSERT_TRUE(WriteFileBytes(Dir + "/bin.dat", bytes));
+    Load("bin.dat");
+    TypeKeys(std::string(CtrlKN) + "copy.dat\r");
+    EXPECT_EQ(ReadFileBytes(Dir + "/copy.dat"), bytes);
+}
+
+TEST_F(FileCommandsTest, AFileLargerThanTheHeapLoadsPartlyWithOneMemoryTone)
+{
+    std::string bytes;
+    bytes.reserve(3000000);
+    for (int i = 0; i < 1000000; ++i)
+        bytes += "x\r\n";
+    ASSERT_TRUE(WriteFileBytes(Dir + "/huge.txt", bytes));
+    HeadlessTones().clear();
+    Load("huge.txt");
+    int lines = TextLineCount();
+    EXPECT_GT(lines, 1000);
+    EXPECT_LT(lines, 1000000);
+    EXPECT_EQ(Trimmed(TextLine(lines)), "x");
+    int memoryTones = 0;
+    for (const HeadlessTone& tone : HeadlessTones())
+        memoryTones += tone.Hz == 432;
+    EXPECT_EQ(memoryTones, 1);
+    EXPECT_LE(HeapInUse(), HeapBudget());
+}
+
+TEST_F(FileCommandsTest, ANameWithBlanksIsOneFile)
+{
+    Load("my notes.txt");
+    TypeKeys("a");
+    TypeKeys(CtrlKS);
+    EXPECT_EQ(ReadFileBytes(Dir + "/my notes.txt"), "a\r\n");
+}
+
+TEST_F(FileCommandsTest, ALinkStaysALinkAndItsTargetReceivesTheText)
+{
+    ASSERT_EQ(mkdir((Dir + "/real").c_str(), 0755), 0);
+    ASSERT_TRUE(WriteFileBytes(Dir + "/real/target.txt", "old\r\n"));
+    ASSERT_EQ(chmod((Dir + "/real/target.txt").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("real/target.txt", (Dir + "/link.txt").c_str()), 0);
+    Load("link.txt");
+    TypeKeys("new ");
+    TypeKeys(CtrlKS);
+    EXPECT_TRUE(IsLink(Dir + "/link.txt"));
+    EXPECT_EQ(ReadFileBytes(Dir + "/real/target.txt"), "new old\r\n");
+    EXPECT_EQ(ReadFileBytes(Dir + "/real/target.BAK"), "old\r\n");
+    EXPECT_EQ(DosGetFileMode(Dir + "/real/target.txt"), 0600);
+    EXPECT_FALSE(DosFileExists(Dir + "/link.BAK"));
+}
+
+TEST_F(FileCommandsTest, AFullDiskKeepsThePreviousFileAsTheBackup)
+{
+    bool mounted = UseSmallDisk("disk", 64 * 1024);
+    std::string old;
+    for (int i = 0; i < 400; ++i)
+        old += std::string(98, static_cast<char>('a' + i % 26)) + "\r\n";
+    ASSERT_TRUE(WriteFileBytes("README.TXT", old));
+    Load("README.TXT");
+    TypeKeys("more ");
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    rlimit small = limit;
+    if (!mounted) {
+        // No mount here: a file-size limit makes the disk full for this process.
+        small.rlim_cur = 16 * 1024;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    }
+    AnswerWaitsWith({' '});
+    TypeKeys(CtrlKS);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    EXPECT_TRUE(StartsWith(FirstWaitRow1(), "Out of disk space???")) << FirstWaitRow1();
+    EXPECT_EQ(ReadFileBytes("README.BAK"), old);
+    EXPECT_TRUE(TextChanged);
+    EXPECT_EQ(TextLine(1), "more " + old.substr(0, 98));
+}
+
+TEST_F(FileCommandsTest, AReadOnlyDirectoryLosesNothing)
+{
+    if (!UseSmallDisk("ro", 64 * 1024))
+        GTEST_SKIP() << "this machine does not let the test mount a read-only disk";
+    ASSERT_TRUE(WriteFileBytes("KEPT.TXT", "kept\r\n"));
+    ASSERT_TRUE(MakeDiskReadOnly("ro"));
+    Load("kept.txt");
+    TypeKeys("x");
+    AnswerWaitsWith({' '});
+    TypeKeys(CtrlKS);
+    ASSERT_EQ(WaitScreens().size(), 1u);
+    EXPECT_TRUE(StartsWith(FirstWaitRow1(), "Backup failed on ")) << FirstWaitRow1();
+    EXPECT_EQ(ReadFileBytes("KEPT.TXT"), "kept\r\n");
+    EXPECT_TRUE(TextChanged);
+
+    AnswerWaitsWith({' '});
+    TypeKeys(std::string(CtrlKN) + "new.txt\r");
+    EXPECT_TRUE(StartsWith(FirstWaitRow1(), "Out of disk space???")) << FirstWaitRow1();
+    EXPECT_FALSE(DosFileExists("new.txt"));
+    EXPECT_TRUE(TextChanged);
+}
+
+TEST_F(FileCommandsTest, ABackupInTheWayStopsTheSave)
+{
+    ASSERT_TRUE(WriteFileBytes(Dir + "/NOTES.TXT", "old\r\n"));
+    ASSERT_EQ(mkdir((Dir + "/NOTES.BAK").c_str(), 0755), 0);
+    Load("notes.txt");
+    TypeKeys("x");
+    AnswerWaitsWith({' '});
+    TypeKeys(CtrlKS);
+    EXPECT_TRUE(StartsWith(FirstWaitRow1(), "Backup failed on ")) << FirstWaitRow1();
+    EXPECT_EQ(ReadFileBytes(Dir + "/NOTES.TXT"), "old\r\n");
+    EXPECT_TRUE(TextChanged);
+
+    // A rename that fails leaves the file where it was as well.
+    ASSERT_EQ(rmdir((Dir + "/NOTES.BAK").c_str()), 0);
+    DosFailCall(DosFault::Rename, 1);
+    AnswerWaitsWith({' '});
+    TypeKeys(CtrlKS);
+    EXPECT_TRUE(StartsWith(FirstWaitRow1(), "Backup failed on ")) << FirstWaitRow1();
+    EXPECT_EQ(ReadFileBytes(Dir + "/NOTES.TXT"), "old\r\n");
+    TypeKeys(CtrlKS);
+    EXPECT_EQ(ReadFileBytes(Dir + "/NOTES.TXT"), "xold\r\n");
+    EXPECT_FALSE(TextChanged);
+}
+
+TEST_F(FileCommandsTest, ABakFileIsReplacedOnlyByACompleteFile)
+{
+    ASSERT_TRUE(WriteFileBytes(Dir + "/OLD.BAK", "precious\r\n"));
+    TypeKeys("new");
+    DosFailCall(DosFault::Commit, 1);
+    AnswerWaitsWith({' '});
+    TypeKeys(std::string(CtrlKN) + "old.bak\r");
+    EXPECT_TRUE(StartsWith(FirstWaitRow1(), "Out of disk space???")) << FirstWaitRow1();
+    EXPECT_EQ(ReadFileBytes(Dir + "/OLD.BAK"), "precious\r\n");
+    TypeKeys(std::string(CtrlKN) + "old.bak\r");
+    EXPECT_EQ(ReadFileBytes(Dir + "/OLD.BAK"), "new\r\n");
+    DosSearchRec rec{};
+    int entries = 0;
+    for (bool ok = DosFindFirst(Dir + "/*.*", 0, &rec); ok; ok = DosFindNext(&rec))
+        ++entries;
+    EXPECT_EQ(entries, 1); // no temporary file left behind
+}

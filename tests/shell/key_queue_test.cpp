@@ -3,6 +3,7 @@
 #include "display/prompt_line.h"
 #include "input/event_queue.h"
 #include "menus/menu_engine.h"
+#include "pc/clock.h"
 #include "pc/headless_device.h"
 #include "shell/key_queue.h"
 #include "support/editor_fixture.h"
@@ -18,18 +19,9 @@ class KeyQueueTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ResetMachine();
-        InitInput(80, 25);
-        KeyHead = 0;
-        KeyTail = 0;
-        PromptActive = false;
-        MenuActive = false;
-        RightClickBegins = true;
-        EditorReady = true;
-        ClearPrompt();
+        StartEditor();
+        RunEditor();
     }
-
-    void TearDown() override { InputExit(); }
 
     // Whether keys reach the input event library's queues yet; tests of the road from the
     // keyboard to KeyQueue need it.
@@ -207,4 +199,69 @@ TEST_F(KeyQueueTest, TranslatesPcKeysIntoControlSequences)
             MenuActive = false;
         }
     }
+}
+
+namespace {
+
+// A click of the given buttons (1 left, 2 right) at a screen cell: press, then release.
+void ClickAt(int row, int col, uint16_t button)
+{
+    HeadlessMouse((col - 1) * 8, (row - 1) * 8, button);
+    HeadlessMouse((col - 1) * 8, (row - 1) * 8, 0);
+}
+
+} // namespace
+
+TEST_F(KeyQueueTest, MouseClicksBecomeKeySequences)
+{
+    if (!InputLibraryWorks() || MenuBar == nullptr)
+        GTEST_SKIP() << "the input event library or the menus are not built yet";
+    struct Case {
+        const char* what;
+        bool menu;
+        int row;
+        uint16_t button;
+        int clicks;
+        std::vector<KeyCode> codes;
+    };
+    const Case cases[] = {
+        {"left click in the text", false, 10, 1, 1, {LeftClickCode}},
+        {"left double click in the text", false, 10, 1, 2, {LeftClickCode, Ctrl('O'), Ctrl('K')}},
+        {"left double click on the status row", false, 1, 1, 2, {LeftClickCode}},
+        {"left double click on the menu bar", false, 2, 1, 2, {LeftClickCode}},
+        {"right click on the status row", false, 1, 2, 1, {}},
+        {"right click in the text with a menu open", true, 10, 2, 1, {}},
+        {"left double click in the text with a menu open", true, 10, 1, 2, {LeftClickCode}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The pointer goes there first: moving it may change the menu mode.
+        HeadlessMouse(39 * 8, (c.row - 1) * 8, 0);
+        PollAll();
+        MenuActive = c.menu;
+        for (int i = 0; i < c.clicks; ++i)
+            ClickAt(c.row, 40, c.button);
+        PollAll();
+        EXPECT_EQ(QueuedCodes(), c.codes);
+        EXPECT_TRUE(RightClickBegins);
+        MenuActive = false;
+        // The next case's clicks come much later than these.
+        AdvanceVirtualClock(1000000);
+    }
+}
+
+TEST_F(KeyQueueTest, RightClicksInTheTextMarkBeginThenEnd)
+{
+    if (!InputLibraryWorks() || MenuBar == nullptr)
+        GTEST_SKIP() << "the input event library or the menus are not built yet";
+    ClickAt(3, 1, 2);
+    PollAll();
+    EXPECT_EQ(QueuedCodes(), (std::vector<KeyCode>{Ctrl('K'), Ctrl('B')}));
+    EXPECT_FALSE(RightClickBegins);
+    // Later than a double click's second click.
+    AdvanceVirtualClock(1000000);
+    ClickAt(3, 1, 2);
+    PollAll();
+    EXPECT_EQ(QueuedCodes(), (std::vector<KeyCode>{Ctrl('K'), Ctrl('K')}));
+    EXPECT_TRUE(RightClickBegins);
 }

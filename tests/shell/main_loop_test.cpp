@@ -1,5 +1,6 @@
 // The start-up, the main loop's passes and the shutdown of scrivel on the headless device, and
 // the whole program run as a child process.
+#include "alphabet/key_map.h"
 #include "input/event_queue.h"
 #include "menus/menu_engine.h"
 #include "pc/headless_device.h"
@@ -21,6 +22,13 @@
 namespace {
 
 int StarvedCalls = 0;
+
+std::string Trimmed(std::string s)
+{
+    while (!s.empty() && s.back() == ' ')
+        s.pop_back();
+    return s;
+}
 
 // Counts the halts that found nothing scripted, instead of ending the process.
 void CountStarved()
@@ -148,6 +156,16 @@ TEST_F(MainLoopTest, KeysTypedAheadAreAllAppliedInOrder)
     EXPECT_EQ(TextLine(1), "hello world");
     EXPECT_EQ(CurCol, 12);
     EXPECT_FALSE(RedrawNeeded);
+
+    // Far more keys than the event queue holds: the device waits for room, none is lost.
+    std::string line(250, ' ');
+    for (size_t i = 0; i < line.size(); ++i)
+        line[i] = static_cast<char>('a' + i % 26);
+    HeadlessType(("\r" + line).c_str());
+    RunEditor();
+    std::string typed = TextLine(2);
+    typed.erase(typed.find_last_not_of(' ') + 1); // Enter pads the line it splits to the cursor
+    EXPECT_EQ(typed, line);
 }
 
 TEST_F(MainLoopTest, ShutdownClearsTheScreenAndRestoresTheStartCursor)
@@ -195,4 +213,31 @@ TEST(ScrivelProgram, WithoutAUsableDeviceSaysWhatIsNeeded)
                     "scrivel needs a terminal of at least 80 columns and 14 rows.\n");
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(MainLoopTest, DelIsACommandAndHighCodesAreTyped)
+{
+    if (!KeysArrive())
+        GTEST_SKIP() << "the input event library does not deliver keys yet";
+    RunEditor();
+    TypeKeys("abc");
+    PressKey(BiosKeyHome);
+    PressKey(0x537F); // the Del character itself, 127
+    EXPECT_EQ(Trimmed(TextLine(1)), "bc");
+    PressKey(0x00C8); // Alt + 2 0 0 on the keypad
+    std::string want = std::string(1, static_cast<char>(TranslateChar(200))) + "bc";
+    EXPECT_EQ(Trimmed(TextLine(1)), want);
+}
+
+TEST_F(MainLoopTest, F7WithAPullDownOpenClosesItAndMarksTheBlockBegin)
+{
+    if (!KeysArrive() || MenuBar == nullptr)
+        GTEST_SKIP() << "the input event library or the menus are not built yet";
+    RunEditor();
+    TypeKeys("abc");
+    OpenPullDown(BlockMenu);
+    ASSERT_TRUE(MenuActive);
+    PressKey(BiosKeyF7);
+    EXPECT_FALSE(MenuActive);
+    EXPECT_EQ(BlockBegin, CurLine);
 }
