@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -255,4 +256,35 @@ TEST_F(WindowDeviceTest, TonesHaveTheirPitchesAndLengths)
             EXPECT_NEAR(gap, step.silenceMs, 20 + step.silenceMs * 0.1);
         }
     }
+}
+
+TEST(SquareWaveSpeaker, TheFirstToneOpensTheSoundCardOrReportsThatNoneIs)
+{
+    if (UnderSanitizer())
+        GTEST_SKIP() << "SDL's own allocations are not ours to check";
+    std::string dir = MakeTempDir("speaker");
+    struct Case {
+        const char* what;
+        const char* driver;
+        bool sounds;
+    };
+    const Case cases[] = {
+        {"a sound card", "disk", true},
+        {"none: the device keeps its own beep", "no-such-driver", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setenv("SDL_AUDIODRIVER", c.driver, 1);
+        setenv("SDL_DISKAUDIOFILE", (dir + "/audio.raw").c_str(), 1);
+        EXPECT_EQ(SquareWaveSpeaker.ToneOn(440), c.sounds);
+        EXPECT_EQ(SquareWaveSpeaker.IsOpen(), c.sounds);
+        EXPECT_EQ(SquareWaveSpeaker.ToneOn(440), c.sounds) << "a failed open is not retried";
+        SquareWaveSpeaker.ToneOff();
+        SquareWaveSpeaker.Close();
+        SquareWaveSpeaker.Close();
+        EXPECT_FALSE(SquareWaveSpeaker.IsOpen());
+    }
+    EXPECT_FALSE(SquareWaveSpeaker.ToneOn(0));
+    unsetenv("SDL_AUDIODRIVER");
+    std::filesystem::remove_all(dir);
 }
