@@ -35,6 +35,7 @@ RunResult RunGlyphin(const std::string& glyphin, const std::string& cwd,
         if (chdir(cwd.c_str()) != 0)
             _exit(99);
         setenv("SCRIVEL_CHARGEN", chargen.c_str(), 1);
+        setenv("SCRIVEL_CONSOLE", "none", 1); // a developer's own console keeps its font
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(glyphin.c_str()));
         for (const std::string& a : args)
