@@ -6,6 +6,7 @@
 #include "pc/window_device.h"
 #endif
 
+// The terminal when standard input and output are one; else a window where a display is.
 void OfferStandardDevices()
 {
     OfferDevice(&TerminalDevice);

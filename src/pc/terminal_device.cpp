@@ -1,5 +1,6 @@
 #include "pc/terminal_device.h"
 
+#include "pc/chargen.h"
 #include "pc/clock.h"
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
@@ -458,7 +459,8 @@ bool TerminalOpen()
     Term.TooSmall = false;
     int colors = TerminalColors();
     bool utf8 = LocaleIsUtf8();
-    BuildTerminalLook(&Term.Look, colors, utf8);
+    CharGenRefresh();
+    BuildTerminalLook(&Term.Look, colors, utf8, CharGenUnicode);
     ResetTerminalDecoder(&Term.Decoder, utf8);
     ForgetShownScreen(&Term.Shown);
     VideoReset(colors == 0 ? 7 : 3, static_cast<uint8_t>(rows));
@@ -560,6 +562,11 @@ void TerminalPresent()
     }
     if (RepaintPending.exchange(false))
         ForgetShownScreen(&Term.Shown);
+    // A font loaded by glyphin meanwhile brings its own characters: show them at once.
+    if (CharGenRefresh()) {
+        BuildTerminalLook(&Term.Look, Term.Look.Colors, Term.Look.Utf8, CharGenUnicode);
+        ForgetShownScreen(&Term.Shown);
+    }
     TerminalFrameRec& f = Term.Frame;
     f.Rows = BiosScreenRows;
     f.Mono = BiosVideoMode == 7;
