@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
@@ -82,7 +83,12 @@ protected:
         setenv("SCRIVEL_CHARGEN", Chargen.c_str(), 1);
         CharGenReset();
     }
-    void TearDown() override { unsetenv("SCRIVEL_CHARGEN"); }
+    void TearDown() override
+    {
+        unsetenv("SCRIVEL_CHARGEN");
+        if (!Dir.empty())
+            std::filesystem::remove_all(Dir);
+    }
 
     RunResult Run(const std::vector<std::string>& args)
     {
@@ -236,4 +242,5 @@ TEST(CharGen, DamagedFilesFallBackToThePowerOnFont)
         EXPECT_EQ(CharGenUnicode[1], U'\u263A');
     }
     unsetenv("SCRIVEL_CHARGEN");
+    std::filesystem::remove_all(dir);
 }
