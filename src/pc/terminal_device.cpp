@@ -1,5 +1,6 @@
 #include "pc/terminal_device.h"
 
+#include "pc/audio_speaker.h"
 #include "pc/chargen.h"
 #include "pc/clock.h"
 #include "pc/keyboard.h"
@@ -503,6 +504,7 @@ bool TerminalOpen()
 
 void TerminalClose()
 {
+    SquareWaveSpeaker.Close();
     if (!Term.Opened)
         return;
     Term.Opened = false;
@@ -612,13 +614,20 @@ void TerminalSleep(int64_t micros)
 }
 
 // Without an audio device each tone rings the bell once; the program's waits keep its time.
-void TerminalToneOn(int)
+// The sound card plays the note where one opens; otherwise the terminal rings its bell once
+// per note, and the note still takes its full time in the program's waits.
+void TerminalToneOn(int hz)
 {
+    if (SquareWaveSpeaker.ToneOn(hz))
+        return;
     if (Term.Opened && !Term.TooSmall)
         WriteTerminal("\a", 1);
 }
 
-void TerminalToneOff() {}
+void TerminalToneOff()
+{
+    SquareWaveSpeaker.ToneOff();
+}
 
 } // namespace
 
