@@ -1,32 +1,242 @@
 #include "pc/heap.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <sanitizer/asan_interface.h>
+#include <sys/mman.h>
+
+// Two kinds of block. Small ones (up to SmallLimit bytes: the line buffers) come from slabs,
+// one size class for every 16 bytes, with no header: HeapFree's size names the class, and a
+// block's slab is found by rounding its address down. A slab that falls empty gives its pages
+// back to the system. Larger blocks get their own calloc chunk behind a hidden header that
+// links it into the list of live blocks. HeapInit gives back every slab and every large block
+// at once. Neither the slabs' headers nor the large blocks' headers are charged against the
+// budget.
 
 namespace {
 
-// Every block carries a hidden header that links it into the list of live
-// blocks, so that a fresh run (HeapInit) can give back everything the last
-// one held. The header is not charged against the budget.
-struct BlockHeader {
-    BlockHeader* Prev;
-    BlockHeader* Next;
+constexpr size_t ClassStep = 16;
+constexpr size_t SmallLimit = 256;
+constexpr int ClassCount = SmallLimit / ClassStep;
+
+// Slabs are SlabBytes long and aligned to SlabBytes; they are cut from stocks of
+// SlabsPerStock slabs that are mapped at once (untouched, they cost no memory).
+constexpr size_t SlabBytes = 64 * 1024;
+constexpr size_t SlabsPerStock = 32;
+
+#if defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer a poisoned gap follows every small block, and free blocks are
+// poisoned too, so that writing past a line buffer is caught as it is in a malloc chunk.
+constexpr size_t RedZone = 16;
+#else
+constexpr size_t RedZone = 0;
+#endif
+
+// At the start of every slab. A slab with room is on its class's list; a slab that is full is
+// on no list until a block of it comes back.
+struct Slab {
+    Slab* Prev;
+    Slab* Next;
+    void* FreeBlocks; // blocks given back, chained through their first bytes
+    uint8_t* Fresh;   // the first block never handed out; fresh blocks are still zero
+    uint8_t* End;     // no block starts at or past End
+    uint32_t Live;    // blocks handed out
+    bool Listed;
+};
+constexpr size_t SlabHeaderBytes = 64;
+static_assert(sizeof(Slab) <= SlabHeaderBytes);
+
+struct LargeHeader {
+    LargeHeader* Prev;
+    LargeHeader* Next;
     size_t Size;
     size_t Pad; // keeps the block 16-byte aligned
 };
 
+// A growing array of addresses (malloc'd: the heap cannot serve itself).
+struct AddressStack {
+    uint8_t** Items;
+    size_t Count;
+    size_t Room;
+};
+
 int64_t Budget = DefaultHeapBudget;
 int64_t InUse = 0;
-BlockHeader* LiveBlocks = nullptr;
+LargeHeader* LiveLarge = nullptr;
+Slab* WithRoom[ClassCount] = {};
+uint8_t* Stock = nullptr; // the next slab of the current stock
+size_t StockLeft = 0;     // slabs left in it
+AddressStack Stocks = {}; // every stock mapped since HeapInit
+// Slabs that fell empty: their pages went back to the system (they read as zero again) but
+// the addresses stay mapped, for the next slab of any class.
+AddressStack EmptySlabs = {};
+
+bool Push(AddressStack* stack, uint8_t* address)
+{
+    if (stack->Count == stack->Room) {
+        size_t room = stack->Room == 0 ? 16 : stack->Room * 2;
+        auto* grown = static_cast<uint8_t**>(std::realloc(stack->Items, room * sizeof(uint8_t*)));
+        if (grown == nullptr)
+            return false;
+        stack->Items = grown;
+        stack->Room = room;
+    }
+    stack->Items[stack->Count++] = address;
+    return true;
+}
+
+int ClassOf(size_t size)
+{
+    return size == 0 ? 0 : static_cast<int>((size - 1) / ClassStep);
+}
+
+size_t Stride(int cls)
+{
+    return (static_cast<size_t>(cls) + 1) * ClassStep + RedZone;
+}
+
+Slab* SlabOf(void* block)
+{
+    return reinterpret_cast<Slab*>(reinterpret_cast<uintptr_t>(block) & ~(SlabBytes - 1));
+}
+
+// A stock of SlabsPerStock aligned slabs: mapped one slab larger, then trimmed to the
+// alignment.
+bool MapStock()
+{
+    size_t want = SlabsPerStock * SlabBytes;
+    void* raw =
+        mmap(nullptr, want + SlabBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        return false;
+    auto* start = static_cast<uint8_t*>(raw);
+    auto* aligned = reinterpret_cast<uint8_t*>(
+        (reinterpret_cast<uintptr_t>(start) + SlabBytes - 1) & ~(SlabBytes - 1));
+    size_t head = static_cast<size_t>(aligned - start);
+    if (head > 0)
+        munmap(start, head);
+    size_t tail = SlabBytes - head;
+    if (tail > 0)
+        munmap(aligned + want, tail);
+    if (!Push(&Stocks, aligned)) {
+        munmap(aligned, want);
+        return false;
+    }
+    Stock = aligned;
+    StockLeft = SlabsPerStock;
+    return true;
+}
+
+void LinkSlab(int cls, Slab* slab)
+{
+    slab->Prev = nullptr;
+    slab->Next = WithRoom[cls];
+    if (slab->Next != nullptr)
+        slab->Next->Prev = slab;
+    WithRoom[cls] = slab;
+    slab->Listed = true;
+}
+
+void UnlinkSlab(int cls, Slab* slab)
+{
+    if (slab->Prev != nullptr)
+        slab->Prev->Next = slab->Next;
+    else
+        WithRoom[cls] = slab->Next;
+    if (slab->Next != nullptr)
+        slab->Next->Prev = slab->Prev;
+    slab->Prev = nullptr;
+    slab->Next = nullptr;
+    slab->Listed = false;
+}
+
+Slab* NewSlab(int cls)
+{
+    uint8_t* base;
+    if (EmptySlabs.Count > 0) {
+        base = EmptySlabs.Items[--EmptySlabs.Count];
+    } else {
+        if (StockLeft == 0 && !MapStock())
+            return nullptr;
+        base = Stock;
+        Stock += SlabBytes;
+        --StockLeft;
+    }
+    auto* slab = reinterpret_cast<Slab*>(base);
+    slab->FreeBlocks = nullptr;
+    slab->Fresh = base + SlabHeaderBytes;
+    slab->End = base + SlabHeaderBytes + (SlabBytes - SlabHeaderBytes) / Stride(cls) * Stride(cls);
+    slab->Live = 0;
+    ASAN_POISON_MEMORY_REGION(slab->Fresh, static_cast<size_t>(base + SlabBytes - slab->Fresh));
+    LinkSlab(cls, slab);
+    return slab;
+}
+
+void* TakeSmall(int cls)
+{
+    size_t bytes = Stride(cls) - RedZone;
+    Slab* slab = WithRoom[cls];
+    if (slab == nullptr && (slab = NewSlab(cls)) == nullptr)
+        return nullptr;
+    void* block;
+    if (slab->FreeBlocks != nullptr) {
+        block = slab->FreeBlocks;
+        ASAN_UNPOISON_MEMORY_REGION(block, bytes);
+        std::memcpy(&slab->FreeBlocks, block, sizeof(void*));
+        std::memset(block, 0, bytes);
+    } else {
+        block = slab->Fresh;
+        slab->Fresh += Stride(cls);
+        ASAN_UNPOISON_MEMORY_REGION(block, bytes);
+    }
+    ++slab->Live;
+    if (slab->FreeBlocks == nullptr && slab->Fresh >= slab->End)
+        UnlinkSlab(cls, slab);
+    return block;
+}
+
+void GiveBackSmall(void* block, int cls)
+{
+    Slab* slab = SlabOf(block);
+    std::memcpy(block, &slab->FreeBlocks, sizeof(void*));
+    ASAN_POISON_MEMORY_REGION(block, Stride(cls) - RedZone);
+    slab->FreeBlocks = block;
+    --slab->Live;
+    if (!slab->Listed)
+        LinkSlab(cls, slab);
+    // An empty slab gives its pages back unless it is the only one of its class with room,
+    // which stays so that a block taken and given back again and again costs no system call.
+    if (slab->Live == 0 && (slab->Prev != nullptr || slab->Next != nullptr)) {
+        auto* base = reinterpret_cast<uint8_t*>(slab);
+        if (!Push(&EmptySlabs, base))
+            return;
+        UnlinkSlab(cls, slab);
+        ASAN_UNPOISON_MEMORY_REGION(base, SlabBytes);
+        madvise(base, SlabBytes, MADV_DONTNEED);
+    }
+}
 
 } // namespace
 
 void HeapInit(int64_t budget)
 {
-    while (LiveBlocks != nullptr) {
-        BlockHeader* next = LiveBlocks->Next;
-        std::free(LiveBlocks);
-        LiveBlocks = next;
+    while (LiveLarge != nullptr) {
+        LargeHeader* next = LiveLarge->Next;
+        std::free(LiveLarge);
+        LiveLarge = next;
     }
+    size_t stockBytes = SlabsPerStock * SlabBytes;
+    for (size_t i = 0; i < Stocks.Count; ++i) {
+        ASAN_UNPOISON_MEMORY_REGION(Stocks.Items[i], stockBytes);
+        munmap(Stocks.Items[i], stockBytes);
+    }
+    Stocks.Count = 0;
+    EmptySlabs.Count = 0;
+    for (Slab*& slab : WithRoom)
+        slab = nullptr;
+    Stock = nullptr;
+    StockLeft = 0;
     Budget = budget > 0 ? budget : 0;
     InUse = 0;
 }
@@ -35,32 +245,56 @@ void* HeapAlloc(size_t size)
 {
     if (static_cast<int64_t>(size) > Budget - InUse)
         return nullptr;
-    auto* header = static_cast<BlockHeader*>(std::calloc(1, sizeof(BlockHeader) + size));
-    if (header == nullptr)
-        return nullptr;
-    header->Size = size;
-    header->Next = LiveBlocks;
-    if (LiveBlocks != nullptr)
-        LiveBlocks->Prev = header;
-    LiveBlocks = header;
+    void* block;
+    if (size <= SmallLimit) {
+        block = TakeSmall(ClassOf(size));
+        if (block == nullptr)
+            return nullptr;
+    } else {
+        auto* header = static_cast<LargeHeader*>(std::calloc(1, sizeof(LargeHeader) + size));
+        if (header == nullptr)
+            return nullptr;
+        header->Size = size;
+        header->Next = LiveLarge;
+        if (LiveLarge != nullptr)
+            LiveLarge->Prev = header;
+        LiveLarge = header;
+        block = header + 1;
+    }
     InUse += static_cast<int64_t>(size);
-    return header + 1;
+    return block;
 }
 
 void HeapFree(void* block, size_t size)
 {
     if (block == nullptr)
         return;
-    BlockHeader* header = static_cast<BlockHeader*>(block) - 1;
-    (void)size; // the header knows; callers pass it to keep their own accounts honest
+    InUse -= static_cast<int64_t>(size);
+    if (size <= SmallLimit) {
+        GiveBackSmall(block, ClassOf(size));
+        return;
+    }
+    LargeHeader* header = static_cast<LargeHeader*>(block) - 1;
     if (header->Prev != nullptr)
         header->Prev->Next = header->Next;
     else
-        LiveBlocks = header->Next;
+        LiveLarge = header->Next;
     if (header->Next != nullptr)
         header->Next->Prev = header->Prev;
-    InUse -= static_cast<int64_t>(header->Size);
     std::free(header);
+}
+
+bool HeapCharge(size_t size)
+{
+    if (static_cast<int64_t>(size) > Budget - InUse)
+        return false;
+    InUse += static_cast<int64_t>(size);
+    return true;
+}
+
+void HeapRefund(size_t size)
+{
+    InUse -= static_cast<int64_t>(size);
 }
 
 int64_t LargestFreeBlock()

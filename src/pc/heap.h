@@ -2,7 +2,8 @@
 // The program's heap: a fixed budget for the run, charged exactly what each
 // allocation asks for (16 bytes a line record, Capacity + 1 a text buffer).
 // Rules for callers:
-// - HeapFree is given the size that HeapAlloc was given.
+// - HeapFree is given the size that HeapAlloc was given: for blocks of up to
+//   256 bytes it is the only record of the block's size.
 // - The budget is whole: the largest free block is all that is free.
 
 #include <cstddef>
@@ -16,6 +17,10 @@ void HeapInit(int64_t budget);
 // Null when the budget cannot pay for it. The memory is zeroed.
 [[nodiscard]] void* HeapAlloc(size_t size);
 void HeapFree(void* block, size_t size);
+// Charges the budget for memory the caller keeps itself (the line store's own
+// records); false, charging nothing, when the budget cannot pay for it.
+[[nodiscard]] bool HeapCharge(size_t size);
+void HeapRefund(size_t size);
 
 int64_t LargestFreeBlock();
 int64_t TotalFree();

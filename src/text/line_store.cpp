@@ -11,9 +11,9 @@
 
 // Heap accounting. The heap charges exactly what each allocation asks for, but a LineRec with
 // three pointers takes 32 bytes here where the budget counts 16. So the record's own memory
-// comes from a small pool of our own, and its 16 bytes are charged on its text buffer: the
-// heap block behind Text is Capacity + 1 + LineRecBytes bytes. A line thus costs the budget
-// exactly 16 + Capacity + 1, as every estimate made with LineRecBytes assumes.
+// comes from a small pool of our own, and the heap is charged its 16 bytes apart from the text
+// buffer (Capacity + 1 bytes). A line thus costs the budget exactly 16 + Capacity + 1, as every
+// estimate made with LineRecBytes assumes.
 
 namespace {
 
@@ -47,7 +47,7 @@ void GiveBackRecord(LineRec* line)
 
 size_t BufferBlockSize(int16_t capacity)
 {
-    return static_cast<size_t>(capacity) + 1 + LineRecBytes;
+    return static_cast<size_t>(capacity) + 1;
 }
 
 // A text buffer for cap characters: length 0, every position blank. Null when the heap cannot
@@ -83,7 +83,8 @@ LineRec* NewLine(int16_t n)
         return nullptr;
     }
     uint8_t* text = NewBuffer(cap);
-    if (text == nullptr) {
+    if (text == nullptr || !HeapCharge(LineRecBytes)) {
+        HeapFree(text, BufferBlockSize(cap));
         MemoryTone();
         return nullptr;
     }
@@ -123,6 +124,7 @@ bool GrowLine(LineRec* line, int16_t n)
 void FreeLine(LineRec* line)
 {
     HeapFree(line->Text, BufferBlockSize(line->Capacity));
+    HeapRefund(LineRecBytes);
     GiveBackRecord(line);
 }
 

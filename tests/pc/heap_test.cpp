@@ -1,0 +1,156 @@
+// The heap's small blocks (slabs by size class) and large blocks: zeroed, aligned, apart from
+// one another, reused, given back by HeapInit, and charged exactly what was asked.
+#include "pc/heap.h"
+#include "support/machine_fixture.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+struct Block {
+    uint8_t* At;
+    size_t Size;
+};
+
+bool AllBytesAre(const Block& b, uint8_t value)
+{
+    return std::all_of(b.At, b.At + b.Size, [value](uint8_t c) { return c == value; });
+}
+
+// Fills every block with its own byte, then checks that no block wrote over another.
+void ExpectApart(const std::vector<Block>& blocks)
+{
+    for (size_t i = 0; i < blocks.size(); ++i)
+        std::memset(blocks[i].At, static_cast<int>(i % 251 + 1), blocks[i].Size);
+    for (size_t i = 0; i < blocks.size(); ++i)
+        ASSERT_TRUE(AllBytesAre(blocks[i], static_cast<uint8_t>(i % 251 + 1))) << "block " << i;
+}
+
+class Heap : public ::testing::Test {
+protected:
+    void SetUp() override { ResetMachine(); }
+};
+
+} // namespace
+
+TEST_F(Heap, EverySizeIsZeroedAlignedApartAndChargedExactly)
+{
+    HeapInit(1 << 20);
+    std::vector<Block> blocks;
+    int64_t charged = 0;
+    // Every small size, both sides of the small limit, and a few of each size class.
+    for (int round = 0; round < 3; ++round) {
+        for (size_t size = 1; size <= 300; ++size) {
+            auto* at = static_cast<uint8_t*>(HeapAlloc(size));
+            ASSERT_NE(at, nullptr) << size;
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(at) % 16, 0u) << size;
+            EXPECT_TRUE(AllBytesAre({at, size}, 0)) << size;
+            blocks.push_back({at, size});
+            charged += static_cast<int64_t>(size);
+            ASSERT_EQ(HeapInUse(), charged);
+        }
+    }
+    ExpectApart(blocks);
+    for (const Block& b : blocks)
+        HeapFree(b.At, b.Size);
+    EXPECT_EQ(HeapInUse(), 0);
+    EXPECT_EQ(TotalFree(), 1 << 20);
+}
+
+TEST_F(Heap, BlocksGivenBackComeOutAgainZeroed)
+{
+    std::vector<Block> blocks;
+    for (size_t size : {16u, 63u, 64u, 200u, 256u, 1000u}) {
+        for (int i = 0; i < 50; ++i)
+            blocks.push_back({static_cast<uint8_t*>(HeapAlloc(size)), size});
+    }
+    for (const Block& b : blocks)
+        std::memset(b.At, 0xAB, b.Size);
+    // Every other block back, then the same number again: each comes out zeroed.
+    std::vector<Block> kept;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        if (i % 2 == 0)
+            HeapFree(blocks[i].At, blocks[i].Size);
+        else
+            kept.push_back(blocks[i]);
+    }
+    for (size_t i = 0; i < blocks.size(); i += 2) {
+        Block again = {static_cast<uint8_t*>(HeapAlloc(blocks[i].Size)), blocks[i].Size};
+        ASSERT_NE(again.At, nullptr);
+        EXPECT_TRUE(AllBytesAre(again, 0)) << again.Size;
+        kept.push_back(again);
+    }
+    ExpectApart(kept);
+    for (const Block& b : kept)
+        HeapFree(b.At, b.Size);
+    EXPECT_EQ(HeapInUse(), 0);
+}
+
+TEST_F(Heap, ManySlabsFillEmptyAndFillAgain)
+{
+    // 80,000 blocks of 64 bytes take several stocks of slabs; given back in an order that
+    // empties slabs in the middle first, then taken again in other sizes.
+    HeapInit(64 * 1024 * 1024);
+    std::vector<Block> blocks;
+    for (int i = 0; i < 80000; ++i) {
+        auto* at = static_cast<uint8_t*>(HeapAlloc(64));
+        ASSERT_NE(at, nullptr);
+        blocks.push_back({at, 64});
+    }
+    ExpectApart(blocks);
+    for (size_t i = 20000; i < 60000; ++i)
+        HeapFree(blocks[i].At, 64);
+    std::vector<Block> kept(blocks.begin(), blocks.begin() + 20000);
+    kept.insert(kept.end(), blocks.begin() + 60000, blocks.end());
+    for (int i = 0; i < 40000; ++i) {
+        size_t size = i % 2 == 0 ? 48 : 128;
+        auto* at = static_cast<uint8_t*>(HeapAlloc(size));
+        ASSERT_NE(at, nullptr);
+        ASSERT_TRUE(AllBytesAre({at, size}, 0));
+        kept.push_back({at, size});
+    }
+    ExpectApart(kept);
+    int64_t charged = 0;
+    for (const Block& b : kept)
+        charged += static_cast<int64_t>(b.Size);
+    EXPECT_EQ(HeapInUse(), charged);
+    for (const Block& b : kept)
+        HeapFree(b.At, b.Size);
+    EXPECT_EQ(HeapInUse(), 0);
+}
+
+TEST_F(Heap, HeapInitGivesBackWhatIsStillHeld)
+{
+    // The leak checker of the sanitizer build sees any large block left behind.
+    HeapInit(DefaultHeapBudget);
+    for (int i = 0; i < 5000; ++i)
+        ASSERT_NE(HeapAlloc(static_cast<size_t>(i % 400 + 1)), nullptr);
+    HeapInit(4096);
+    EXPECT_EQ(HeapInUse(), 0);
+    EXPECT_EQ(TotalFree(), 4096);
+    Block b = {static_cast<uint8_t*>(HeapAlloc(100)), 100};
+    ASSERT_NE(b.At, nullptr);
+    EXPECT_TRUE(AllBytesAre(b, 0));
+    HeapFree(b.At, b.Size);
+}
+
+TEST_F(Heap, ChargesForMemoryKeptElsewhereCountAgainstTheBudget)
+{
+    HeapInit(100);
+    void* a = HeapAlloc(60);
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(HeapCharge(16));
+    EXPECT_EQ(HeapInUse(), 76);
+    EXPECT_FALSE(HeapCharge(25)) << "over the budget";
+    EXPECT_EQ(HeapInUse(), 76) << "a refused charge charges nothing";
+    EXPECT_EQ(HeapAlloc(25), nullptr);
+    EXPECT_TRUE(HeapCharge(24));
+    EXPECT_EQ(TotalFree(), 0);
+    HeapRefund(40);
+    HeapFree(a, 60);
+    EXPECT_EQ(HeapInUse(), 0);
+}
