@@ -6,7 +6,8 @@
 #include <sanitizer/asan_interface.h>
 #include <sys/mman.h>
 
-// Two kinds of block. Small ones (up to SmallLimit bytes: the line buffers) come from slabs,
+// Two kinds of block. Small ones (up to SmallLimit bytes: line records and buffers) come from
+// slabs,
 // one size class for every 16 bytes, with no header: HeapFree's size names the class, and a
 // block's slab is found by rounding its address down. A slab that falls empty gives its pages
 // back to the system. Larger blocks get their own calloc chunk behind a hidden header that
@@ -47,11 +48,9 @@ struct Slab {
 constexpr size_t SlabHeaderBytes = 64;
 static_assert(sizeof(Slab) <= SlabHeaderBytes);
 
-struct LargeHeader {
+struct LargeHeader { // 16 bytes: the block after it stays 16-byte aligned
     LargeHeader* Prev;
     LargeHeader* Next;
-    size_t Size;
-    size_t Pad; // keeps the block 16-byte aligned
 };
 
 // A growing array of addresses (malloc'd: the heap cannot serve itself).
@@ -163,6 +162,8 @@ Slab* NewSlab(int cls)
         Stock += SlabBytes;
         --StockLeft;
     }
+    // One call maps the slab's pages at once, cheaper than a page fault for each.
+    madvise(base, SlabBytes, MADV_POPULATE_WRITE);
     auto* slab = reinterpret_cast<Slab*>(base);
     slab->FreeBlocks = nullptr;
     slab->Fresh = base + SlabHeaderBytes;
@@ -243,7 +244,17 @@ void HeapInit(int64_t budget)
 
 void* HeapAlloc(size_t size)
 {
-    if (static_cast<int64_t>(size) > Budget - InUse)
+    return HeapAllocCharged(size, size);
+}
+
+void HeapFree(void* block, size_t size)
+{
+    HeapFreeCharged(block, size, size);
+}
+
+void* HeapAllocCharged(size_t size, size_t charge)
+{
+    if (static_cast<int64_t>(charge) > Budget - InUse)
         return nullptr;
     void* block;
     if (size <= SmallLimit) {
@@ -254,22 +265,21 @@ void* HeapAlloc(size_t size)
         auto* header = static_cast<LargeHeader*>(std::calloc(1, sizeof(LargeHeader) + size));
         if (header == nullptr)
             return nullptr;
-        header->Size = size;
         header->Next = LiveLarge;
         if (LiveLarge != nullptr)
             LiveLarge->Prev = header;
         LiveLarge = header;
         block = header + 1;
     }
-    InUse += static_cast<int64_t>(size);
+    InUse += static_cast<int64_t>(charge);
     return block;
 }
 
-void HeapFree(void* block, size_t size)
+void HeapFreeCharged(void* block, size_t size, size_t charge)
 {
     if (block == nullptr)
         return;
-    InUse -= static_cast<int64_t>(size);
+    InUse -= static_cast<int64_t>(charge);
     if (size <= SmallLimit) {
         GiveBackSmall(block, ClassOf(size));
         return;
@@ -282,19 +292,6 @@ void HeapFree(void* block, size_t size)
     if (header->Next != nullptr)
         header->Next->Prev = header->Prev;
     std::free(header);
-}
-
-bool HeapCharge(size_t size)
-{
-    if (static_cast<int64_t>(size) > Budget - InUse)
-        return false;
-    InUse += static_cast<int64_t>(size);
-    return true;
-}
-
-void HeapRefund(size_t size)
-{
-    InUse -= static_cast<int64_t>(size);
 }
 
 int64_t LargestFreeBlock()

@@ -17,10 +17,11 @@ void HeapInit(int64_t budget);
 // Null when the budget cannot pay for it. The memory is zeroed.
 [[nodiscard]] void* HeapAlloc(size_t size);
 void HeapFree(void* block, size_t size);
-// Charges the budget for memory the caller keeps itself (the line store's own
-// records); false, charging nothing, when the budget cannot pay for it.
-[[nodiscard]] bool HeapCharge(size_t size);
-void HeapRefund(size_t size);
+// A block of size bytes for which the budget is charged `charge` bytes: for the
+// line records, which take 32 bytes here where the budget counts 16. HeapFree's
+// rule holds for both numbers.
+[[nodiscard]] void* HeapAllocCharged(size_t size, size_t charge);
+void HeapFreeCharged(void* block, size_t size, size_t charge);
 
 int64_t LargestFreeBlock();
 int64_t TotalFree();

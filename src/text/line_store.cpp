@@ -6,44 +6,13 @@
 #include "shell/editor_state.h"
 
 #include <cstring>
-#include <memory>
-#include <vector>
 
 // Heap accounting. The heap charges exactly what each allocation asks for, but a LineRec with
-// three pointers takes 32 bytes here where the budget counts 16. So the record's own memory
-// comes from a small pool of our own, and the heap is charged its 16 bytes apart from the text
-// buffer (Capacity + 1 bytes). A line thus costs the budget exactly 16 + Capacity + 1, as every
-// estimate made with LineRecBytes assumes.
+// three pointers takes 32 bytes here where the budget counts 16: its block is charged
+// LineRecBytes. A line thus costs the budget exactly 16 + Capacity + 1, as every estimate made
+// with LineRecBytes assumes.
 
 namespace {
-
-// Records come from slabs that live for the whole run; free records are chained through Next.
-constexpr int RecordsPerSlab = 256;
-
-std::vector<std::unique_ptr<LineRec[]>> RecordSlabs;
-LineRec* FreeRecords = nullptr;
-
-LineRec* TakeRecord()
-{
-    if (FreeRecords == nullptr) {
-        RecordSlabs.push_back(std::make_unique<LineRec[]>(RecordsPerSlab));
-        LineRec* slab = RecordSlabs.back().get();
-        for (int i = 0; i < RecordsPerSlab; ++i) {
-            slab[i].Next = FreeRecords;
-            FreeRecords = &slab[i];
-        }
-    }
-    LineRec* line = FreeRecords;
-    FreeRecords = line->Next;
-    return line;
-}
-
-void GiveBackRecord(LineRec* line)
-{
-    *line = LineRec{};
-    line->Next = FreeRecords;
-    FreeRecords = line;
-}
 
 size_t BufferBlockSize(int16_t capacity)
 {
@@ -83,12 +52,14 @@ LineRec* NewLine(int16_t n)
         return nullptr;
     }
     uint8_t* text = NewBuffer(cap);
-    if (text == nullptr || !HeapCharge(LineRecBytes)) {
+    LineRec* line = nullptr;
+    if (text != nullptr)
+        line = static_cast<LineRec*>(HeapAllocCharged(sizeof(LineRec), LineRecBytes));
+    if (line == nullptr) {
         HeapFree(text, BufferBlockSize(cap));
         MemoryTone();
         return nullptr;
     }
-    LineRec* line = TakeRecord();
     line->Next = nullptr;
     line->Prev = nullptr;
     line->Text = text;
@@ -124,8 +95,7 @@ bool GrowLine(LineRec* line, int16_t n)
 void FreeLine(LineRec* line)
 {
     HeapFree(line->Text, BufferBlockSize(line->Capacity));
-    HeapRefund(LineRecBytes);
-    GiveBackRecord(line);
+    HeapFreeCharged(line, sizeof(LineRec), LineRecBytes);
 }
 
 void DeleteLine(LineRec* line)

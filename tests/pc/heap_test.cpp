@@ -138,19 +138,22 @@ TEST_F(Heap, HeapInitGivesBackWhatIsStillHeld)
     HeapFree(b.At, b.Size);
 }
 
-TEST_F(Heap, ChargesForMemoryKeptElsewhereCountAgainstTheBudget)
+TEST_F(Heap, ABlockChargedOtherThanItsSizeCountsItsCharge)
 {
     HeapInit(100);
     void* a = HeapAlloc(60);
     ASSERT_NE(a, nullptr);
-    EXPECT_TRUE(HeapCharge(16));
+    auto* record = static_cast<uint8_t*>(HeapAllocCharged(32, 16));
+    ASSERT_NE(record, nullptr);
+    EXPECT_TRUE(AllBytesAre({record, 32}, 0));
     EXPECT_EQ(HeapInUse(), 76);
-    EXPECT_FALSE(HeapCharge(25)) << "over the budget";
-    EXPECT_EQ(HeapInUse(), 76) << "a refused charge charges nothing";
-    EXPECT_EQ(HeapAlloc(25), nullptr);
-    EXPECT_TRUE(HeapCharge(24));
+    EXPECT_EQ(HeapAllocCharged(32, 25), nullptr) << "the charge is over the budget";
+    EXPECT_EQ(HeapInUse(), 76) << "a refused block charges nothing";
+    void* b = HeapAllocCharged(32, 24);
+    ASSERT_NE(b, nullptr);
     EXPECT_EQ(TotalFree(), 0);
-    HeapRefund(40);
+    HeapFreeCharged(b, 32, 24);
+    HeapFreeCharged(record, 32, 16);
     HeapFree(a, 60);
     EXPECT_EQ(HeapInUse(), 0);
 }
