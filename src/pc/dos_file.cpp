@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -83,7 +84,7 @@ bool ReadMore(TextFileRec* file)
         return false;
     ssize_t n;
     do {
-        n = read(file->Handle, file->Buf, sizeof file->Buf);
+        n = read(file->Handle, file->Buf, TextBufferBytes);
     } while (n < 0 && errno == EINTR);
     if (n <= 0) {
         file->Ended = true;
@@ -398,11 +399,20 @@ void DosFindClose(DosSearchRec* rec)
 bool TextOpen(TextFileRec* file, const std::string& name)
 {
     file->Handle = DosOpenRead(name);
+    file->Buf = nullptr;
     file->Pos = 0;
     file->Len = 0;
     file->Ended = false;
     file->Failed = false;
-    return file->Handle >= 0;
+    if (file->Handle < 0)
+        return false;
+    file->Buf = static_cast<uint8_t*>(std::malloc(TextBufferBytes));
+    if (file->Buf == nullptr) {
+        close(file->Handle);
+        file->Handle = -1;
+        return false;
+    }
+    return true;
 }
 
 bool TextAtEnd(TextFileRec* file)
@@ -449,6 +459,8 @@ void TextClose(TextFileRec* file)
     if (file->Handle >= 0)
         close(file->Handle);
     file->Handle = -1;
+    std::free(file->Buf);
+    file->Buf = nullptr;
 }
 
 void DosFailCall(DosFault service, int nth)

@@ -78,15 +78,19 @@ void DosFindClose(DosSearchRec* rec);
 // A text file open for reading line by line, with the run time's rules: a
 // line ends at CR, an LF right after the CR belongs to the line end, a lone
 // LF is an ordinary character; Ctrl-Z or the physical end ends the file.
+// The file is read in pieces of TextBufferBytes, into a buffer that TextOpen
+// allocates and TextClose gives back (the record itself may live anywhere).
+constexpr size_t TextBufferBytes = 64 * 1024;
 struct TextFileRec {
     int Handle;
-    uint8_t Buf[8192];
+    uint8_t* Buf;
     long Pos;
     long Len;
     bool Ended;  // Ctrl-Z met, or the physical end reached, or a read failed
     bool Failed; // a read failed
 };
 
+// False when the file cannot be opened; then there is nothing to close.
 [[nodiscard]] bool TextOpen(TextFileRec* file, const std::string& name);
 [[nodiscard]] bool TextAtEnd(TextFileRec* file);
 // Reads one line, keeping at most maxLen characters of it; the rest of the

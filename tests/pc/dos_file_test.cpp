@@ -58,11 +58,13 @@ TEST(DosFile, TextLinesFollowTheRunTimeRules)
         ASSERT_TRUE(WriteFileBytes(path, c.bytes));
         EXPECT_EQ(ReadLines(path, 255), c.lines);
     }
-    // The file is read in pieces of 8192 bytes: line ends, long lines and Ctrl-Z where one
+    // The file is read in pieces of TextBufferBytes: line ends, long lines and Ctrl-Z where one
     // piece ends and the next begins.
     std::string lines98;
     std::vector<std::string> expect98;
-    for (int i = 0; i < 81; ++i) {
+    const int wholeLines = static_cast<int>(TextBufferBytes / 100);
+    const size_t rest = TextBufferBytes - static_cast<size_t>(wholeLines) * 100;
+    for (int i = 0; i < wholeLines; ++i) {
         lines98 += std::string(98, static_cast<char>('a' + i % 26)) + "\r\n";
         expect98.push_back(std::string(98, static_cast<char>('a' + i % 26)));
     }
@@ -70,13 +72,13 @@ TEST(DosFile, TextLinesFollowTheRunTimeRules)
     spanning.push_back(std::string(200, 'q'));
     const Case boundaries[] = {
         {"CR LF split between pieces",
-         std::string(8191, 'x') + "\r\ncd",
+         std::string(TextBufferBytes - 1, 'x') + "\r\ncd",
          {std::string(255, 'x'), "cd"}},
         {"line across pieces", lines98 + std::string(200, 'q') + "\r\n", spanning},
-        {"Ctrl-Z opening the second piece", lines98 + std::string(92, 'q') + "\x1A" + "rest",
+        {"Ctrl-Z opening the second piece", lines98 + std::string(rest, 'q') + "\x1A" + "rest",
          [&] {
              std::vector<std::string> v = expect98;
-             v.push_back(std::string(92, 'q'));
+             v.push_back(std::string(rest, 'q'));
              return v;
          }()},
     };
