@@ -139,7 +139,8 @@ void CountLineNo()
         return;
     int32_t n = 1;
     for (const LineRec* line = CurLine; line->Prev != nullptr; line = line->Prev) {
-        if (CheckAbort())
+        // Asking for input costs far more than a step back; every 64 lines is soon enough.
+        if (n % 64 == 0 && CheckAbort())
             return;
         ++n;
     }
