@@ -7,12 +7,11 @@
 #include <sys/mman.h>
 
 // Two kinds of block. Small ones (up to SmallLimit bytes: line records and buffers) come from
-// slabs,
-// one size class for every 16 bytes, with no header: HeapFree's size names the class, and a
-// block's slab is found by rounding its address down. A slab that falls empty gives its pages
-// back to the system. Larger blocks get their own calloc chunk behind a hidden header that
-// links it into the list of live blocks. HeapInit gives back every slab and every large block
-// at once. Neither the slabs' headers nor the large blocks' headers are charged against the
+// slabs, one size class for every 16 bytes, with no header: HeapFree's size names the class,
+// and a block's slab is found by rounding its address down. A slab that falls empty can serve
+// any class next. Larger blocks get their own calloc chunk behind a hidden header that links
+// it into the list of live blocks. HeapInit gives back every slab and every large block at
+// once. Neither the slabs' headers nor the large blocks' headers are charged against the
 // budget.
 
 namespace {
@@ -40,10 +39,11 @@ struct Slab {
     Slab* Prev;
     Slab* Next;
     void* FreeBlocks; // blocks given back, chained through their first bytes
-    uint8_t* Fresh;   // the first block never handed out; fresh blocks are still zero
+    uint8_t* Fresh;   // the first block never handed out
     uint8_t* End;     // no block starts at or past End
     uint32_t Live;    // blocks handed out
     bool Listed;
+    bool Used; // the slab served before, so its fresh blocks are not zero
 };
 constexpr size_t SlabHeaderBytes = 64;
 static_assert(sizeof(Slab) <= SlabHeaderBytes);
@@ -67,8 +67,10 @@ Slab* WithRoom[ClassCount] = {};
 uint8_t* Stock = nullptr; // the next slab of the current stock
 size_t StockLeft = 0;     // slabs left in it
 AddressStack Stocks = {}; // every stock mapped since HeapInit
-// Slabs that fell empty: their pages went back to the system (they read as zero again) but
-// the addresses stay mapped, for the next slab of any class.
+// Slabs that fell empty, for the next slab of any class. They keep their pages, as memory
+// given back to malloc mostly does: a text loaded after another one reuses the memory of the
+// first instead of faulting in new pages. What the program holds is thus bounded by the most
+// it ever held at once, and HeapInit gives it all back.
 AddressStack EmptySlabs = {};
 
 bool Push(AddressStack* stack, uint8_t* address)
@@ -153,7 +155,8 @@ void UnlinkSlab(int cls, Slab* slab)
 Slab* NewSlab(int cls)
 {
     uint8_t* base;
-    if (EmptySlabs.Count > 0) {
+    bool used = EmptySlabs.Count > 0;
+    if (used) {
         base = EmptySlabs.Items[--EmptySlabs.Count];
     } else {
         if (StockLeft == 0 && !MapStock())
@@ -161,10 +164,11 @@ Slab* NewSlab(int cls)
         base = Stock;
         Stock += SlabBytes;
         --StockLeft;
+        // One call maps the slab's pages at once, cheaper than a page fault for each.
+        madvise(base, SlabBytes, MADV_POPULATE_WRITE);
     }
-    // One call maps the slab's pages at once, cheaper than a page fault for each.
-    madvise(base, SlabBytes, MADV_POPULATE_WRITE);
     auto* slab = reinterpret_cast<Slab*>(base);
+    slab->Used = used;
     slab->FreeBlocks = nullptr;
     slab->Fresh = base + SlabHeaderBytes;
     slab->End = base + SlabHeaderBytes + (SlabBytes - SlabHeaderBytes) / Stride(cls) * Stride(cls);
@@ -190,6 +194,8 @@ void* TakeSmall(int cls)
         block = slab->Fresh;
         slab->Fresh += Stride(cls);
         ASAN_UNPOISON_MEMORY_REGION(block, bytes);
+        if (slab->Used)
+            std::memset(block, 0, bytes);
     }
     ++slab->Live;
     if (slab->FreeBlocks == nullptr && slab->Fresh >= slab->End)
@@ -206,16 +212,11 @@ void GiveBackSmall(void* block, int cls)
     --slab->Live;
     if (!slab->Listed)
         LinkSlab(cls, slab);
-    // An empty slab gives its pages back unless it is the only one of its class with room,
-    // which stays so that a block taken and given back again and again costs no system call.
-    if (slab->Live == 0 && (slab->Prev != nullptr || slab->Next != nullptr)) {
-        auto* base = reinterpret_cast<uint8_t*>(slab);
-        if (!Push(&EmptySlabs, base))
-            return;
+    // An empty slab goes to the empty ones unless it is the only one of its class with room,
+    // which stays with its class.
+    if (slab->Live == 0 && (slab->Prev != nullptr || slab->Next != nullptr) &&
+        Push(&EmptySlabs, reinterpret_cast<uint8_t*>(slab)))
         UnlinkSlab(cls, slab);
-        ASAN_UNPOISON_MEMORY_REGION(base, SlabBytes);
-        madvise(base, SlabBytes, MADV_DONTNEED);
-    }
 }
 
 } // namespace
