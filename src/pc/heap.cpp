@@ -178,6 +178,14 @@ Slab* NewSlab(int cls)
     return slab;
 }
 
+// Small blocks are a few times 16 bytes, too short for a general memset to start up.
+void ZeroBlock(void* block, size_t bytes)
+{
+    auto* p = static_cast<uint8_t*>(block);
+    for (size_t i = 0; i < bytes; i += ClassStep)
+        std::memset(p + i, 0, ClassStep);
+}
+
 void* TakeSmall(int cls)
 {
     size_t bytes = Stride(cls) - RedZone;
@@ -189,13 +197,13 @@ void* TakeSmall(int cls)
         block = slab->FreeBlocks;
         ASAN_UNPOISON_MEMORY_REGION(block, bytes);
         std::memcpy(&slab->FreeBlocks, block, sizeof(void*));
-        std::memset(block, 0, bytes);
+        ZeroBlock(block, bytes);
     } else {
         block = slab->Fresh;
         slab->Fresh += Stride(cls);
         ASAN_UNPOISON_MEMORY_REGION(block, bytes);
         if (slab->Used)
-            std::memset(block, 0, bytes);
+            ZeroBlock(block, bytes);
     }
     ++slab->Live;
     if (slab->FreeBlocks == nullptr && slab->Fresh >= slab->End)
