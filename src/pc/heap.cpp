@@ -28,6 +28,8 @@ constexpr size_t SlabsPerStock = 32;
 #if defined(__SANITIZE_ADDRESS__)
 // Under AddressSanitizer a poisoned gap follows every small block, and free blocks are
 // poisoned too, so that writing past a line buffer is caught as it is in a malloc chunk.
+// LeakSanitizer does not look into slabs: no small block may hold the only pointer to memory
+// from malloc.
 constexpr size_t RedZone = 16;
 #else
 constexpr size_t RedZone = 0;
@@ -103,7 +105,7 @@ Slab* SlabOf(void* block)
 }
 
 // A stock of SlabsPerStock aligned slabs: mapped one slab larger, then trimmed to the
-// alignment.
+// alignment. Its pages cost nothing until a slab of it is taken.
 bool MapStock()
 {
     size_t want = SlabsPerStock * SlabBytes;
@@ -117,9 +119,7 @@ bool MapStock()
     size_t head = static_cast<size_t>(aligned - start);
     if (head > 0)
         munmap(start, head);
-    size_t tail = SlabBytes - head;
-    if (tail > 0)
-        munmap(aligned + want, tail);
+    munmap(aligned + want, SlabBytes - head);
     if (!Push(&Stocks, aligned)) {
         munmap(aligned, want);
         return false;
@@ -164,7 +164,8 @@ Slab* NewSlab(int cls)
         base = Stock;
         Stock += SlabBytes;
         --StockLeft;
-        // One call maps the slab's pages at once, cheaper than a page fault for each.
+        // One call maps the slab's pages at once, cheaper than a page fault for each (a kernel
+        // that cannot do it maps them as they are first touched).
         madvise(base, SlabBytes, MADV_POPULATE_WRITE);
     }
     auto* slab = reinterpret_cast<Slab*>(base);
