@@ -7,8 +7,8 @@
 #include <sys/mman.h>
 
 // Two kinds of block. Small ones (up to SmallLimit bytes: line records and buffers) come from
-// slabs, one size class for every 16 bytes, with no header: HeapFree's size names the class,
-// and a block's slab is found by rounding its address down. A slab that falls empty can serve
+// slabs, one size class for every 16 bytes, with no header: a block's slab is found by
+// rounding its address down, and the slab knows its class. A slab that falls empty can serve
 // any class next. Larger blocks get their own calloc chunk behind a hidden header that links
 // it into the list of live blocks. HeapInit gives back every slab and every large block at
 // once. Neither the slabs' headers nor the large blocks' headers are charged against the
@@ -44,6 +44,7 @@ struct Slab {
     uint8_t* Fresh;   // the first block never handed out
     uint8_t* End;     // no block starts at or past End
     uint32_t Live;    // blocks handed out
+    int Class;        // the size class its blocks are of
     bool Listed;
     bool Used; // the slab served before, so its fresh blocks are not zero
 };
@@ -170,6 +171,7 @@ Slab* NewSlab(int cls)
     }
     auto* slab = reinterpret_cast<Slab*>(base);
     slab->Used = used;
+    slab->Class = cls;
     slab->FreeBlocks = nullptr;
     slab->Fresh = base + SlabHeaderBytes;
     slab->End = base + SlabHeaderBytes + (SlabBytes - SlabHeaderBytes) / Stride(cls) * Stride(cls);
@@ -212,9 +214,12 @@ void* TakeSmall(int cls)
     return block;
 }
 
-void GiveBackSmall(void* block, int cls)
+// The slab's own class decides where the block goes, so that a wrong size given to HeapFree
+// can only put the accounts wrong, never the slabs.
+void GiveBackSmall(void* block)
 {
     Slab* slab = SlabOf(block);
+    int cls = slab->Class;
     std::memcpy(block, &slab->FreeBlocks, sizeof(void*));
     ASAN_POISON_MEMORY_REGION(block, Stride(cls) - RedZone);
     slab->FreeBlocks = block;
@@ -291,7 +296,7 @@ void HeapFreeCharged(void* block, size_t size, size_t charge)
         return;
     InUse -= static_cast<int64_t>(charge);
     if (size <= SmallLimit) {
-        GiveBackSmall(block, ClassOf(size));
+        GiveBackSmall(block);
         return;
     }
     LargeHeader* header = static_cast<LargeHeader*>(block) - 1;

@@ -2,8 +2,8 @@
 // The program's heap: a fixed budget for the run, charged exactly what each
 // allocation asks for (16 bytes a line record, Capacity + 1 a text buffer).
 // Rules for callers:
-// - HeapFree is given the size that HeapAlloc was given: for blocks of up to
-//   256 bytes it is the only record of the block's size.
+// - HeapFree is given the size that HeapAlloc was given; the budget gets back
+//   exactly that.
 // - The budget is whole: the largest free block is all that is free.
 
 #include <cstddef>
