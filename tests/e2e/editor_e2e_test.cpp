@@ -8,6 +8,7 @@
 #include "e2e/pty_harness.h"
 #include "support/machine_fixture.h"
 
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -122,6 +123,17 @@ protected:
         EXPECT_EQ(WEXITSTATUS(Run.Status), 0);
         PtyPump(&Run, 0);
         EXPECT_FALSE(Run.AltScreen);
+    }
+
+    // n cells of a row from a 0-based column, each as its character when it is ASCII, else "?".
+    std::string Cells(int row, int col, size_t n)
+    {
+        std::string text;
+        for (size_t i = 0; i < n; ++i) {
+            char32_t ch = PtyCell(&Run, row, col + static_cast<int>(i)).Ch;
+            text.push_back(ch < 128 ? static_cast<char>(ch) : '?');
+        }
+        return text;
     }
 
     std::string File(const std::string& name) { return ReadFileBytes(WorkDir + "/" + name); }
@@ -361,6 +373,94 @@ TEST_F(EditorEndToEnd, MenusByEscF10AltFEnterAndMouse)
     ASSERT_TRUE(PtyWaitExit(&Run)) << PtyScreenText(&Run);
     ASSERT_TRUE(WIFEXITED(Run.Status));
     EXPECT_EQ(WEXITSTATUS(Run.Status), 0);
+}
+
+struct PullDownCase {
+    char AltLetter;
+    int BarCol;              // 1-based column of the bar entry's label
+    int Bottom, Left, Right; // the box's last row and its columns, 1-based
+    const char* First;       // the first item's label, highlighted on opening
+    const char* Second;      // the second item's label
+    int SecondHotCol;        // its hot letter's column, 1-based
+};
+
+TEST_F(EditorEndToEnd, EveryPullDownOpensWithItsAltKey)
+{
+    // clang-format off
+    const PullDownCase cases[] = {
+        {'f', 1,  10, 1,  21, " Load file      F3",             " Insert file",                   3},
+        {'b', 9,  12, 9,  40, " mark Start of block       F7", " mark End of block         F8", 16},
+        {'r', 18, 7,  18, 40, " Find             F9",           " Replace      Alt-F9",          20},
+        {'g', 33, 13, 33, 61, " Start of block",                " End of block",                  35},
+        {'d', 42, 9,  42, 59, " Word",                          " Line",                          44},
+        {'t', 52, 9,  52, 78, " Overwrite/insert  Ins",         " Alphabet          Alt-A",       54},
+        {'o', 61, 9,  49, 80, " reformat Paragraph",            " Center this line",              51},
+        {'q', 70, 6,  56, 80, " Not yet",                       " Yes, quit now   Alt-X",         58},
+    };
+    // clang-format on
+    Start();
+    for (const PullDownCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "Alt-" << c.AltLetter);
+        int width = c.Right - c.Left - 1;
+        std::string first = std::string(c.First) + std::string(width - std::strlen(c.First), ' ');
+        PtySend(&Run, Esc + c.AltLetter);
+        ASSERT_TRUE(PtyWaitFor(&Run, [&] {
+            return PtyRowText(&Run, 3).find(first.substr(0, std::strlen(c.First))) !=
+                   std::string::npos;
+        })) << PtyScreenText(&Run);
+        ASSERT_TRUE(PtySettle(&Run, 50));
+        // The frame, single lines, white on blue.
+        EXPECT_EQ(PtyCell(&Run, 2, c.Left - 1).Ch, U'\u250c');
+        EXPECT_EQ(PtyCell(&Run, 2, c.Right - 1).Ch, U'\u2510');
+        EXPECT_EQ(PtyCell(&Run, c.Bottom - 1, c.Left - 1).Ch, U'\u2514');
+        EXPECT_EQ(PtyCell(&Run, c.Bottom - 1, c.Right - 1).Ch, U'\u2518');
+        EXPECT_EQ(PtyCell(&Run, 2, c.Left - 1).Bg, MenuBg);
+        EXPECT_EQ(PtyCell(&Run, c.Bottom - 1, c.Left).Ch, U'\u2500');
+        // The first item highlighted over the whole width, the second in the menu's colours
+        // with its hot letter in light cyan.
+        for (int col = c.Left; col < c.Right - 1; ++col) {
+            EXPECT_EQ(PtyCell(&Run, 3, col).Bg, HighlightBg) << "column " << col + 1;
+        }
+        EXPECT_EQ(Cells(3, c.Left, first.size()), first);
+        EXPECT_EQ(Cells(4, c.Left, std::strlen(c.Second)), c.Second);
+        EXPECT_EQ(PtyCell(&Run, 4, c.Left + 1).Bg, MenuBg);
+        EXPECT_EQ(PtyCell(&Run, 4, c.SecondHotCol - 1).Fg, 14);
+        EXPECT_EQ(PtyCell(&Run, 4, c.SecondHotCol - 1).Bg, MenuBg);
+        EXPECT_EQ(PtyCell(&Run, 4, c.Left + 1 == c.SecondHotCol - 1 ? c.Left + 2 : c.Left + 1).Fg,
+                  15);
+        // Its bar entry is highlighted too.
+        EXPECT_EQ(PtyCell(&Run, 1, c.BarCol - 1).Bg, HighlightBg);
+        PtySend(&Run, Esc);
+        ASSERT_TRUE(PtyWaitFor(&Run, [&] {
+            return PtyRowText(&Run, 3).empty() && PtyCell(&Run, 1, c.BarCol - 1).Bg == MenuBg;
+        })) << PtyScreenText(&Run);
+    }
+    Quit();
+}
+
+TEST_F(EditorEndToEnd, AnItemChosenByItsHotLetterAndByTheMouse)
+{
+    Start();
+    PtySend(&Run, "one" + Enter + "two" + Enter + "three");
+    ExpectLinCol(3, 6);
+    // Alt-G, then T: " Top of file".
+    SendAndWait(Esc + "g", 3, " Start of block");
+    PtySend(&Run, "t");
+    ExpectLinCol(1, 1);
+    EXPECT_TRUE(PtyWaitFor(&Run, [&] { return PtyRowText(&Run, 3) == "two"; }))
+        << PtyScreenText(&Run);
+    // The mouse: a press and release on "  Go to  ", the pointer moved onto " Bottom of file"
+    // (row 12), a press and release there.
+    PtySend(&Run, XtermMouse(0, 36, 2, true) + XtermMouse(0, 36, 2, false));
+    ASSERT_TRUE(PtyWaitForText(&Run, 11, " Bottom of file  Ctrl-End")) << PtyScreenText(&Run);
+    PtySend(&Run, XtermMouse(35, 40, 8, true) + XtermMouse(35, 40, 12, true));
+    ASSERT_TRUE(PtyWaitFor(&Run, [&] { return PtyCell(&Run, 11, 40).Bg == HighlightBg; }))
+        << PtyScreenText(&Run);
+    PtySend(&Run, XtermMouse(0, 40, 12, true) + XtermMouse(0, 40, 12, false));
+    ExpectLinCol(3, 6); // the end of the text
+    EXPECT_TRUE(PtyWaitFor(&Run, [&] { return PtyRowText(&Run, 11).empty(); }))
+        << PtyScreenText(&Run);
+    Quit("n");
 }
 
 TEST_F(EditorEndToEnd, AResizeRepaintsAndEditingGoesOn)
