@@ -72,14 +72,19 @@ bool AppendRun(LineRec** line, int32_t* linesAdded, const std::string& codes, si
     return true;
 }
 
-// Puts tail back after the text of line when both fit on one line and memory allows; tail is
-// freed then. False when it stays a line of its own.
-bool JoinTail(LineRec* line, LineRec* tail)
+// Puts tail back after the text of line and frees it, when both fit on one line. After a
+// failure (mayGrow false) only a line that needs no more memory takes it, so that no second
+// tone sounds. Sets *memoryShort when the line could not grow.
+bool JoinTail(LineRec* line, LineRec* tail, bool mayGrow, bool* memoryShort)
 {
     int len = line->Text[0];
     int n = tail->Text[0];
-    if (len + n > MaxLineLength || !GrowLine(line, static_cast<int16_t>(len + n)))
+    if (len + n > MaxLineLength || (!mayGrow && len + n > line->Capacity))
         return false;
+    if (!GrowLine(line, static_cast<int16_t>(len + n))) {
+        *memoryShort = true;
+        return false;
+    }
     std::memcpy(line->Text + len + 1, tail->Text + 1, static_cast<size_t>(n));
     line->Text[0] = static_cast<uint8_t>(len + n);
     line->Next = tail->Next;
@@ -155,12 +160,12 @@ bool PasteIntoText(const std::string& codes)
     LineRec* tailLine = line;
     int tailStart = pastedEnd + 1;
     if (tail != nullptr) {
-        // After a failure the tone has sounded once: the rest stays on its own line untouched.
-        if (!ok || !JoinTail(line, tail)) {
-            ok = false;
+        bool memoryShort = false;
+        if (!JoinTail(line, tail, ok, &memoryShort)) {
             tailLine = tail;
             tailStart = 1;
         }
+        ok = ok && !memoryShort;
     }
     if (beginMoves) {
         BlockBegin = tailLine;

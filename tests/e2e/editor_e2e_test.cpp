@@ -189,13 +189,18 @@ TEST_F(EditorEndToEnd, TypingThroughTheKeyMapAfterAltA)
 TEST_F(EditorEndToEnd, ALargePasteArrivesWholeAndIsSavedByteForByte)
 {
     Start();
-    std::string text;
-    int lines = 0;
+    // Pasted as UTF-8, stored as code page 437 codes: e acute is 130, u diaeresis 129.
+    std::string sent = "caf\xc3\xa9 \xc3\xbc\r";
+    std::string text = "caf\x82 \x81\r";
+    int lines = 1;
     while (text.size() < 200000) {
-        text += "the quick brown fox jumps over the lazy dog " + std::to_string(lines) + "\r";
+        std::string line =
+            "the quick brown fox jumps over the lazy dog " + std::to_string(lines) + "\r";
+        sent += line;
+        text += line;
         ++lines;
     }
-    PtySend(&Run, "\x1b[200~" + text + "\x1b[201~");
+    PtySend(&Run, "\x1b[200~" + sent + "\x1b[201~");
     // The paste ended with a line end: the cursor stands on a new empty last line.
     ExpectLinCol(lines + 1, 1);
     SendAndWait(Ctrl('K') + "s", 0, "Save to file: ");
@@ -211,6 +216,22 @@ TEST_F(EditorEndToEnd, ALargePasteArrivesWholeAndIsSavedByteForByte)
     // Typing goes on after the paste.
     PtySend(&Run, "end");
     ExpectLinCol(lines + 1, 4);
+    Quit("n");
+}
+
+TEST_F(EditorEndToEnd, APasteWaitsWhileAMenuIsOpen)
+{
+    Start();
+    PtySend(&Run, "<>" + std::string("\x1b[D")); // Left: between the brackets
+    ExpectLinCol(1, 2);
+    SendAndWait(Esc + "q", 3, " Not yet");
+    PtySend(&Run, "\x1b[200~pasted\rtext\x1b[201~");
+    ASSERT_TRUE(PtySettle(&Run, 100));
+    EXPECT_EQ(PtyRowText(&Run, 2).substr(0, 2), "<>");
+    PtySend(&Run, Esc);
+    ExpectLinCol(2, 5);
+    EXPECT_EQ(PtyRowText(&Run, 2), "<pasted");
+    EXPECT_EQ(PtyRowText(&Run, 3), "text>");
     Quit("n");
 }
 

@@ -307,25 +307,58 @@ TEST_F(PasteTextTest, ALongPasteInManyRunsArrivesWhole)
     EXPECT_TRUE(CheckLineList());
 }
 
+TEST_F(PasteTextTest, ARestTooLongToFollowDoesNotEndAPasteOfManyRuns)
+{
+    // The first run of 4096 codes ends on a line of 200 characters, which the 100 after the
+    // cursor cannot follow; the second run goes on after the cursor.
+    SetText({std::string(100, 'T')});
+    GoTo(1, 1);
+    Paste(std::string(3896, '\r') + std::string(200, 'z') + "\r" + std::string(100, 'w'));
+    std::vector<std::string> lines = AllLines();
+    ASSERT_EQ(lines.size(), 3899u);
+    EXPECT_EQ(lines[3896], std::string(200, 'z'));
+    EXPECT_EQ(lines[3897], std::string(100, 'w'));
+    EXPECT_EQ(lines[3898], std::string(100, 'T'));
+    EXPECT_EQ(Cursor(), (Spot{3898, 101}));
+    EXPECT_EQ(TonesAt(MemoryToneHz), 0);
+    EXPECT_TRUE(CheckLineList());
+}
+
 TEST_F(PasteTextTest, MemoryRunsOutKeepingWhatWasPasted)
 {
-    StartEditor(3, 25, 48 * 1024);
-    HeadlessTones().clear();
-    std::string line = Digits(60);
-    Paste(Repeat(line + "\r", 2000));
-    EXPECT_EQ(TonesAt(MemoryToneHz), 1);
-    EXPECT_EQ(PasteAvailable(), 0u);
-    EXPECT_TRUE(CheckLineList());
-    std::vector<std::string> lines = AllLines();
-    ASSERT_GT(lines.size(), 10u);
-    ASSERT_LT(lines.size(), 2000u);
-    // Whole lines up to the last one, which holds the start of a line or nothing.
-    for (size_t i = 0; i + 1 < lines.size(); ++i)
-        ASSERT_EQ(lines[i], line) << "line " << i + 1;
-    EXPECT_EQ(line.substr(0, lines.back().size()), lines.back());
-    // Editing goes on.
-    TypeKeys("\x19"); // ^Y
-    EXPECT_EQ(TextLineCount(), static_cast<int>(lines.size()) - 1);
+    for (bool atEnd : {true, false}) {
+        SCOPED_TRACE(atEnd ? "at the end of the text" : "inside a line");
+        StartEditor(3, 25, 48 * 1024);
+        HeadlessTones().clear();
+        SetText({"<>"});
+        GoTo(1, atEnd ? 3 : 2);
+        std::string pasted = Repeat(Digits(60) + "\r", 2000);
+        Paste(pasted);
+        EXPECT_EQ(TonesAt(MemoryToneHz), 1);
+        EXPECT_EQ(PasteAvailable(), 0u);
+        EXPECT_TRUE(CheckLineList());
+        // The text is what it was with a first part of the paste at the cursor: the ">"
+        // after the cursor follows it or stands on a line of its own.
+        std::vector<std::string> lines = AllLines();
+        ASSERT_GT(lines.size(), 10u);
+        ASSERT_LT(lines.size(), 2000u);
+        std::string all;
+        for (const std::string& l : lines)
+            all += l + "\r";
+        all.pop_back();
+        std::string rest = atEnd ? "" : ">";
+        ASSERT_EQ(all.substr(0, 2), atEnd ? "<>" : "<0");
+        ASSERT_EQ(all.substr(all.size() - rest.size()), rest);
+        std::string inserted =
+            all.substr(atEnd ? 2 : 1, all.size() - rest.size() - (atEnd ? 2 : 1));
+        if (!atEnd && !inserted.empty() && inserted.back() == '\r' &&
+            pasted.compare(0, inserted.size(), inserted) != 0)
+            inserted.pop_back(); // the ">" on a line of its own
+        EXPECT_EQ(pasted.substr(0, inserted.size()), inserted);
+        // Editing goes on.
+        TypeKeys("\x19"); // ^Y
+        EXPECT_EQ(TextLineCount(), static_cast<int>(lines.size()) - 1);
+    }
 }
 
 } // namespace
