@@ -7,7 +7,8 @@
 //   code 0..255 is stored as it is.
 // - A pasted line that would pass 255 characters goes on on a new line; nothing is cut off.
 // - The part of the cursor line right of the cursor follows the pasted text on its last line;
-//   when the two together would pass 255 characters it stays on a line of its own.
+//   when the two together would pass 255 characters (or memory ran out) it stays on a line of
+//   its own.
 // - The cursor ends right after the pasted text (column 1 of a new line when it ended with a
 //   CR), and the window follows it.
 // - Block marks right of the cursor on the cursor line move with the text after them; marked
