@@ -62,7 +62,7 @@ int ScrivelMain()
     OfferStandardDevices();
     if (!PickDevice()) {
         WriteStdout("Wrong video mode\n");
-        WriteStdout("scrivel needs a terminal of at least 80 columns and 14 rows.\n");
+        WriteStdout(std::string(NoDeviceMessage()) + "\n");
         return 0;
     }
     StartScrivel();
