@@ -8,10 +8,12 @@
 #include "e2e/pty_harness.h"
 #include "support/machine_fixture.h"
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -259,6 +261,28 @@ TEST_F(EditorEndToEnd, LoadEditSaveAndQuit)
     Quit("y");
     EXPECT_EQ(File("NOTES.TXT"), "first line\r\nsecond line edited\r\nthird\r\n");
     EXPECT_EQ(File("NOTES.BAK"), "first line\r\nsecond line edited\r\n");
+}
+
+TEST_F(EditorEndToEnd, AClosedTerminalLeavesTheUnsavedTextInAnEmergencyFile)
+{
+    ASSERT_TRUE(WriteFileBytes(WorkDir + "/NOTES.TXT", "kept\r\n"));
+    ASSERT_TRUE(WriteFileBytes(WorkDir + "/NOTES.SAV", "someone else's\r\n"));
+    Start();
+    SendAndWait(Ctrl('K') + "o", 0, "Load file: ");
+    PtySend(&Run, "notes.txt" + Enter);
+    ASSERT_TRUE(PtyWaitForText(&Run, 0, "NOTES.TXT")) << PtyScreenText(&Run);
+    PtySend(&Run, "unsaved " + Enter + "lines");
+    ExpectLinCol(2, 6);
+    ASSERT_EQ(kill(Run.Pid, SIGHUP), 0);
+    ASSERT_TRUE(PtyWaitExit(&Run)) << PtyScreenText(&Run);
+    // The file itself is untouched, an existing .SAV is never written over, and the text is
+    // in the next free name, readable by its owner alone.
+    EXPECT_EQ(File("NOTES.TXT"), "kept\r\n");
+    EXPECT_EQ(File("NOTES.SAV"), "someone else's\r\n");
+    EXPECT_EQ(File("NOTES-1.SAV"), "unsaved\r\nlineskept\r\n");
+    struct stat st;
+    ASSERT_EQ(stat((WorkDir + "/NOTES-1.SAV").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST_F(EditorEndToEnd, DirectoryListing)
