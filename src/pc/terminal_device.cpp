@@ -39,8 +39,8 @@ constexpr int MainThreadGraceMs = 3000;
 
 // Switched on at bring-up, in this order; the mouse modes ask for press and release
 // reports, then any motion (1003, where the terminal lacks it 1002 stays), in SGR form.
-constexpr char EnterModes[] = "\x1b[?1049h" // the alternate screen
-                              "\x1b[?7l"    // no auto-wrap: the last column is safe
+constexpr char AltScreenOn[] = "\x1b[?1049h"; // the alternate screen (saves the cursor)
+constexpr char EnterModes[] = "\x1b[?7l"      // no auto-wrap: the last column is safe
                               "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h"
                               "\x1b[?2004h" // bracketed paste
                               "\x1b[>4;1m"  // modifyOtherKeys
@@ -140,13 +140,26 @@ void RestoreTerminalNow()
     RawTaken = 0;
 }
 
-void TakeTerminalNow()
+// Raw mode and our modes; altScreen false where the alternate screen is still on (a second
+// switch would save the cursor again, and the shell's would be lost).
+void TakeTerminalNow(bool altScreen = true)
 {
     tcsetattr(Term.InFd, TCSANOW, &Term.RawMode);
+    if (altScreen)
+        WriteAllRaw(Term.OutFd, AltScreenOn, sizeof AltScreenOn - 1);
     WriteAllRaw(Term.OutFd, EnterModes, sizeof EnterModes - 1);
     if (KittyOn)
         WriteAllRaw(Term.OutFd, KittyPush, sizeof KittyPush - 1);
     RawTaken = 1;
+}
+
+void InstallHandler(int sig, void (*handler)(int), struct sigaction* old, int flags = 0)
+{
+    struct sigaction sa {};
+    sa.sa_handler = handler;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = flags;
+    sigaction(sig, &sa, old);
 }
 
 void OnEndSignal(int sig)
@@ -171,22 +184,26 @@ void OnCrashSignal(int sig)
 
 void OnStopSignal(int)
 {
-    int saved = errno;
-    bool wasRaw = RawTaken;
+    PipeByte('Z');
+}
+
+// On the watcher: SIGTSTP from outside. The terminal is given back between two frames, never
+// in the middle of one, then the process stops.
+void StopForShell()
+{
+    std::lock_guard<std::mutex> lock(Term.WriteMutex);
+    if (RawTaken == 0)
+        return;
     RestoreTerminalNow();
-    RawTaken = wasRaw ? 2 : 0; // 2: to be taken again on SIGCONT
+    RawTaken = 2; // to be taken again
     signal(SIGTSTP, SIG_DFL);
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &set, nullptr);
     raise(SIGTSTP);
-    // Continued: SIGCONT's handler has asked the watcher to take the terminal again.
-    struct sigaction sa {};
-    sa.sa_handler = OnStopSignal;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGTSTP, &sa, nullptr);
-    errno = saved;
+    InstallHandler(SIGTSTP, OnStopSignal, nullptr);
+    // Continued, or never stopped: the kernel drops the stop of an orphaned process group
+    // (no shell to continue it). Either way we run again, so the terminal is ours again.
+    TakeTerminalNow();
+    RepaintPending = true;
+    RaiseInputInterrupt();
 }
 
 void OnContSignal(int)
@@ -197,15 +214,6 @@ void OnContSignal(int)
 void OnResizeSignal(int)
 {
     PipeByte('W');
-}
-
-void InstallHandler(int sig, void (*handler)(int), struct sigaction* old, int flags = 0)
-{
-    struct sigaction sa {};
-    sa.sa_handler = handler;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = flags;
-    sigaction(sig, &sa, old);
 }
 
 void InstallSignals()
@@ -349,15 +357,18 @@ void WatcherLoop()
             continue;
         if (n <= 0 || c == 'Q')
             return;
-        if (c == 'W') {
+        if (c == 'Z') {
+            StopForShell();
+        } else if (c == 'W') {
             ResizePending = true;
             RaiseInputInterrupt();
         } else if (c == 'C') {
             {
                 std::lock_guard<std::mutex> lock(Term.WriteMutex);
-                // Whoever stopped us, the shell may have changed the modes meanwhile.
+                // Whoever stopped us (SIGSTOP too), the shell may have changed the modes
+                // meanwhile; the alternate screen is still on unless we left it.
                 if (RawTaken != 0)
-                    TakeTerminalNow();
+                    TakeTerminalNow(RawTaken == 2);
             }
             RepaintPending = true;
             RaiseInputInterrupt();
