@@ -54,6 +54,7 @@ constexpr char LeaveModes[] = "\x1b[>4m"
                               "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l"
                               "\x1b[0m\x1b[0 q\x1b[?25h"
                               "\x1b[?7h"
+                              "\x1b[r" // the output may have left a scroll region
                               "\x1b[?1049l";
 constexpr char DeviceQuery[] = "\x1b[c";
 
