@@ -141,16 +141,26 @@ void RestoreTerminalNow()
     RawTaken = 0;
 }
 
-// Raw mode and our modes; altScreen false where the alternate screen is still on (a second
-// switch would save the cursor again, and the shell's would be lost).
-void TakeTerminalNow(bool altScreen = true)
+// Raw mode and our modes in one write; altScreen false where the alternate screen is still on
+// (a second switch would save the cursor again, and the shell's would be lost); query asks
+// whether the terminal speaks the kitty keyboard protocol.
+void TakeTerminalNow(bool altScreen = true, bool query = false)
 {
     tcsetattr(Term.InFd, TCSANOW, &Term.RawMode);
+    char modes[sizeof AltScreenOn + sizeof EnterModes + sizeof KittyPush + sizeof KittyQuery];
+    size_t n = 0;
+    auto add = [&](const char* text, size_t len) {
+        std::memcpy(modes + n, text, len);
+        n += len;
+    };
     if (altScreen)
-        WriteAllRaw(Term.OutFd, AltScreenOn, sizeof AltScreenOn - 1);
-    WriteAllRaw(Term.OutFd, EnterModes, sizeof EnterModes - 1);
+        add(AltScreenOn, sizeof AltScreenOn - 1);
+    add(EnterModes, sizeof EnterModes - 1);
     if (KittyOn)
-        WriteAllRaw(Term.OutFd, KittyPush, sizeof KittyPush - 1);
+        add(KittyPush, sizeof KittyPush - 1);
+    if (query)
+        add(KittyQuery, sizeof KittyQuery - 1);
+    WriteAllRaw(Term.OutFd, modes, n);
     RawTaken = 1;
 }
 
@@ -268,10 +278,15 @@ int TerminalColors()
     const char* noColor = std::getenv("NO_COLOR");
     if (noColor != nullptr && *noColor != 0)
         return 0;
-    int colors = TerminfoColors(Term.OutFd);
     const char* colorTerm = std::getenv("COLORTERM");
-    if (colorTerm != nullptr && *colorTerm != 0 && colors < 16)
-        colors = 16;
+    if (colorTerm != nullptr && *colorTerm != 0)
+        return 16;
+    // A name that says 256 colours spares reading the terminfo database at start-up.
+    const char* term = std::getenv("TERM");
+    size_t len = term != nullptr ? std::strlen(term) : 0;
+    if (len > 9 && std::strcmp(term + len - 9, "-256color") == 0)
+        return 16;
+    int colors = TerminfoColors(Term.OutFd);
     if (colors >= 16)
         return 16;
     if (colors >= 8)
@@ -502,8 +517,7 @@ bool TerminalOpen()
     InstallSignals();
     {
         std::lock_guard<std::mutex> lock(Term.WriteMutex);
-        TakeTerminalNow();
-        WriteAllRaw(Term.OutFd, KittyQuery, sizeof KittyQuery - 1);
+        TakeTerminalNow(true, true);
     }
     Term.Opened = true;
     Term.Reader = std::thread(ReaderLoop);
