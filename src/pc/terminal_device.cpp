@@ -301,14 +301,12 @@ void DeliverEvents(std::vector<TerminalEvent>* events)
             return;
         switch (e.Kind) {
         case TerminalEventKind::Key:
-            WaitForInputRoom();
-            if (ReaderStop.load())
+            if (!WaitForInputRoom() || ReaderStop.load())
                 return;
             KeyboardInterrupt(e.Scan, e.BiosKey, e.Shift);
             break;
         case TerminalEventKind::Mouse:
-            WaitForInputRoom();
-            if (ReaderStop.load())
+            if (!WaitForInputRoom() || ReaderStop.load())
                 return;
             MouseInterrupt(e.MouseCol * 8, e.MouseRow * 8, e.MouseButtons);
             break;
@@ -512,6 +510,7 @@ bool TerminalOpen()
     }
     KittyOn = 0;
     ReaderStop = false;
+    ResumeInputRoomWait();
     ResizePending = false;
     RepaintPending = false;
     InstallSignals();
@@ -545,8 +544,7 @@ void TerminalClose()
     ReaderStop = true;
     char stop = 'Q';
     ssize_t ignored = write(Term.StopPipe[1], &stop, 1);
-    InputHasRoom = nullptr;
-    InputRoomMade();
+    CancelInputRoomWait();
     if (Term.Reader.joinable())
         Term.Reader.join();
     PipeByte('Q');
