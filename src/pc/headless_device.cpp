@@ -40,6 +40,13 @@ void Insert(const ScriptEvent& e)
     Script.insert(it, e);
 }
 
+// Like a device's reader, the script waits while the program's queues are full, so nothing
+// scripted is lost.
+bool ProgramHasRoom()
+{
+    return InputHasRoom == nullptr || InputHasRoom();
+}
+
 void DeliverFront()
 {
     ScriptEvent e = Script.front();
@@ -95,7 +102,7 @@ void HeadlessWaitInput(uint32_t stamp, int64_t timeoutMicros)
 void HeadlessSleep(int64_t micros)
 {
     int64_t end = MachineMicros() + micros;
-    while (!Script.empty() && Script.front().AtMicros <= end)
+    while (!Script.empty() && Script.front().AtMicros <= end && ProgramHasRoom())
         DeliverFront();
     if (end > MachineMicros())
         AdvanceVirtualClock(end - MachineMicros());
@@ -172,7 +179,7 @@ int HeadlessPending()
 
 void HeadlessDeliverDue()
 {
-    while (!Script.empty() && Script.front().AtMicros <= MachineMicros())
+    while (!Script.empty() && Script.front().AtMicros <= MachineMicros() && ProgramHasRoom())
         DeliverFront();
 }
 

@@ -232,11 +232,15 @@ bool ScratchFits(const LineRec* line)
 {
     if (CurCol < 1 || CurCol > MaxLineLength)
         return false;
-    int padded = std::max(static_cast<int>(LengthOf(line)), static_cast<int>(CurCol));
+    // Only the line's own characters from CurCol on must keep their place. The blank that pads
+    // a short line up to CurCol is padding: when it would pass 255 it is the one character cut,
+    // so a 255-character line still loads into an empty text.
+    int len = LengthOf(line);
+    int tail = len >= CurCol ? len - CurCol + 1 : 0;
     if (ScratchFirst == ScratchLast)
-        return padded + LengthOf(ScratchFirst) <= MaxLineLength;
+        return CurCol - 1 + LengthOf(ScratchFirst) + tail <= MaxLineLength;
     return CurCol - 1 + LengthOf(ScratchFirst) <= MaxLineLength &&
-           LengthOf(ScratchLast) + padded - CurCol + 1 <= MaxLineLength;
+           LengthOf(ScratchLast) + tail <= MaxLineLength;
 }
 
 // Puts the scratch list into line at CurCol as the new block. False, with MemoryTone, leaves

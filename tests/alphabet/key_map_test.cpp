@@ -1,7 +1,9 @@
 #include "alphabet/key_map.h"
 #include "alphabet/program_dir.h"
 #include "pc/headless_device.h"
-#include "support/machine_fixture.h"
+#include "shell/editor_state.h"
+#include "support/editor_fixture.h"
+#include "text/line_store.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -143,7 +145,7 @@ TEST_F(KeyMapTest, FileRules)
     for (const MapCase& c : MapCases) {
         SCOPED_TRACE(c.Label);
         HeadlessTones().clear();
-        (void)Load(c.File); // TONES: EXPECT_EQ(..., c.Good)
+        EXPECT_EQ(Load(c.File), c.Good);
         for (const Entry& e : c.Expect) {
             SCOPED_TRACE(testing::Message() << "key " << int(e.Key));
             EXPECT_EQ(Mapped(e.Key), e.Code);
@@ -157,7 +159,7 @@ TEST_F(KeyMapTest, FileRules)
 TEST_F(KeyMapTest, MissingFileSoundsTheErrorToneAndLeavesBothAlphabetsPlain)
 {
     LoadKeyMap();
-    // TONES: EXPECT_TRUE(ErrorToneSounded());
+    EXPECT_TRUE(ErrorToneSounded());
     for (int c = 32; c <= 255; ++c) {
         EXPECT_EQ(PlainAlphabet[c - 31], c);
         EXPECT_EQ(MappedAlphabet[c - 31], c);
@@ -242,7 +244,7 @@ TEST_F(KeyMapTest, HugeFilesAreReadToTheEnd)
 
 TEST_F(KeyMapTest, HugeFirstLineIsRejected)
 {
-    (void)(Load("SCRIVEL.MAP" + std::string(8 << 20, ' ') + "\r\na 224\r\n"));
+    EXPECT_FALSE(Load("SCRIVEL.MAP" + std::string(8 << 20, ' ') + "\r\na 224\r\n"));
     EXPECT_EQ(Mapped('a'), 'a');
 }
 
@@ -263,6 +265,67 @@ TEST_F(KeyMapTest, BinaryFilesNeverBreakTheTables)
         for (int c = 0; c < 256; ++c)
             ASSERT_TRUE(CharClass[c] == 'A' || CharClass[c] == '.' || CharClass[c] == ' ');
     }
+}
+
+// The key map in the running editor: typing through it and the shift swap.
+class KeyMapEditorTest : public KeyMapTest {
+protected:
+    void StartWithMap(const std::string& bytes)
+    {
+        ASSERT_TRUE(WriteFileBytes(Dir + "/SCRIVEL.MAP", bytes));
+        StartEditor();
+    }
+};
+
+const std::string CtrlOA = "\x0f\x01", CtrlOK = "\x0f\x0b";
+
+TEST_F(KeyMapEditorTest, TypingGoesThroughTheAlphabetInForce)
+{
+    StartWithMap(Head + "a 224\r\nx -200\r\n");
+    TypeKeys("ax" + CtrlOA + "ax" + CtrlOA + "ax");
+    EXPECT_EQ(TextLine(1), "ax\xe0\xc8"
+                           "ax");
+}
+
+TEST_F(KeyMapEditorTest, WithoutAKeyMapBothAlphabetsTypeTheSame)
+{
+    StartEditor();
+    EXPECT_TRUE(ErrorToneSounded());
+    TypeKeys("az" + CtrlOA + "az");
+    EXPECT_EQ(TextLine(1), "azaz");
+}
+
+TEST_F(KeyMapEditorTest, ShiftSwapAtTheCursor)
+{
+    StartWithMap(Head + "a 224\r\nA 192\r\ns 225\r\n");
+    TypeKeys(CtrlOA + "as" + CtrlOA + "1\\ b;");
+    ASSERT_EQ(TextLine(1), "\xe0\xe1"
+                           "1\\ b;");
+    struct Case {
+        int Col;
+        uint8_t After;
+    };
+    const Case cases[] = {{1, 192}, {2, 225}, {3, '!'}, {4, '|'}, {5, ' '}, {6, 'B'}, {7, ':'}};
+    for (const Case& c : cases) {
+        CurCol = static_cast<int16_t>(c.Col);
+        TypeKeys(CtrlOK);
+        EXPECT_EQ(static_cast<uint8_t>(TextLine(1)[c.Col - 1]), c.After) << c.Col;
+        EXPECT_EQ(CurCol, c.Col);
+    }
+    CurCol = 1;
+    TypeKeys(CtrlOK); // and back
+    EXPECT_EQ(static_cast<uint8_t>(TextLine(1)[0]), 224);
+}
+
+TEST_F(KeyMapEditorTest, ShiftSwapBeyondTheEndOnlyMarksTheText)
+{
+    StartEditor();
+    TypeKeys("ab");
+    TextChanged = false;
+    CurCol = 5;
+    TypeKeys(CtrlOK);
+    EXPECT_EQ(TextLine(1), "ab");
+    EXPECT_TRUE(TextChanged);
 }
 
 TEST(ProgramDirTest, IsTheExecutablesDirectoryWithItsSeparator)

@@ -210,8 +210,15 @@ TEST_F(FileCommandsTest, LoadingFollowsTheTextFileRules)
     std::string lfOnly;
     for (int i = 0; i < 40; ++i)
         lfOnly += "line\n";
+    std::string longLfOnly;
+    for (int i = 0; i < 60; ++i)
+        longLfOnly += "line\n";
     const Case cases[] = {
         {"LF only: one line", lfOnly, {lfOnly}},
+        {"LF only, longer: its first 255 characters", longLfOnly, {longLfOnly.substr(0, 255)}},
+        {"a 300-character last line",
+         "ab\r\n" + std::string(300, 'x'),
+         {"ab", std::string(255, 'x')}},
         {"Ctrl-Z ends the file",
          "ab\r\ncd\x1A"
          "ef\r\ngh\r\n",

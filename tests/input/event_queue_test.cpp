@@ -147,12 +147,11 @@ TEST_F(InputEvents, TheEarlierEventComesOutFirstWhicheverQueueHoldsIt)
 
 TEST_F(InputEvents, AFullKeyQueueLosesTheNextKeyWhileMouseEventsStillQueue)
 {
+    // Straight into the interrupts, as a device that did not wait for room would deliver them.
     for (int i = 1; i <= 100; ++i)
-        HeadlessKey(static_cast<uint16_t>(0x1000 | i));
-    HeadlessDeliverDue();
+        KeyboardInterrupt(0x10, static_cast<uint16_t>(0x1000 | i), 0);
     EXPECT_FALSE(InputHasRoom());
-    HeadlessMouse(StartX + 8, StartY, 0);
-    HeadlessDeliverDue();
+    MouseInterrupt(StartX + 8, StartY, 0);
 
     for (int i = 1; i <= 99; ++i) {
         NextInput();

@@ -156,6 +156,16 @@ TEST_F(MainLoopTest, KeysTypedAheadAreAllAppliedInOrder)
     EXPECT_EQ(TextLine(1), "hello world");
     EXPECT_EQ(CurCol, 12);
     EXPECT_FALSE(RedrawNeeded);
+
+    // Far more keys than the event queue holds: the device waits for room, none is lost.
+    std::string line(250, ' ');
+    for (size_t i = 0; i < line.size(); ++i)
+        line[i] = static_cast<char>('a' + i % 26);
+    HeadlessType(("\r" + line).c_str());
+    RunEditor();
+    std::string typed = TextLine(2);
+    typed.erase(typed.find_last_not_of(' ') + 1); // Enter pads the line it splits to the cursor
+    EXPECT_EQ(typed, line);
 }
 
 TEST_F(MainLoopTest, ShutdownClearsTheScreenAndRestoresTheStartCursor)

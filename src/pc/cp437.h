@@ -1,0 +1,14 @@
+#pragma once
+// Code page 437: the character set of the PC's text-mode character generator, as Unicode.
+// Rules for callers:
+// - Code 0 stands for a blank cell (U+0020 when shown); 1..31 and 127 are the PC's
+//   glyphs (smileys, card suits, arrows), not control codes.
+
+#include <cstdint>
+
+// The Unicode character each code page 437 code shows.
+extern const char16_t Cp437Unicode[256];
+
+// The code page 437 code that shows the character, or -1 when the code page has none.
+// Codes 0..31 and 127 are never returned for the ASCII control characters.
+[[nodiscard]] int UnicodeToCp437(char32_t ch);

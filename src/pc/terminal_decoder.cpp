@@ -1,0 +1,684 @@
+#include "pc/terminal_decoder.h"
+
+#include "pc/cp437.h"
+#include "pc/headless_device.h"
+#include "pc/keyboard.h"
+#include "pc/mouse.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr char Esc = 0x1B;
+// Longer sequences than this are broken: no key or report of ours is half as long.
+constexpr size_t MaxSequence = 96;
+// Parameters beyond these are ignored (kitty sends at most three groups of three).
+constexpr int MaxParams = 8;
+
+// xterm modifier bits (the parameter minus 1).
+constexpr int ModShift = 1;
+constexpr int ModAlt = 2;
+constexpr int ModCtrl = 4;
+constexpr int ModMeta = 8;
+
+// Scan codes of the keys that have no character.
+enum : uint8_t {
+    ScanEsc = 0x01,
+    ScanBackspace = 0x0E,
+    ScanTab = 0x0F,
+    ScanEnter = 0x1C,
+    ScanF1 = 0x3B,
+    ScanHome = 0x47,
+    ScanUp = 0x48,
+    ScanPgUp = 0x49,
+    ScanLeft = 0x4B,
+    ScanRight = 0x4D,
+    ScanEnd = 0x4F,
+    ScanDown = 0x50,
+    ScanPgDn = 0x51,
+    ScanIns = 0x52,
+    ScanDel = 0x53,
+};
+
+// A key without a character: its make code and the BIOS scan codes with Ctrl (0: the BIOS
+// gives the plain key's code).
+struct ExtendedKey {
+    uint8_t Scan;
+    uint8_t CtrlScan;
+};
+const ExtendedKey CursorKeys[] = {
+    {ScanHome, 0x77}, {ScanUp, 0},   {ScanPgUp, 0x84}, {ScanLeft, 0x73}, {ScanRight, 0x74},
+    {ScanEnd, 0x75},  {ScanDown, 0}, {ScanPgDn, 0x76}, {ScanIns, 0},     {ScanDel, 0},
+};
+
+uint8_t ShiftFlagsOf(int mods)
+{
+    uint8_t flags = 0;
+    if (mods & ModShift)
+        flags |= ShiftLeft;
+    if (mods & ModCtrl)
+        flags |= ShiftCtrl;
+    if (mods & (ModAlt | ModMeta))
+        flags |= ShiftAlt;
+    return flags;
+}
+
+TerminalEvent KeyEvent(uint8_t scan, uint16_t biosKey, uint8_t shift)
+{
+    TerminalEvent e{};
+    e.Kind = TerminalEventKind::Key;
+    e.Scan = scan;
+    e.BiosKey = biosKey;
+    e.Shift = shift;
+    return e;
+}
+
+void PushCursorKey(uint8_t scan, int mods, std::vector<TerminalEvent>* out)
+{
+    uint8_t bios = scan;
+    if (mods & ModCtrl) {
+        for (const ExtendedKey& k : CursorKeys)
+            if (k.Scan == scan && k.CtrlScan != 0)
+                bios = k.CtrlScan;
+    }
+    // Alt and Shift with a cursor key give the plain key's code, as the BIOS's INT 16h
+    // function 00h does for the keys that have no code of their own.
+    out->push_back(KeyEvent(scan, static_cast<uint16_t>(bios << 8), ShiftFlagsOf(mods)));
+}
+
+// F1..F10 (n = 1..10) with modifiers; F11 and F12 have no code for INT 16h function 00h.
+void PushFunctionKey(int n, int mods, std::vector<TerminalEvent>* out)
+{
+    if (n < 1 || n > 10)
+        return;
+    uint8_t scan = static_cast<uint8_t>(ScanF1 + n - 1);
+    uint8_t bios = scan;
+    if (mods & (ModAlt | ModMeta))
+        bios = static_cast<uint8_t>(0x68 + n - 1);
+    else if (mods & ModCtrl)
+        bios = static_cast<uint8_t>(0x5E + n - 1);
+    else if (mods & ModShift)
+        bios = static_cast<uint8_t>(0x54 + n - 1);
+    out->push_back(KeyEvent(scan, static_cast<uint16_t>(bios << 8), ShiftFlagsOf(mods)));
+}
+
+void PushCharacter(uint32_t code, int mods, std::vector<TerminalEvent>* out)
+{
+    TerminalEvent e;
+    if (BiosKeyForCharacter(code, mods, &e))
+        out->push_back(e);
+}
+
+// Length of the UTF-8 character that starts with b: 0 for a byte that cannot start one.
+int Utf8Length(uint8_t b)
+{
+    if (b >= 0xC2 && b <= 0xDF)
+        return 2;
+    if (b >= 0xE0 && b <= 0xEF)
+        return 3;
+    if (b >= 0xF0 && b <= 0xF4)
+        return 4;
+    return 0;
+}
+
+// Decodes the UTF-8 character at s (n bytes available). Returns its length, 0 when more
+// bytes are needed, -1 when the bytes are not UTF-8.
+int DecodeUtf8(const uint8_t* s, size_t n, uint32_t* ch)
+{
+    int len = Utf8Length(s[0]);
+    if (len == 0)
+        return -1;
+    uint32_t c = s[0] & (0x7F >> len);
+    for (int i = 1; i < len; ++i) {
+        if (static_cast<size_t>(i) >= n)
+            return 0;
+        if ((s[i] & 0xC0) != 0x80)
+            return -1;
+        c = c << 6 | (s[i] & 0x3F);
+    }
+    static const uint32_t Least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < Least[len] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        return -1;
+    *ch = c;
+    return len;
+}
+
+// A byte with the high bit set that is no character: the meta-bit form of Alt plus the key.
+void PushMetaByte(uint8_t b, std::vector<TerminalEvent>* out)
+{
+    PushCharacter(b & 0x7F, ModAlt, out);
+}
+
+// A pasted run: UTF-8 turned into code page 437 (characters it lacks dropped), bytes that
+// are not UTF-8 kept as they are, CR LF and a lone LF made CR.
+void AppendPasted(TerminalDecoderRec* d, const uint8_t* s, size_t n, std::string* text)
+{
+    size_t i = 0;
+    while (i < n) {
+        uint8_t b = s[i];
+        if (b == '\n') {
+            if (!d->PasteLastCR)
+                text->push_back('\r');
+            d->PasteLastCR = false;
+            ++i;
+            continue;
+        }
+        d->PasteLastCR = b == '\r';
+        if (b < 0x80 || !d->Utf8) {
+            text->push_back(static_cast<char>(b));
+            ++i;
+            continue;
+        }
+        uint32_t ch = 0;
+        int len = DecodeUtf8(s + i, n - i, &ch);
+        if (len <= 0) {
+            text->push_back(static_cast<char>(b));
+            ++i;
+            continue;
+        }
+        int code = UnicodeToCp437(ch);
+        if (code >= 0)
+            text->push_back(static_cast<char>(code));
+        i += static_cast<size_t>(len);
+    }
+}
+
+struct Csi {
+    char Private;  // '<', '?', '>', '=' or 0
+    char Final;    // the final byte
+    bool Intermed; // an intermediate byte (0x20..0x2F) came before the final
+    int Params[MaxParams];
+    int Sub[MaxParams]; // first sub-parameter after ':' (kitty's shifted key, event type)
+    int Count;
+};
+
+// Parses CSI parameters from s (after ESC [). Returns the bytes taken including the final
+// byte, 0 when incomplete, -1 when broken (the bytes up to the breaking one are dropped,
+// whose count is in *broken).
+int ParseCsi(const uint8_t* s, size_t n, Csi* csi, size_t* broken)
+{
+    std::memset(csi, 0, sizeof *csi);
+    size_t i = 0;
+    if (i < n && (s[i] == '<' || s[i] == '?' || s[i] == '>' || s[i] == '='))
+        csi->Private = static_cast<char>(s[i++]);
+    int current = 0;
+    bool inSub = false;
+    bool any = false;
+    for (; i < n; ++i) {
+        uint8_t b = s[i];
+        if (b >= '0' && b <= '9') {
+            int& slot = inSub ? csi->Sub[current] : csi->Params[current];
+            if (current < MaxParams && slot < 100000)
+                slot = slot * 10 + (b - '0');
+            any = true;
+        } else if (b == ';') {
+            if (current < MaxParams - 1)
+                ++current;
+            inSub = false;
+            any = true;
+        } else if (b == ':') {
+            if (inSub) // a second sub-parameter: kept apart from the first
+                csi->Sub[current] = 0;
+            inSub = true;
+        } else if (b >= 0x20 && b <= 0x2F) {
+            csi->Intermed = true;
+        } else if (b >= 0x40 && b <= 0x7E) {
+            csi->Final = static_cast<char>(b);
+            csi->Count = any ? current + 1 : 0;
+            return static_cast<int>(i + 1);
+        } else {
+            *broken = i;
+            return -1;
+        }
+        if (i + 2 > MaxSequence) {
+            *broken = i + 1;
+            return -1;
+        }
+    }
+    return 0;
+}
+
+int ParamOr(const Csi& csi, int index, int fallback)
+{
+    if (index >= csi.Count || csi.Params[index] == 0)
+        return fallback;
+    return csi.Params[index];
+}
+
+// Modifier bits from an xterm modifier parameter (1 + bits); 0 for none.
+int ModsOf(int param)
+{
+    return param > 1 ? (param - 1) & 0x0F : 0;
+}
+
+void PushMouse(TerminalDecoderRec* d, int col, int row, uint16_t buttons,
+               std::vector<TerminalEvent>* out)
+{
+    bool moved = col != d->MouseCol || row != d->MouseRow;
+    bool changed = buttons != d->MouseButtons;
+    d->MouseCol = col;
+    d->MouseRow = row;
+    d->MouseButtons = buttons;
+    if (!moved && !changed)
+        return;
+    TerminalEvent e{};
+    e.Kind = TerminalEventKind::Mouse;
+    e.MouseCol = col;
+    e.MouseRow = row;
+    e.MouseButtons = buttons;
+    out->push_back(e);
+}
+
+// One mouse report: button code as the SGR and X10 encodings give it (0 left, 1 middle,
+// 2 right, 3 none; +32 motion; +64 wheel), 1-based cell, press or release.
+void MouseReport(TerminalDecoderRec* d, int code, int col, int row, bool release,
+                 std::vector<TerminalEvent>* out)
+{
+    if (col < 1 || row < 1)
+        return;
+    if (code & 64) // the wheel: the PC mouse has none
+        return;
+    uint16_t buttons = d->MouseButtons;
+    int button = code & 3;
+    bool motion = (code & 32) != 0;
+    uint16_t bit = button == 0 ? MouseLeftButton : button == 2 ? MouseRightButton : 0;
+    if (!motion) {
+        if (release && button == 3)
+            buttons = 0; // X10 encoding: a release that does not say which button
+        else if (release)
+            buttons &= static_cast<uint16_t>(~bit);
+        else
+            buttons |= bit;
+    }
+    PushMouse(d, col - 1, row - 1, buttons, out);
+}
+
+void DecodeCsi(TerminalDecoderRec* d, const Csi& csi, std::vector<TerminalEvent>* out)
+{
+    if (csi.Private == '<') {
+        if ((csi.Final == 'M' || csi.Final == 'm') && csi.Count >= 3)
+            MouseReport(d, csi.Params[0], csi.Params[1], csi.Params[2], csi.Final == 'm', out);
+        return;
+    }
+    if (csi.Private == '?') {
+        TerminalEvent e{};
+        if (csi.Final == 'u')
+            e.Kind = TerminalEventKind::KittyAnswer;
+        else if (csi.Final == 'c')
+            e.Kind = TerminalEventKind::DeviceAnswer;
+        else
+            return;
+        out->push_back(e);
+        return;
+    }
+    if (csi.Private != 0 || csi.Intermed)
+        return;
+    int mods = ModsOf(ParamOr(csi, 1, 1));
+    switch (csi.Final) {
+    case 'A': PushCursorKey(ScanUp, mods, out); return;
+    case 'B': PushCursorKey(ScanDown, mods, out); return;
+    case 'C': PushCursorKey(ScanRight, mods, out); return;
+    case 'D': PushCursorKey(ScanLeft, mods, out); return;
+    case 'H': PushCursorKey(ScanHome, mods, out); return;
+    case 'F': PushCursorKey(ScanEnd, mods, out); return;
+    case 'P': PushFunctionKey(1, mods, out); return;
+    case 'Q': PushFunctionKey(2, mods, out); return;
+    case 'R': PushFunctionKey(3, mods, out); return;
+    case 'S': PushFunctionKey(4, mods, out); return;
+    case 'Z': PushCharacter('\t', ModShift | mods, out); return;
+    case 'u': {
+        // kitty: code[:shifted];mods[:event];text. Event 3 is a release; no key then.
+        if (csi.Count >= 2 && csi.Sub[1] == 3)
+            return;
+        PushCharacter(static_cast<uint32_t>(csi.Params[0]), mods, out);
+        return;
+    }
+    case '~': break;
+    default: return;
+    }
+    int n = ParamOr(csi, 0, 0);
+    switch (n) {
+    case 1:
+    case 7: PushCursorKey(ScanHome, mods, out); return;
+    case 2: PushCursorKey(ScanIns, mods, out); return;
+    case 3: PushCursorKey(ScanDel, mods, out); return;
+    case 4:
+    case 8: PushCursorKey(ScanEnd, mods, out); return;
+    case 5: PushCursorKey(ScanPgUp, mods, out); return;
+    case 6: PushCursorKey(ScanPgDn, mods, out); return;
+    case 11: PushFunctionKey(1, mods, out); return;
+    case 12: PushFunctionKey(2, mods, out); return;
+    case 13: PushFunctionKey(3, mods, out); return;
+    case 14: PushFunctionKey(4, mods, out); return;
+    case 15: PushFunctionKey(5, mods, out); return;
+    case 17: PushFunctionKey(6, mods, out); return;
+    case 18: PushFunctionKey(7, mods, out); return;
+    case 19: PushFunctionKey(8, mods, out); return;
+    case 20: PushFunctionKey(9, mods, out); return;
+    case 21: PushFunctionKey(10, mods, out); return;
+    case 27: // modifyOtherKeys: CSI 27 ; mods ; code ~
+        if (csi.Count >= 3)
+            PushCharacter(static_cast<uint32_t>(csi.Params[2]), mods, out);
+        return;
+    case 200:
+        d->InPaste = true;
+        d->PasteLastCR = false;
+        return;
+    default: return;
+    }
+}
+
+// SS3 keys: ESC O [modifier digits] final.
+void DecodeSs3(char final, int mods, std::vector<TerminalEvent>* out)
+{
+    switch (final) {
+    case 'A': PushCursorKey(ScanUp, mods, out); return;
+    case 'B': PushCursorKey(ScanDown, mods, out); return;
+    case 'C': PushCursorKey(ScanRight, mods, out); return;
+    case 'D': PushCursorKey(ScanLeft, mods, out); return;
+    case 'H': PushCursorKey(ScanHome, mods, out); return;
+    case 'F': PushCursorKey(ScanEnd, mods, out); return;
+    case 'P': PushFunctionKey(1, mods, out); return;
+    case 'Q': PushFunctionKey(2, mods, out); return;
+    case 'R': PushFunctionKey(3, mods, out); return;
+    case 'S': PushFunctionKey(4, mods, out); return;
+    case 'M': PushCharacter('\r', mods, out); return; // keypad Enter
+    default: return;
+    }
+}
+
+constexpr const char PasteEnd[] = "\x1b[201~";
+constexpr size_t PasteEndLen = sizeof PasteEnd - 1;
+
+// Inside a paste: everything up to CSI 201 ~ is text. Returns the bytes taken; holds back
+// a tail that may begin the end marker or a character, also when flushing: the Esc wait
+// does not end a paste.
+size_t DecodePaste(TerminalDecoderRec* d, const uint8_t* s, size_t n,
+                   std::vector<TerminalEvent>* out)
+{
+    const uint8_t* end = nullptr;
+    for (size_t i = 0; i + PasteEndLen <= n; ++i) {
+        if (s[i] == Esc && std::memcmp(s + i, PasteEnd, PasteEndLen) == 0) {
+            end = s + i;
+            break;
+        }
+    }
+    size_t take = end != nullptr ? static_cast<size_t>(end - s) : n;
+    if (end == nullptr) {
+        // Hold back a possible start of the end marker.
+        for (size_t k = 1; k < PasteEndLen && k <= n; ++k) {
+            if (std::memcmp(s + n - k, PasteEnd, k) == 0) {
+                take = n - k;
+                break;
+            }
+        }
+        // And an unfinished UTF-8 character.
+        if (d->Utf8) {
+            for (size_t back = 1; back <= 3 && back <= take; ++back) {
+                uint8_t b = s[take - back];
+                if ((b & 0xC0) == 0x80)
+                    continue;
+                int len = Utf8Length(b);
+                if (len > static_cast<int>(back))
+                    take -= back;
+                break;
+            }
+        }
+    }
+    TerminalEvent e{};
+    e.Kind = TerminalEventKind::Paste;
+    AppendPasted(d, s, take, &e.Text);
+    e.PasteEnded = end != nullptr;
+    if (e.PasteEnded) {
+        d->InPaste = false;
+        take += PasteEndLen;
+    }
+    if (!e.Text.empty() || e.PasteEnded)
+        out->push_back(e);
+    return take;
+}
+
+// Decodes one item at s. Returns the bytes taken, 0 when the bytes so far are unfinished
+// (only when not flushing).
+size_t DecodeOne(TerminalDecoderRec* d, const uint8_t* s, size_t n, bool flush,
+                 std::vector<TerminalEvent>* out)
+{
+    if (d->InPaste)
+        return DecodePaste(d, s, n, out);
+    uint8_t b = s[0];
+    if (b != Esc) {
+        if (b < 0x80) {
+            PushCharacter(b, 0, out);
+            return 1;
+        }
+        if (!d->Utf8) {
+            PushMetaByte(b, out);
+            return 1;
+        }
+        uint32_t ch = 0;
+        int len = DecodeUtf8(s, n, &ch);
+        if (len == 0 && !flush)
+            return 0;
+        if (len <= 0) {
+            PushMetaByte(b, out);
+            return 1;
+        }
+        int code = UnicodeToCp437(ch);
+        if (code >= 0)
+            PushCharacter(static_cast<uint32_t>(code), 0, out);
+        return static_cast<size_t>(len);
+    }
+    if (n < 2) {
+        if (!flush)
+            return 0;
+        PushCharacter(Esc, 0, out);
+        return 1;
+    }
+    uint8_t next = s[1];
+    if (next == '[') {
+        if (n >= 3 && s[2] == 'M') { // X10 mouse: three bytes of 32 + value
+            if (n < 6) {
+                if (!flush)
+                    return 0;
+            } else {
+                MouseReport(d, (s[3] - 32) & 0xFF, s[4] - 32, s[5] - 32, (s[3] & 3) == 3, out);
+                return 6;
+            }
+        } else if (n >= 3 && s[2] == '[') { // Linux console F1..F5: ESC [ [ A..E
+            if (n >= 4) {
+                if (s[3] >= 'A' && s[3] <= 'E') {
+                    PushFunctionKey(s[3] - 'A' + 1, 0, out);
+                    return 4;
+                }
+                return 3;
+            }
+            if (!flush)
+                return 0;
+        } else {
+            Csi csi;
+            size_t broken = 0;
+            int len = ParseCsi(s + 2, n - 2, &csi, &broken);
+            if (len > 0) {
+                DecodeCsi(d, csi, out);
+                return static_cast<size_t>(len) + 2;
+            }
+            if (len < 0)
+                return broken + 2;
+            if (!flush)
+                return 0;
+        }
+        // Flushing an unfinished sequence: a lone Esc, then the rest as typed.
+        PushCharacter(Esc, 0, out);
+        return 1;
+    }
+    if (next == 'O') {
+        size_t i = 2;
+        int digits = 0;
+        while (i < n && s[i] >= '0' && s[i] <= '9' && i < 6)
+            digits = digits * 10 + (s[i++] - '0');
+        if (i < n) {
+            if (s[i] >= 0x40 && s[i] <= 0x7E) {
+                DecodeSs3(static_cast<char>(s[i]), ModsOf(digits), out);
+                return i + 1;
+            }
+            return i; // broken: drop what came before
+        }
+        if (!flush)
+            return 0;
+        PushCharacter(Esc, 0, out);
+        return 1;
+    }
+    if (next == Esc) {
+        PushCharacter(Esc, 0, out);
+        return 1;
+    }
+    TerminalEvent alt;
+    if (next < 0x80 && next != 0x7F && next >= 0x20 && BiosKeyForCharacter(next, ModAlt, &alt) &&
+        (alt.BiosKey & 0xFF) == 0) {
+        out->push_back(alt);
+        return 2;
+    }
+    // Esc followed by a key that has no Alt form: both keys as typed.
+    PushCharacter(Esc, 0, out);
+    return 1;
+}
+
+void Decode(TerminalDecoderRec* d, bool flush, std::vector<TerminalEvent>* out)
+{
+    const uint8_t* s = reinterpret_cast<const uint8_t*>(d->Held.data());
+    size_t n = d->Held.size();
+    size_t pos = 0;
+    while (pos < n) {
+        size_t took = DecodeOne(d, s + pos, n - pos, flush, out);
+        if (took == 0)
+            break;
+        pos += took;
+    }
+    d->Held.erase(0, pos);
+}
+
+} // namespace
+
+bool BiosKeyForCharacter(uint32_t code, int mods, TerminalEvent* key)
+{
+    uint8_t flags = ShiftFlagsOf(mods);
+    bool ctrl = (mods & ModCtrl) != 0;
+    bool alt = (mods & (ModAlt | ModMeta)) != 0;
+    bool shift = (mods & ModShift) != 0;
+    // Keys with a scan code of their own.
+    switch (code) {
+    case 27: *key = KeyEvent(ScanEsc, 0x011B, flags); return true;
+    case 13: *key = KeyEvent(ScanEnter, ctrl ? 0x1C0A : 0x1C0D, flags); return !alt;
+    case 9: *key = KeyEvent(ScanTab, shift ? 0x0F00 : 0x0F09, flags); return !alt && !ctrl;
+    case 8:
+    case 127: *key = KeyEvent(ScanBackspace, ctrl ? 0x0E7F : 0x0E08, flags); return !alt;
+    case 0: // Ctrl-@ / Ctrl-Space: the BIOS gives scan 03h, character 0
+        *key = KeyEvent(0x03, 0x0300, ShiftCtrl);
+        return true;
+    case 10: // Ctrl-J or Ctrl-Enter
+        *key = KeyEvent(0x24, 0x240A, ShiftCtrl);
+        return true;
+    default: break;
+    }
+    if (code >= 1 && code <= 31) {
+        // Control codes from the terminal: Ctrl with the key that makes them.
+        static const char CtrlKeys[] = "@abcdefghijklmnopqrstuvwxyz[\\]^_";
+        uint8_t scan =
+            static_cast<uint8_t>(AsciiBiosKey(static_cast<uint8_t>(CtrlKeys[code])) >> 8);
+        if (code == 30)
+            scan = 0x07; // the 6 key
+        else if (code == 31)
+            scan = 0x0C; // the - key
+        if (alt)
+            return false;
+        *key = KeyEvent(scan, static_cast<uint16_t>(scan << 8 | code), ShiftCtrl);
+        return true;
+    }
+    if (code >= 32 && code <= 126) {
+        uint8_t ch = static_cast<uint8_t>(code);
+        uint16_t bios = AsciiBiosKey(ch);
+        uint8_t scan = static_cast<uint8_t>(bios >> 8);
+        if (alt) {
+            // Alt with a letter gives the letter's scan code; Alt with a digit, - or = the
+            // codes 78h..83h; other Alt keys give nothing.
+            if (ch >= 'A' && ch <= 'Z')
+                ch = static_cast<uint8_t>(ch + 32);
+            if (ch >= 'a' && ch <= 'z') {
+                scan = static_cast<uint8_t>(AsciiBiosKey(ch) >> 8);
+                *key = KeyEvent(scan, static_cast<uint16_t>(scan << 8), flags);
+                return true;
+            }
+            const char* digits = "1234567890-=";
+            const char* at = ch != 0 ? std::strchr(digits, ch) : nullptr;
+            if (at == nullptr)
+                return false;
+            uint8_t biosScan = static_cast<uint8_t>(0x78 + (at - digits));
+            *key = KeyEvent(scan, static_cast<uint16_t>(biosScan << 8), flags);
+            return true;
+        }
+        if (ctrl) {
+            if (ch >= 'A' && ch <= 'Z')
+                ch = static_cast<uint8_t>(ch + 32);
+            if (ch >= 'a' && ch <= 'z') {
+                scan = static_cast<uint8_t>(AsciiBiosKey(ch) >> 8);
+                *key = KeyEvent(scan, static_cast<uint16_t>(scan << 8 | (ch - 96)), flags);
+                return true;
+            }
+            int cc = -1;
+            switch (ch) {
+            case '@':
+            case '2':
+            case ' ': cc = 0; break;
+            case '[': cc = 27; break;
+            case '\\': cc = 28; break;
+            case ']': cc = 29; break;
+            case '^':
+            case '6': cc = 30; break;
+            case '_':
+            case '-': cc = 31; break;
+            default: return false;
+            }
+            return BiosKeyForCharacter(static_cast<uint32_t>(cc), 0, key);
+        }
+        if (scan == 0 && ch != ' ')
+            return false;
+        bool shifted = (ch >= 'A' && ch <= 'Z') || std::strchr("~!@#$%^&*()_+{}|:\"<>?", ch);
+        *key = KeyEvent(scan, bios, shifted || shift ? ShiftLeft : 0);
+        return true;
+    }
+    if (code >= 128 && code <= 255 && mods == 0) {
+        // Code page 437 characters type as the BIOS gives Alt with the keypad: scan 0.
+        *key = KeyEvent(0, static_cast<uint16_t>(code), 0);
+        return true;
+    }
+    if (code > 255 && !ctrl && !alt) {
+        // A character from a kitty or modifyOtherKeys report: its code page 437 code.
+        int cp = UnicodeToCp437(code);
+        if (cp >= 128)
+            return BiosKeyForCharacter(static_cast<uint32_t>(cp), 0, key);
+    }
+    return false;
+}
+
+void ResetTerminalDecoder(TerminalDecoderRec* d, bool utf8)
+{
+    *d = TerminalDecoderRec{};
+    d->Utf8 = utf8;
+}
+
+void DecodeTerminalBytes(TerminalDecoderRec* d, const char* bytes, size_t n,
+                         std::vector<TerminalEvent>* out)
+{
+    d->Held.append(bytes, n);
+    Decode(d, false, out);
+}
+
+bool TerminalDecoderWaiting(const TerminalDecoderRec* d)
+{
+    return !d->Held.empty() && !d->InPaste;
+}
+
+void FlushTerminalDecoder(TerminalDecoderRec* d, std::vector<TerminalEvent>* out)
+{
+    Decode(d, true, out);
+}

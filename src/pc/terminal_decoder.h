@@ -1,0 +1,62 @@
+#pragma once
+// The terminal's input bytes turned into what the PC keyboard BIOS and the mouse driver give:
+// key events with their BIOS word (scan code high, character low) and shift flags, mouse
+// reports in cells with the button state, pasted text, and the terminal's answers to our
+// queries. The decoder is a pure function of the byte stream and its own record.
+// Rules for callers:
+// - Feed every byte read from the terminal, in order, through DecodeTerminalBytes.
+// - When TerminalDecoderWaiting is true after a feed, the bytes held may be a lone Esc (or
+//   the start of a sequence): feed more within the Esc wait, or call FlushTerminalDecoder
+//   when it runs out, which delivers them as keys.
+// - Unknown or broken sequences are dropped; nothing in them becomes a key.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class TerminalEventKind : uint8_t {
+    Key,         // Scan, BiosKey, Shift
+    Mouse,       // MouseCol, MouseRow, MouseButtons: a press, release or move into a new cell
+    Paste,       // Text: a run of pasted characters; PasteEnded on the last run of a paste
+    KittyAnswer, // the terminal speaks the kitty keyboard protocol (answer to CSI ? u)
+    DeviceAnswer // primary device attributes (answer to CSI c)
+};
+
+struct TerminalEvent {
+    TerminalEventKind Kind;
+    uint8_t Scan;          // port-60h make code of the key
+    uint16_t BiosKey;      // scan << 8 | character; character 0 for extended keys
+    uint8_t Shift;         // BIOS shift flags while the key is down
+    int MouseCol;          // 0-based cell
+    int MouseRow;          // 0-based cell
+    uint16_t MouseButtons; // MouseLeftButton | MouseRightButton, after the report
+    std::string Text;      // pasted characters as code page 437 codes, line ends as CR
+    bool PasteEnded;       // this run ends the paste
+};
+
+struct TerminalDecoderRec {
+    bool Utf8 = true;          // the terminal sends UTF-8 (else 8-bit characters or meta)
+    std::string Held;          // bytes of an unfinished sequence or character
+    bool InPaste = false;      // between CSI 200 ~ and CSI 201 ~
+    bool PasteLastCR = false;  // the last pasted byte was CR (an LF after it is dropped)
+    uint16_t MouseButtons = 0; // button state after the last report
+    int MouseCol = -1;         // cell of the last report; -1 before the first
+    int MouseRow = -1;
+};
+
+void ResetTerminalDecoder(TerminalDecoderRec* d, bool utf8);
+
+// Decodes bytes, appending the events they complete to *out.
+void DecodeTerminalBytes(TerminalDecoderRec* d, const char* bytes, size_t n,
+                         std::vector<TerminalEvent>* out);
+
+// True when held bytes wait for more (a possible lone Esc or an unfinished character).
+[[nodiscard]] bool TerminalDecoderWaiting(const TerminalDecoderRec* d);
+
+// The Esc wait ran out: the held bytes are keys as they stand (Esc, Alt forms, meta bytes).
+void FlushTerminalDecoder(TerminalDecoderRec* d, std::vector<TerminalEvent>* out);
+
+// The BIOS key event for a key given as a Unicode code point or control code and xterm
+// modifier bits (1 Shift, 2 Alt, 4 Ctrl, 8 Meta); false when the PC keyboard has no such key.
+[[nodiscard]] bool BiosKeyForCharacter(uint32_t code, int modifiers, TerminalEvent* key);

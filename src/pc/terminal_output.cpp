@@ -1,0 +1,405 @@
+#include "pc/terminal_output.h"
+
+#include "pc/cp437.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Rewriting up to this many unchanged cells between two changed ones is cheaper than a
+// cursor move (4 to 8 bytes).
+constexpr int MaxGapRewrite = 4;
+// Blank runs at least this long are erased with ECH instead of written cell by cell.
+constexpr int MinEraseRun = 6;
+// A row move of fewer rows than this is cheaper to repaint than to scroll.
+constexpr int MinScrollRows = 3;
+// Scrolls of more rows than this are not looked for (paging repaints anyway).
+constexpr int MaxScrollShift = 4;
+// Row shifts by one cell shorter than this are cheaper to rewrite than to insert or delete.
+constexpr int MinShiftCells = 4;
+
+// SGR looks of one cell.
+struct Look {
+    int Fg, Bg; // 0..15 PC colours; -2 the terminal's default
+    int Bold, Underline, Reverse;
+    bool Invisible; // monochrome black on black: shown as blanks
+};
+
+// The PC's colour numbers have red and blue swapped against ANSI's.
+int AnsiOf(int pc)
+{
+    return (pc & 2) | (pc & 1) << 2 | (pc & 4) >> 2;
+}
+
+Look LookOf(uint8_t attr, bool mono, int colors)
+{
+    Look l{-2, -2, 0, 0, 0, false};
+    int fg = attr & 0x0F;
+    int bg = attr >> 4;
+    if (mono || colors == 0) {
+        // The monochrome adapter: background 7 is reverse video, foreground 1 underlined,
+        // black on black invisible, bit 3 the intensity.
+        if ((bg & 7) == 7)
+            l.Reverse = 1;
+        else if ((fg & 7) == 1)
+            l.Underline = 1;
+        else if ((fg & 7) == 0)
+            l.Invisible = true;
+        l.Bold = (fg & 8) != 0 && !l.Invisible;
+        return l;
+    }
+    if (colors >= 16) {
+        l.Fg = fg;
+        l.Bg = bg; // bit 7 gives a bright background instead of blinking
+        return l;
+    }
+    l.Fg = fg & 7;
+    l.Bg = bg & 7;
+    l.Bold = (fg & 8) != 0;
+    return l;
+}
+
+void AppendNumber(std::string* out, int n)
+{
+    char buf[12];
+    int len = std::snprintf(buf, sizeof buf, "%d", n);
+    out->append(buf, static_cast<size_t>(len));
+}
+
+void AddParam(std::string* params, int n)
+{
+    if (!params->empty())
+        params->push_back(';');
+    AppendNumber(params, n);
+}
+
+void SetLook(TerminalShownRec* s, const Look& l, std::string* out)
+{
+    std::string p;
+    if (s->Fg == -1 || s->Bg == -1 || s->Bold == -1 || s->Underline == -1 || s->Reverse == -1) {
+        p = "0";
+        s->Fg = s->Bg = -2;
+        s->Bold = s->Underline = s->Reverse = 0;
+    }
+    if (l.Bold != s->Bold)
+        AddParam(&p, l.Bold ? 1 : 22);
+    if (l.Underline != s->Underline)
+        AddParam(&p, l.Underline ? 4 : 24);
+    if (l.Reverse != s->Reverse)
+        AddParam(&p, l.Reverse ? 7 : 27);
+    if (l.Fg != s->Fg)
+        AddParam(&p, l.Fg == -2 ? 39 : (l.Fg & 8 ? 90 : 30) + AnsiOf(l.Fg & 7));
+    if (l.Bg != s->Bg)
+        AddParam(&p, l.Bg == -2 ? 49 : (l.Bg & 8 ? 100 : 40) + AnsiOf(l.Bg & 7));
+    if (p.empty())
+        return;
+    out->append("\x1b[");
+    out->append(p);
+    out->push_back('m');
+    s->Fg = l.Fg;
+    s->Bg = l.Bg;
+    s->Bold = l.Bold;
+    s->Underline = l.Underline;
+    s->Reverse = l.Reverse;
+}
+
+void MoveTo(TerminalShownRec* s, int row, int col, std::string* out)
+{
+    if (s->CursorRow == row && s->CursorCol == col)
+        return;
+    out->append("\x1b[");
+    if (s->CursorRow == row && s->CursorCol >= 0) {
+        AppendNumber(out, col + 1);
+        out->push_back('G');
+    } else {
+        if (row != 0 || col != 0)
+            AppendNumber(out, row + 1);
+        if (col != 0) {
+            out->push_back(';');
+            AppendNumber(out, col + 1);
+        }
+        out->push_back('H');
+    }
+    s->CursorRow = row;
+    s->CursorCol = col;
+}
+
+bool IsBlank(uint16_t cell)
+{
+    uint8_t ch = cell & 0xFF;
+    return ch == 0 || ch == ' ' || ch == 0xFF;
+}
+
+uint16_t Unlike(uint16_t cell)
+{
+    return static_cast<uint16_t>(~cell);
+}
+
+// Rows that moved up (shift > 0) or down by a few rows: scroll them in the terminal.
+void ScrollMovedRows(TerminalShownRec* s, const TerminalFrameRec& f, int rows, std::string* out)
+{
+    int bestLen = 0, bestTop = 0, bestShift = 0;
+    for (int shift = -MaxScrollShift; shift <= MaxScrollShift; ++shift) {
+        if (shift == 0)
+            continue;
+        int run = 0;
+        for (int r = 0; r <= rows; ++r) {
+            int from = r + shift;
+            bool match =
+                r < rows && from >= 0 && from < rows && s->RowKnown[r] && s->RowKnown[from] &&
+                std::memcmp(&f.Cells[r * VideoCols], &s->Cells[from * VideoCols], VideoCols * 2) ==
+                    0 &&
+                std::memcmp(&f.Cells[r * VideoCols], &s->Cells[r * VideoCols], VideoCols * 2) != 0;
+            if (match) {
+                ++run;
+                continue;
+            }
+            if (run > bestLen) {
+                bestLen = run;
+                bestTop = r - run;
+                bestShift = shift;
+            }
+            run = 0;
+        }
+    }
+    if (bestLen < MinScrollRows)
+        return;
+    // The region holds the moved rows and the rows they came from.
+    int top = bestShift > 0 ? bestTop : bestTop + bestShift;
+    int bottom = bestShift > 0 ? bestTop + bestLen - 1 + bestShift : bestTop + bestLen - 1;
+    int n = bestShift > 0 ? bestShift : -bestShift;
+    // Scrolled-in rows take the background in force: make it the default, they are
+    // painted afresh below anyway.
+    Look plain{-2, -2, 0, 0, 0, false};
+    SetLook(s, plain, out);
+    out->append("\x1b[");
+    AppendNumber(out, top + 1);
+    out->push_back(';');
+    AppendNumber(out, bottom + 1);
+    out->push_back('r');
+    out->append("\x1b[");
+    if (n > 1)
+        AppendNumber(out, n);
+    out->push_back(bestShift > 0 ? 'S' : 'T');
+    out->append("\x1b[r");
+    s->CursorRow = s->CursorCol = -1; // DECSTBM homes the cursor
+    uint16_t moved[VideoMaxRows * VideoCols];
+    bool known[VideoMaxRows];
+    for (int r = top; r <= bottom; ++r) {
+        int from = r + bestShift;
+        if (from >= top && from <= bottom) {
+            std::memcpy(&moved[r * VideoCols], &s->Cells[from * VideoCols], VideoCols * 2);
+            known[r] = s->RowKnown[from];
+        } else {
+            known[r] = false;
+        }
+    }
+    for (int r = top; r <= bottom; ++r) {
+        if (known[r])
+            std::memcpy(&s->Cells[r * VideoCols], &moved[r * VideoCols], VideoCols * 2);
+        s->RowKnown[r] = known[r];
+    }
+}
+
+// A character inserted into or deleted from a row moves its tail by one cell: let the
+// terminal move it (ICH, DCH) and write only the new cell.
+void ShiftRow(TerminalShownRec* s, const TerminalFrameRec& f, int r, int termCols, std::string* out)
+{
+    uint16_t* old = &s->Cells[r * VideoCols];
+    const uint16_t* now = &f.Cells[r * VideoCols];
+    int a = 0;
+    while (a < VideoCols && old[a] == now[a])
+        ++a;
+    if (VideoCols - 1 - a < MinShiftCells)
+        return;
+    bool inserted = true, deleted = true;
+    for (int c = a + 1; c < VideoCols && (inserted || deleted); ++c) {
+        inserted = inserted && now[c] == old[c - 1];
+        deleted = deleted && now[c - 1] == old[c];
+    }
+    if (!inserted && !deleted)
+        return;
+    MoveTo(s, r, a, out);
+    if (inserted) {
+        out->append("\x1b[@");
+        std::memmove(old + a + 1, old + a, static_cast<size_t>(VideoCols - 1 - a) * 2);
+        old[a] = Unlike(now[a]);
+        if (termCols > VideoCols) {
+            // The cell pushed past column 80 shows on a wider terminal: erase it.
+            Look plain{-2, -2, 0, 0, 0, false};
+            SetLook(s, plain, out);
+            out->append("\x1b[81G\x1b[X");
+            s->CursorCol = VideoCols;
+        }
+    } else {
+        if (termCols > VideoCols) {
+            // The terminal's last column is filled in the background in force.
+            Look plain{-2, -2, 0, 0, 0, false};
+            SetLook(s, plain, out);
+        }
+        out->append("\x1b[P");
+        std::memmove(old + a, old + a + 1, static_cast<size_t>(VideoCols - 1 - a) * 2);
+        old[VideoCols - 1] = Unlike(now[VideoCols - 1]);
+    }
+}
+
+void WriteCell(TerminalShownRec* s, const TerminalFrameRec& f, const TerminalLookRec& look,
+               uint16_t cell, std::string* out)
+{
+    Look l = LookOf(static_cast<uint8_t>(cell >> 8), f.Mono, look.Colors);
+    SetLook(s, l, out);
+    uint8_t ch = l.Invisible ? ' ' : static_cast<uint8_t>(cell & 0xFF);
+    out->append(look.Glyphs[ch], look.GlyphLen[ch]);
+}
+
+void RenderRow(TerminalShownRec* s, const TerminalFrameRec& f, const TerminalLookRec& look, int r,
+               int cols, std::string* out)
+{
+    uint16_t* old = &s->Cells[r * VideoCols];
+    const uint16_t* now = &f.Cells[r * VideoCols];
+    bool all = !s->RowKnown[r];
+    auto changed = [&](int c) { return all || old[c] != now[c]; };
+    int last = cols - 1;
+    while (last >= 0 && !changed(last))
+        --last;
+    int c = 0;
+    while (c <= last) {
+        if (!changed(c)) {
+            ++c;
+            continue;
+        }
+        // A run of blanks in one attribute: erase it instead of writing it.
+        int blanks = 0;
+        while (c + blanks <= last && IsBlank(now[c + blanks]) &&
+               (now[c + blanks] >> 8) == (now[c] >> 8))
+            ++blanks;
+        Look l = LookOf(static_cast<uint8_t>(now[c] >> 8), f.Mono, look.Colors);
+        MoveTo(s, r, c, out);
+        if (blanks >= MinEraseRun && !l.Reverse && !l.Underline) {
+            SetLook(s, l, out);
+            out->append("\x1b[");
+            AppendNumber(out, blanks);
+            out->push_back('X'); // the cursor stays where it is
+            for (int k = 0; k < blanks; ++k)
+                old[c + k] = now[c + k];
+            c += blanks;
+            continue;
+        }
+        WriteCell(s, f, look, now[c], out);
+        old[c] = now[c];
+        ++c;
+        s->CursorCol = c;
+        // Unchanged cells just before the next change are cheaper to write than to skip.
+        int next = c;
+        while (next <= last && !changed(next))
+            ++next;
+        if (next <= last && next - c <= MaxGapRewrite) {
+            for (; c < next; ++c)
+                WriteCell(s, f, look, now[c], out);
+            s->CursorCol = c;
+        }
+        // At the right edge the terminal keeps the cursor on the last column.
+        if (s->CursorCol >= cols)
+            s->CursorRow = s->CursorCol = -1;
+    }
+    s->RowKnown[r] = true;
+}
+
+} // namespace
+
+void BuildTerminalLook(TerminalLookRec* look, int colors, bool utf8)
+{
+    look->Colors = colors;
+    for (int code = 0; code < 256; ++code) {
+        char32_t u = Cp437Unicode[code];
+        char* g = look->Glyphs[code];
+        if (code == 0 || code == 0xFF)
+            u = ' ';
+        if (u < 0x80) {
+            g[0] = static_cast<char>(u);
+            look->GlyphLen[code] = 1;
+        } else if (!utf8) {
+            char stand = '?';
+            if (u == 0x2500 || u == 0x2550)
+                stand = '-';
+            else if (u == 0x2502 || u == 0x2551)
+                stand = '|';
+            else if (u >= 0x2500 && u < 0x2580)
+                stand = '+';
+            else if ((u >= 0x2580 && u <= 0x2593) || u == 0x25A0)
+                stand = '#';
+            g[0] = stand;
+            look->GlyphLen[code] = 1;
+        } else if (u < 0x800) {
+            g[0] = static_cast<char>(0xC0 | u >> 6);
+            g[1] = static_cast<char>(0x80 | (u & 0x3F));
+            look->GlyphLen[code] = 2;
+        } else {
+            g[0] = static_cast<char>(0xE0 | u >> 12);
+            g[1] = static_cast<char>(0x80 | (u >> 6 & 0x3F));
+            g[2] = static_cast<char>(0x80 | (u & 0x3F));
+            look->GlyphLen[code] = 3;
+        }
+    }
+}
+
+void ForgetShownScreen(TerminalShownRec* shown)
+{
+    shown->Cleared = false;
+    for (bool& known : shown->RowKnown)
+        known = false;
+    shown->CursorRow = shown->CursorCol = -1;
+    shown->Shape = -1;
+    shown->Fg = shown->Bg = -1;
+    shown->Bold = shown->Underline = shown->Reverse = -1;
+}
+
+TerminalCursorShape CursorShapeOf(uint8_t firstLine, uint8_t lastLine, bool mono)
+{
+    if ((firstLine & 0x20) != 0 || (firstLine & 0x1F) > (lastLine & 0x1F))
+        return TerminalCursorShape::Hidden;
+    int height = (lastLine & 0x1F) - (firstLine & 0x1F) + 1;
+    int cellLines = mono ? 14 : 8;
+    return height * 4 <= cellLines ? TerminalCursorShape::Underline : TerminalCursorShape::Block;
+}
+
+void RenderTerminalFrame(TerminalShownRec* s, const TerminalFrameRec& f,
+                         const TerminalLookRec& look, int termRows, int termCols, std::string* out)
+{
+    int rows = f.Rows < termRows ? f.Rows : termRows;
+    int cols = termCols < VideoCols ? termCols : VideoCols;
+    if (!s->Cleared) {
+        out->append("\x1b[0m\x1b[2J");
+        s->Fg = s->Bg = -2;
+        s->Bold = s->Underline = s->Reverse = 0;
+        for (bool& known : s->RowKnown)
+            known = false;
+        s->Cleared = true;
+    }
+    if (rows == f.Rows && cols == VideoCols)
+        ScrollMovedRows(s, f, rows, out);
+    for (int r = 0; r < rows; ++r) {
+        if (std::memcmp(&f.Cells[r * VideoCols], &s->Cells[r * VideoCols], VideoCols * 2) == 0 &&
+            s->RowKnown[r])
+            continue;
+        if (s->RowKnown[r] && cols == VideoCols)
+            ShiftRow(s, f, r, termCols, out);
+        RenderRow(s, f, look, r, cols, out);
+    }
+    bool onScreen =
+        f.CursorRow >= 0 && f.CursorRow < rows && f.CursorCol >= 0 && f.CursorCol < cols;
+    TerminalCursorShape shape = onScreen ? f.Shape : TerminalCursorShape::Hidden;
+    if (shape != TerminalCursorShape::Hidden)
+        MoveTo(s, f.CursorRow, f.CursorCol, out);
+    if (static_cast<int>(shape) != s->Shape) {
+        if (shape == TerminalCursorShape::Hidden) {
+            out->append("\x1b[?25l");
+        } else {
+            // Blinking, as the PC's hardware cursor blinks.
+            out->append(shape == TerminalCursorShape::Block ? "\x1b[1 q" : "\x1b[3 q");
+            out->append("\x1b[?25h");
+        }
+        s->Shape = static_cast<int>(shape);
+    }
+}

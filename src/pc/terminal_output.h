@@ -1,0 +1,59 @@
+#pragma once
+// What the terminal device writes to show a frame of the PC's text screen: only the cells
+// that changed since the last frame, rows that moved as a scroll of the terminal, a
+// character inserted or deleted in a row as the terminal's own insert or delete, colours
+// in the PC's order (or the monochrome adapter's looks), the cursor's place and shape.
+// Rules for callers:
+// - A TerminalShownRec describes what the terminal shows; after ForgetShownScreen (start,
+//   resize, return from a stop) the next frame clears the terminal and paints everything.
+// - RenderTerminalFrame only appends bytes; the caller writes them in one go.
+
+#include "pc/video.h"
+
+#include <cstdint>
+#include <string>
+
+enum class TerminalCursorShape : uint8_t { Hidden, Block, Underline };
+
+// How the terminal shows cells: its colours and its character table.
+struct TerminalLookRec {
+    int Colors;            // 16 or more: bright backgrounds; 8: bold for bright; 0: monochrome
+    char Glyphs[256][4];   // UTF-8 (or a stand-in byte) for each code page 437 code
+    uint8_t GlyphLen[256]; // bytes used in Glyphs, 1..3
+};
+
+// One frame of the PC's screen, the mouse pointer already drawn into the cells.
+struct TerminalFrameRec {
+    uint16_t Cells[VideoMaxRows * VideoCols]; // character low byte, attribute high byte
+    int Rows;                                 // 1..VideoMaxRows
+    bool Mono;                                // mode 7: the monochrome adapter's rules
+    int CursorRow, CursorCol;                 // 0-based; outside the screen hides it
+    TerminalCursorShape Shape;
+};
+
+// What the terminal shows, as far as our output made it.
+struct TerminalShownRec {
+    uint16_t Cells[VideoMaxRows * VideoCols];
+    bool RowKnown[VideoMaxRows];
+    bool Cleared;                 // false: clear the terminal before the next frame
+    int CursorRow;                // 0-based; -1 unknown
+    int CursorCol;                // 0-based; -1 unknown
+    int Shape;                    // a TerminalCursorShape, -1 unknown
+    int Fg, Bg;                   // SGR colour in force: 0..15, -2 the default, -1 unknown
+    int Bold, Underline, Reverse; // 0 or 1, -1 unknown
+};
+
+// The character table for code page 437: UTF-8 when the locale has it, else stand-ins
+// (ASCII look-alikes for lines and blocks, '?' for the rest). Code 0 and 255 show blank.
+void BuildTerminalLook(TerminalLookRec* look, int colors, bool utf8);
+
+void ForgetShownScreen(TerminalShownRec* shown);
+
+// The cursor shape for the BIOS scan lines: hidden when the first line is past the last
+// (or has bit 5), an underline when it covers at most a quarter of the cell, else a block.
+[[nodiscard]] TerminalCursorShape CursorShapeOf(uint8_t firstLine, uint8_t lastLine, bool mono);
+
+// Appends the bytes that make the terminal show frame. termRows and termCols are the
+// terminal's size: rows and columns beyond it are not drawn.
+void RenderTerminalFrame(TerminalShownRec* shown, const TerminalFrameRec& frame,
+                         const TerminalLookRec& look, int termRows, int termCols, std::string* out);

@@ -1,0 +1,401 @@
+// The terminal output: frames rendered by difference into a real terminal emulator
+// (libvterm) must show exactly the PC's cells, colours and cursor, whatever changed.
+#include "pc/cp437.h"
+#include "pc/terminal_output.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+#include <vterm.h>
+
+namespace {
+
+struct Emulator {
+    VTerm* Vt;
+    VTermScreen* Screen;
+    int Rows, Cols;
+    int CursorShape = 0;
+    bool CursorVisible = true;
+};
+
+int OnTermProp(VTermProp prop, VTermValue* val, void* user)
+{
+    auto* e = static_cast<Emulator*>(user);
+    if (prop == VTERM_PROP_CURSORSHAPE)
+        e->CursorShape = val->number;
+    else if (prop == VTERM_PROP_CURSORVISIBLE)
+        e->CursorVisible = val->boolean;
+    return 1;
+}
+
+VTermScreenCallbacks Callbacks = {};
+
+void OpenEmulator(Emulator* e, int rows, int cols)
+{
+    e->Rows = rows;
+    e->Cols = cols;
+    e->Vt = vterm_new(rows, cols);
+    vterm_set_utf8(e->Vt, 1);
+    e->Screen = vterm_obtain_screen(e->Vt);
+    Callbacks.settermprop = OnTermProp;
+    vterm_screen_set_callbacks(e->Screen, &Callbacks, e);
+    vterm_screen_reset(e->Screen, 1);
+}
+
+void Feed(Emulator* e, const std::string& bytes)
+{
+    vterm_input_write(e->Vt, bytes.data(), bytes.size());
+}
+
+struct Shown {
+    uint32_t Ch;
+    int Fg, Bg; // palette index, -2 default
+    bool Bold, Underline, Reverse;
+};
+
+int IndexOf(const VTermColor& c, bool fg)
+{
+    if (fg ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c))
+        return -2;
+    if (VTERM_COLOR_IS_INDEXED(&c))
+        return c.indexed.idx;
+    return -3;
+}
+
+Shown CellOf(Emulator* e, int row, int col)
+{
+    VTermScreenCell cell;
+    vterm_screen_get_cell(e->Screen, VTermPos{row, col}, &cell);
+    return {cell.chars[0] == 0 ? ' ' : cell.chars[0],
+            IndexOf(cell.fg, true),
+            IndexOf(cell.bg, false),
+            cell.attrs.bold != 0,
+            cell.attrs.underline != 0,
+            cell.attrs.reverse != 0};
+}
+
+int AnsiOf(int pc)
+{
+    return (pc & 2) | (pc & 1) << 2 | (pc & 4) >> 2;
+}
+
+// What a 16-colour terminal must show for a PC cell.
+void ExpectCell(Emulator* e, int row, int col, uint16_t cell)
+{
+    SCOPED_TRACE(testing::Message() << "row " << row << " col " << col);
+    Shown s = CellOf(e, row, col);
+    uint8_t ch = cell & 0xFF;
+    uint32_t want = ch == 0 || ch == 0xFF ? ' ' : Cp437Unicode[ch];
+    ASSERT_EQ(s.Ch, want);
+    int fg = cell >> 8 & 0x0F, bg = cell >> 12;
+    ASSERT_EQ(s.Fg, (fg & 8) + AnsiOf(fg & 7));
+    ASSERT_EQ(s.Bg, (bg & 8) + AnsiOf(bg & 7));
+}
+
+class TerminalOutput : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        BuildTerminalLook(&Look, 16, true);
+        ForgetShownScreen(&ShownScreen);
+        std::memset(&Frame, 0, sizeof Frame);
+        Frame.Rows = 25;
+        for (int i = 0; i < VideoMaxRows * VideoCols; ++i)
+            Frame.Cells[i] = 0x0720;
+        Frame.Shape = TerminalCursorShape::Block;
+    }
+    void TearDown() override
+    {
+        if (Emu.Vt != nullptr)
+            vterm_free(Emu.Vt);
+    }
+    std::string Render(int termRows = 25, int termCols = 80)
+    {
+        std::string out;
+        RenderTerminalFrame(&ShownScreen, Frame, Look, termRows, termCols, &out);
+        Feed(&Emu, out);
+        return out;
+    }
+    void ExpectScreen()
+    {
+        for (int r = 0; r < Frame.Rows && r < Emu.Rows; ++r)
+            for (int c = 0; c < VideoCols && c < Emu.Cols; ++c)
+                ExpectCell(&Emu, r, c, Frame.Cells[r * VideoCols + c]);
+        for (int r = 0; r < Emu.Rows; ++r)
+            for (int c = VideoCols; c < Emu.Cols; ++c)
+                ASSERT_EQ(CellOf(&Emu, r, c).Bg, -2) << "beyond column 80, row " << r;
+    }
+    void Put(int row, int col, const char* text, uint8_t attr)
+    {
+        for (int i = 0; text[i] != 0; ++i)
+            Frame.Cells[row * VideoCols + col + i] =
+                static_cast<uint16_t>(attr << 8 | static_cast<uint8_t>(text[i]));
+    }
+    TerminalLookRec Look;
+    TerminalShownRec ShownScreen;
+    TerminalFrameRec Frame;
+    Emulator Emu{};
+};
+
+TEST_F(TerminalOutput, EveryCodeShowsItsCodePage437Character)
+{
+    OpenEmulator(&Emu, 25, 80);
+    for (int code = 0; code < 256; ++code)
+        Frame.Cells[(code / 64) * VideoCols + code % 64] = static_cast<uint16_t>(0x1E00 | code);
+    std::string out = Render();
+    ExpectScreen();
+    // No byte of the text reaches the terminal as a control code.
+    for (size_t i = 0; i < out.size(); ++i) {
+        unsigned char b = static_cast<unsigned char>(out[i]);
+        if (b < 0x20) {
+            ASSERT_EQ(b, 0x1B) << "control byte at " << i;
+        }
+    }
+}
+
+TEST_F(TerminalOutput, AttributesMapToColoursInThePcOrder)
+{
+    OpenEmulator(&Emu, 25, 80);
+    for (int attr = 0; attr < 256; ++attr)
+        Frame.Cells[(attr / 80) * VideoCols + attr % 80] = static_cast<uint16_t>(attr << 8 | 'x');
+    Render();
+    ExpectScreen();
+    // The PC's blue (1) is ANSI's blue (4), its brown (6) ANSI's yellow (3).
+    EXPECT_EQ(CellOf(&Emu, 0, 0x01).Fg, 4);
+    EXPECT_EQ(CellOf(&Emu, 0, 0x06).Fg, 3);
+    EXPECT_EQ(CellOf(&Emu, 0, 0x0E).Fg, 11);
+    EXPECT_EQ(CellOf(&Emu, 0, 0x4F).Bg, 1);
+}
+
+TEST_F(TerminalOutput, EightColourTerminalShowsBrightAsBold)
+{
+    BuildTerminalLook(&Look, 8, true);
+    OpenEmulator(&Emu, 25, 80);
+    Put(0, 0, "hi", 0x1E);
+    Put(0, 2, "lo", 0x96);
+    Render();
+    Shown s = CellOf(&Emu, 0, 0);
+    EXPECT_EQ(s.Fg, 3);
+    EXPECT_EQ(s.Bg, 4);
+    EXPECT_TRUE(s.Bold);
+    s = CellOf(&Emu, 0, 2);
+    EXPECT_EQ(s.Fg, 3);
+    EXPECT_EQ(s.Bg, 4); // no bright backgrounds with 8 colours
+    EXPECT_FALSE(s.Bold);
+}
+
+TEST_F(TerminalOutput, MonochromeFollowsTheAdaptersRules)
+{
+    struct MonoCase {
+        const char* what;
+        uint8_t attr;
+        bool bold, underline, reverse, blank;
+    };
+    const MonoCase cases[] = {
+        {"normal", 0x07, false, false, false, false},
+        {"intense", 0x0F, true, false, false, false},
+        {"underline", 0x01, false, true, false, false},
+        {"intense underline", 0x09, true, true, false, false},
+        {"reverse", 0x70, false, false, true, false},
+        {"reverse any fg", 0x7F, true, false, true, false},
+        {"invisible", 0x00, false, false, false, true},
+    };
+    OpenEmulator(&Emu, 25, 80);
+    Frame.Mono = true;
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i)
+        Frame.Cells[i] = static_cast<uint16_t>(cases[i].attr << 8 | 'M');
+    Render();
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        SCOPED_TRACE(cases[i].what);
+        Shown s = CellOf(&Emu, 0, static_cast<int>(i));
+        EXPECT_EQ(s.Bold, cases[i].bold);
+        EXPECT_EQ(s.Underline, cases[i].underline);
+        EXPECT_EQ(s.Reverse, cases[i].reverse);
+        EXPECT_EQ(s.Ch, cases[i].blank ? U' ' : U'M');
+        EXPECT_EQ(s.Fg, -2);
+        EXPECT_EQ(s.Bg, -2);
+    }
+}
+
+TEST_F(TerminalOutput, CursorPlaceAndShape)
+{
+    struct ShapeCase {
+        const char* what;
+        uint8_t first, last;
+        bool mono;
+        TerminalCursorShape shape;
+    };
+    const ShapeCase cases[] = {
+        {"colour line 6-7", 6, 7, false, TerminalCursorShape::Underline},
+        {"colour half 4-7", 4, 7, false, TerminalCursorShape::Block},
+        {"colour block 1-7", 1, 7, false, TerminalCursorShape::Block},
+        {"hidden 1-0", 1, 0, false, TerminalCursorShape::Hidden},
+        {"bit 5 hides", 0x26, 7, false, TerminalCursorShape::Hidden},
+        {"mono line 11-12", 11, 12, true, TerminalCursorShape::Underline},
+        {"mono half 6-12", 6, 12, true, TerminalCursorShape::Block},
+        {"mono block 1-12", 1, 12, true, TerminalCursorShape::Block},
+    };
+    for (const ShapeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(CursorShapeOf(c.first, c.last, c.mono), c.shape);
+    }
+    OpenEmulator(&Emu, 25, 80);
+    Frame.CursorRow = 4;
+    Frame.CursorCol = 9;
+    Frame.Shape = TerminalCursorShape::Underline;
+    Render();
+    VTermPos pos;
+    vterm_state_get_cursorpos(vterm_obtain_state(Emu.Vt), &pos);
+    EXPECT_EQ(pos.row, 4);
+    EXPECT_EQ(pos.col, 9);
+    EXPECT_EQ(Emu.CursorShape, VTERM_PROP_CURSORSHAPE_UNDERLINE);
+    EXPECT_TRUE(Emu.CursorVisible);
+    Frame.Shape = TerminalCursorShape::Block;
+    Render();
+    EXPECT_EQ(Emu.CursorShape, VTERM_PROP_CURSORSHAPE_BLOCK);
+    Frame.Shape = TerminalCursorShape::Hidden;
+    Render();
+    EXPECT_FALSE(Emu.CursorVisible);
+    // A cursor off the screen (monochrome's hidden cursor at column 81) is hidden too.
+    Frame.Shape = TerminalCursorShape::Block;
+    Frame.CursorCol = 80;
+    Render();
+    EXPECT_FALSE(Emu.CursorVisible);
+}
+
+TEST_F(TerminalOutput, NothingChangedWritesNothing)
+{
+    OpenEmulator(&Emu, 25, 80);
+    Put(3, 5, "Hello", 0x1E);
+    Render();
+    EXPECT_EQ(Render(), "");
+}
+
+TEST_F(TerminalOutput, TypedCharacterInsideALineUsesInsert)
+{
+    OpenEmulator(&Emu, 25, 80);
+    Put(5, 0, "The quick brown fox jumps over the lazy dog", 0x0E);
+    Render();
+    Put(5, 10, "Xbrown fox jumps over the lazy dog", 0x0E);
+    std::string out = Render();
+    EXPECT_NE(out.find("\x1b[@"), std::string::npos);
+    ExpectScreen();
+    // Deleting it again pulls the tail back.
+    Put(5, 10, "brown fox jumps over the lazy dog", 0x0E);
+    Frame.Cells[5 * VideoCols + 43] = 0x0720;
+    out = Render();
+    EXPECT_NE(out.find("\x1b[P"), std::string::npos);
+    ExpectScreen();
+}
+
+TEST_F(TerminalOutput, MovedRowsScrollInTheTerminal)
+{
+    OpenEmulator(&Emu, 25, 80);
+    for (int r = 2; r < 25; ++r) {
+        for (int c = 0; c < VideoCols; ++c)
+            Frame.Cells[r * VideoCols + c] = 0x0E20;
+        Put(r, 0, ("line " + std::to_string(r)).c_str(), 0x0E);
+    }
+    Render();
+    for (int r = 2; r < 25; ++r) {
+        for (int c = 0; c < VideoCols; ++c)
+            Frame.Cells[r * VideoCols + c] = 0x0E20;
+        Put(r, 0, ("line " + std::to_string(r + 1)).c_str(), 0x0E);
+    }
+    std::string out = Render();
+    EXPECT_NE(out.find("\x1b[S"), std::string::npos);
+    EXPECT_LT(out.size(), 80u);
+    ExpectScreen();
+}
+
+// Random frames and random edits, rendered one after the other into one terminal: the
+// terminal must always show the latest frame, on an 80-column and on a wider terminal.
+TEST_F(TerminalOutput, RandomEditsAlwaysShowTheLatestFrame)
+{
+    for (int cols : {80, 100}) {
+        SCOPED_TRACE(cols);
+        if (Emu.Vt != nullptr)
+            vterm_free(Emu.Vt);
+        OpenEmulator(&Emu, 25, cols);
+        ForgetShownScreen(&ShownScreen);
+        std::mt19937 rng(static_cast<unsigned>(cols));
+        const uint8_t attrs[] = {0x0E, 0x30, 0x1F, 0x4F, 0x07, 0x0A, 0x8E};
+        for (int step = 0; step < 300; ++step) {
+            uint16_t* cells = Frame.Cells;
+            int row = static_cast<int>(rng() % 25);
+            switch (rng() % 5) {
+            case 0: // a few random cells
+                for (int k = 0; k < 5; ++k)
+                    cells[rng() % (25 * VideoCols)] =
+                        static_cast<uint16_t>(attrs[rng() % 7] << 8 | (rng() % 256));
+                break;
+            case 1: { // insert into a row
+                int col = static_cast<int>(rng() % 70);
+                std::memmove(&cells[row * VideoCols + col + 1], &cells[row * VideoCols + col],
+                             static_cast<size_t>(VideoCols - 1 - col) * 2);
+                cells[row * VideoCols + col] = static_cast<uint16_t>(0x0E00 | ('a' + rng() % 26));
+                break;
+            }
+            case 2: { // delete from a row
+                int col = static_cast<int>(rng() % 70);
+                std::memmove(&cells[row * VideoCols + col], &cells[row * VideoCols + col + 1],
+                             static_cast<size_t>(VideoCols - 1 - col) * 2);
+                cells[row * VideoCols + VideoCols - 1] = 0x0E20;
+                break;
+            }
+            case 3: { // scroll a region up or down
+                int top = 2 + static_cast<int>(rng() % 5), bottom = 24;
+                int shift = 1 + static_cast<int>(rng() % 3);
+                if (rng() % 2) {
+                    std::memmove(&cells[top * VideoCols], &cells[(top + shift) * VideoCols],
+                                 static_cast<size_t>(bottom - top + 1 - shift) * VideoCols * 2);
+                } else {
+                    std::memmove(&cells[(top + shift) * VideoCols], &cells[top * VideoCols],
+                                 static_cast<size_t>(bottom - top + 1 - shift) * VideoCols * 2);
+                }
+                break;
+            }
+            default: // a blank row in one colour with some text
+                for (int c = 0; c < VideoCols; ++c)
+                    cells[row * VideoCols + c] = static_cast<uint16_t>(attrs[rng() % 7] << 8 | ' ');
+                Put(row, static_cast<int>(rng() % 60), "some text", 0x1F);
+                break;
+            }
+            Frame.CursorRow = static_cast<int>(rng() % 25);
+            Frame.CursorCol = static_cast<int>(rng() % 80);
+            Render(25, cols);
+            ExpectScreen();
+            if (HasFatalFailure())
+                return;
+        }
+    }
+}
+
+TEST_F(TerminalOutput, NarrowOrShortTerminalClipsTheScreen)
+{
+    OpenEmulator(&Emu, 20, 60);
+    for (int r = 0; r < 25; ++r)
+        Put(r, 0, "0123456789012345678901234567890123456789012345678901234567890123456789X", 0x1F);
+    Render(20, 60);
+    // Nothing past the terminal's last column lands on it.
+    EXPECT_EQ(CellOf(&Emu, 0, 59).Ch, U'9');
+    EXPECT_EQ(CellOf(&Emu, 19, 59).Ch, U'9');
+}
+
+TEST_F(TerminalOutput, WithoutUtf8TheLinesHaveStandIns)
+{
+    BuildTerminalLook(&Look, 16, false);
+    EXPECT_EQ(std::string(Look.Glyphs[0xC4], Look.GlyphLen[0xC4]), "-");
+    EXPECT_EQ(std::string(Look.Glyphs[0xBA], Look.GlyphLen[0xBA]), "|");
+    EXPECT_EQ(std::string(Look.Glyphs[0xC9], Look.GlyphLen[0xC9]), "+");
+    EXPECT_EQ(std::string(Look.Glyphs[0xDB], Look.GlyphLen[0xDB]), "#");
+    EXPECT_EQ(std::string(Look.Glyphs[0x01], Look.GlyphLen[0x01]), "?");
+    for (int code = 0; code < 256; ++code)
+        EXPECT_TRUE(Look.GlyphLen[code] == 1 &&
+                    static_cast<unsigned char>(Look.Glyphs[code][0]) >= 32 &&
+                    static_cast<unsigned char>(Look.Glyphs[code][0]) < 127)
+            << code;
+}
+
+} // namespace
