@@ -1,20 +1,132 @@
 #include "fontload/glyphin.h"
 
-uint8_t FontTable[FontBytes] = {};
+#include "alphabet/program_dir.h"
+#include "pc/chargen.h"
+#include "pc/cp437.h"
+#include "pc/dos_file.h"
+#include "pc/program.h"
 
-bool LoadFontFile(const std::string& name) // PENDING
+#include <cstdlib>
+
+uint8_t FontTable[FontBytes];
+
+namespace {
+
+// The character table that comes with the glyphs, for displays that show
+// characters: a file beside the font with the extension ".UNI" and lines
+// "code U+XXXX". Codes it does not name show their code page 437 character.
+char32_t FontUnicode[256];
+constexpr long UnicodeTableMax = 16384;
+
+struct DosName {
+    std::string Dir;  // up to and including the last "\", "/" or ":"
+    std::string Name; // the name part
+    std::string Ext;  // from the last dot after the directory part, dot included
+};
+
+DosName SplitDosName(const std::string& full)
 {
-    (void)name;
-    return false;
+    DosName parts;
+    size_t dirEnd = full.find_last_of("\\/:");
+    size_t nameStart = dirEnd == std::string::npos ? 0 : dirEnd + 1;
+    parts.Dir = full.substr(0, nameStart);
+    std::string rest = full.substr(nameStart);
+    size_t dot = rest.rfind('.');
+    if (dot == std::string::npos) {
+        parts.Name = rest;
+    } else {
+        parts.Name = rest.substr(0, dot);
+        parts.Ext = rest.substr(dot);
+    }
+    return parts;
 }
 
-void LoadFontBios() // PENDING
+void LoadUnicodeTable(const std::string& fontName)
 {
+    for (int c = 0; c < 256; ++c)
+        FontUnicode[c] = Cp437Unicode[c];
+    DosName parts = SplitDosName(fontName);
+    int handle = DosOpenRead(parts.Dir + parts.Name + ".UNI");
+    if (handle < 0)
+        return;
+    // A table is a few kilobytes; whatever lies beyond is not read.
+    std::string text(UnicodeTableMax, '\0');
+    long done = 0;
+    while (done < UnicodeTableMax) {
+        long n = DosRead(handle, text.data() + done, static_cast<size_t>(UnicodeTableMax - done));
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    (void)DosClose(handle);
+    text.resize(static_cast<size_t>(done));
+    // Lines end in LF, CR or both: the table may come from either world.
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        size_t space = line.find(' ');
+        if (space == std::string::npos || line.compare(space + 1, 2, "U+") != 0)
+            continue;
+        char* stop = nullptr;
+        long code = std::strtol(line.c_str(), &stop, 10);
+        unsigned long uni = std::strtoul(line.c_str() + space + 3, nullptr, 16);
+        if (stop == line.c_str() || code < 0 || code > 255 || uni == 0 || uni > 0x10FFFF)
+            continue;
+        FontUnicode[code] = static_cast<char32_t>(uni);
+    }
 }
 
-int GlyphinMain(int argc, char** argv) // PENDING
+} // namespace
+
+bool LoadFontFile(const std::string& name)
 {
-    (void)argc;
-    (void)argv;
+    int handle = DosOpenRead(name);
+    if (handle < 0)
+        return false;
+    long done = 0;
+    while (done < FontBytes) {
+        long n = DosRead(handle, FontTable + done, static_cast<size_t>(FontBytes - done));
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    (void)DosClose(handle);
+    return done == FontBytes;
+}
+
+void LoadFontBios()
+{
+    CharGenRefresh();
+    FontUnicode[255] = CharGenUnicode[255]; // code 255 keeps what it had, glyph and character
+    (void)BiosLoadUserFont(FontTable, 255, 0, 16, 0, FontUnicode);
+}
+
+int GlyphinMain(int argc, char** argv)
+{
+    WriteStdout("GLYPHIN v2.0\n\n");
+    if (argc != 2) {
+        WriteStdout("Wrong number of parameters.\nUsage : GLYPHIN filename.ext\n");
+        return 1;
+    }
+    // Quirk kept from the PC: the name is taken as typed; a bare name comes
+    // from glyphin's own directory, and ".FNT" is added when there is no
+    // extension. Real paths are not cut to the PC's lengths.
+    std::string name = argv[1];
+    DosName parts = SplitDosName(name);
+    if (parts.Ext.empty())
+        name = parts.Dir + parts.Name + ".FNT";
+    if (parts.Dir.empty())
+        name = ProgramDir() + name;
+    if (LoadFontFile(name)) {
+        LoadUnicodeTable(name);
+        LoadFontBios();
+        WriteStdout("Font " + parts.Name + " loaded.\n");
+    } else {
+        WriteStdout("Error loading fontfile " + name + "\n");
+    }
     return 0;
 }

@@ -103,3 +103,8 @@ void AdvanceVirtualClock(int64_t micros)
     if (micros > 0)
         VirtualMicros += micros;
 }
+
+void ResetVirtualClock()
+{
+    VirtualMicros = 0;
+}

@@ -38,3 +38,5 @@ void PresentIfDue();
 void UseVirtualClock(bool on);
 bool VirtualClockInUse();
 void AdvanceVirtualClock(int64_t micros);
+// Virtual time back to 0, as at power-on.
+void ResetVirtualClock();

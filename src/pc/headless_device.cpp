@@ -129,6 +129,7 @@ void HeadlessReset(uint8_t mode, uint8_t rows, bool mouse)
 {
     CurrentDevice = &HeadlessDevice;
     UseVirtualClock(true);
+    ResetVirtualClock();
     VideoReset(mode, rows);
     KeyboardReset();
     MouseAttached = mouse;

@@ -7,6 +7,8 @@
 #include <unistd.h>
 #include <vector>
 
+void (*EmergencySaveHook)() = nullptr;
+
 namespace {
 
 constexpr int MaxExitProcs = 16;
@@ -14,8 +16,6 @@ ExitProc ExitProcs[MaxExitProcs];
 int ExitProcCount = 0;
 
 } // namespace
-
-void (*EmergencySaveHook)() = nullptr;
 
 void AddExitProc(ExitProc proc)
 {

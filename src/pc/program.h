@@ -17,9 +17,10 @@ void RunExitProcs();
 // ends the process with the code.
 [[noreturn]] void ProgramExit(int code);
 
-// Called once by a device when the program is ended from outside (its
-// terminal closed, SIGTERM), after the user's screen is given back and before
-// the process ends, so that unsaved text can be kept. Null: nothing to keep.
+// Called once when the program is ended from outside (SIGTERM, SIGHUP, SIGINT, SIGQUIT)
+// after the device has given the screen back and before the exit procedures run, on the
+// main thread at a point where the program waits or presents (never inside a signal
+// handler). Null: nothing to save.
 extern void (*EmergencySaveHook)();
 
 // Writes to standard output as the run time's console does (raw bytes).

@@ -1,7 +1,22 @@
 #include "pc/standard_devices.h"
 
 #include "pc/device.h"
+#include "pc/terminal_device.h"
+#if HAVE_SDL2
+#include "pc/window_device.h"
+#endif
 
+// The terminal when standard input and output are one; else a window where a display is.
 void OfferStandardDevices()
 {
+    OfferDevice(&TerminalDevice);
+#if HAVE_SDL2
+    OfferDevice(&WindowDevice);
+#endif
+}
+
+const char* NoDeviceMessage()
+{
+    return "A terminal of at least 80 columns and 14 rows is needed on standard input and "
+           "output.";
 }

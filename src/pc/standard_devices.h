@@ -3,3 +3,6 @@
 // the order of preference.
 
 void OfferStandardDevices();
+
+// The line shown after "Wrong video mode" when no device could show the PC.
+const char* NoDeviceMessage();

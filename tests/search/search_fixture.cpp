@@ -15,13 +15,6 @@ std::vector<std::string> Prompts;
 std::vector<int> LeftCols;
 void (*DefaultStarved)() = nullptr;
 
-void StoreLine(LineRec* line, const std::string& s)
-{
-    ASSERT_TRUE(GrowLine(line, static_cast<int16_t>(s.size())));
-    std::memcpy(line->Text + 1, s.data(), s.size());
-    line->Text[0] = static_cast<uint8_t>(s.size());
-}
-
 void AnswerNext()
 {
     std::string row = ScreenRowText(1);
@@ -38,29 +31,6 @@ void AnswerNext()
 }
 
 } // namespace
-
-void SetText(const std::vector<std::string>& lines)
-{
-    LineRec* first = LineNo(1);
-    ASSERT_NE(first, nullptr);
-    ASSERT_EQ(first->Next, nullptr) << "SetText wants the text of a fresh editor";
-    StoreLine(first, lines.empty() ? std::string() : lines[0]);
-    LineRec* last = first;
-    for (size_t i = 1; i < lines.size(); ++i) {
-        LineRec* line = NewLine(static_cast<int16_t>(lines[i].size()));
-        ASSERT_NE(line, nullptr);
-        StoreLine(line, lines[i]);
-        line->Prev = last;
-        last->Next = line;
-        last = line;
-    }
-    TopLine = first;
-    CurLine = first;
-    CurRow = 1;
-    CurCol = 1;
-    LeftCol = 1;
-    RedrawNeeded = true;
-}
 
 std::vector<std::string> AllText()
 {

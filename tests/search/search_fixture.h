@@ -9,9 +9,6 @@
 
 struct LineRec;
 
-// Replaces the one empty line of a freshly started editor by these lines; the cursor goes to
-// line 1, column 1.
-void SetText(const std::vector<std::string>& lines);
 std::vector<std::string> AllText();
 // The line with this 1-based number, null beyond the end.
 LineRec* LineNo(int lineNo);

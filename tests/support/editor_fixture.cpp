@@ -9,6 +9,8 @@
 #include "shell/main_loop.h"
 #include "text/line_store.h"
 
+#include <cstring>
+
 void StartEditor(uint8_t mode, uint8_t rows, int64_t heapBudget)
 {
     ResetMachine(mode, rows, heapBudget);
@@ -71,8 +73,6 @@ uint16_t AltKey(char letter)
     return static_cast<uint16_t>(AsciiBiosKey(static_cast<uint8_t>(letter | 0x20)) & 0xFF00);
 }
 
-namespace {
-
 LineRec* FirstLine()
 {
     LineRec* line = CurLine;
@@ -81,7 +81,86 @@ LineRec* FirstLine()
     return line;
 }
 
-} // namespace
+LineRec* Line(int lineNo)
+{
+    LineRec* line = FirstLine();
+    for (int i = 1; i < lineNo && line != nullptr; ++i)
+        line = line->Next;
+    return lineNo >= 1 ? line : nullptr;
+}
+
+int LineNoOf(const LineRec* target)
+{
+    int n = 1;
+    for (LineRec* line = FirstLine(); line != nullptr; line = line->Next, ++n) {
+        if (line == target)
+            return n;
+    }
+    return 0;
+}
+
+std::vector<std::string> AllLines()
+{
+    std::vector<std::string> lines;
+    for (LineRec* line = FirstLine(); line != nullptr; line = line->Next)
+        lines.emplace_back(reinterpret_cast<const char*>(line->Text + 1), line->Text[0]);
+    return lines;
+}
+
+void SetText(const std::vector<std::string>& lines)
+{
+    LineRec* first = nullptr;
+    LineRec* last = nullptr;
+    for (const std::string& s : lines) {
+        LineRec* line = NewLine(static_cast<int16_t>(s.size()));
+        ASSERT_NE(line, nullptr);
+        std::memcpy(line->Text + 1, s.data(), s.size());
+        line->Text[0] = static_cast<uint8_t>(s.size());
+        line->Prev = last;
+        if (last != nullptr)
+            last->Next = line;
+        else
+            first = line;
+        last = line;
+    }
+    // The old lines go, with every mark that referred to them.
+    for (LineRec* line = FirstLine(); line != nullptr;) {
+        LineRec* next = line->Next;
+        FreeLine(line);
+        line = next;
+    }
+    BlockBegin = nullptr;
+    BlockEnd = nullptr;
+    BlockHidden = true;
+    for (LineRec*& mark : MarkedLines)
+        mark = nullptr;
+    TopLine = first;
+    CurLine = first;
+    CurRow = 1;
+    CurCol = 1;
+    LeftCol = 1;
+    RedrawNeeded = true;
+    RunEditor();
+}
+
+void Command(char prefix, char key, const char* answer)
+{
+    HeadlessKey(CtrlKey(prefix));
+    HeadlessKey(AsciiBiosKey(static_cast<uint8_t>(key)));
+    if (answer != nullptr) {
+        HeadlessType(answer);
+        HeadlessKey(BiosKeyEnter);
+    }
+    RunEditor();
+}
+
+int TonesAt(int hz)
+{
+    int n = 0;
+    for (const HeadlessTone& tone : HeadlessTones())
+        n += tone.Hz == hz ? 1 : 0;
+    return n;
+}
 
 std::string TextLine(int lineNo)
 {

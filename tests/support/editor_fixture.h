@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
+
+struct LineRec;
 
 // The whole start-up of scrivel on a fresh headless PC.
 void StartEditor(uint8_t mode = 3, uint8_t rows = 25, int64_t heapBudget = TestHeapBudget);
@@ -49,6 +52,24 @@ uint16_t AltKey(char letter);
 // The text of the editor as lines (each line's characters, no trailing padding).
 std::string TextLine(int lineNo);
 int TextLineCount();
+std::vector<std::string> AllLines();
+
+// Lines of the text: the first, the one with a 1-based number (null beyond the end), and the
+// number of a line (0 when it is not in the text).
+LineRec* FirstLine();
+LineRec* Line(int lineNo);
+int LineNoOf(const LineRec* target);
+
+// Replaces the editor's text with these lines; the cursor goes to column 1 of the first line,
+// which is the window's top line, and the screen is brought up to date.
+void SetText(const std::vector<std::string>& lines);
+
+// A prefix command: ^prefix, then the second key, then the answer (Enter added) if any; then
+// the editor runs until it has worked everything off.
+void Command(char prefix, char key, const char* answer = nullptr);
+
+// How many recorded tones had this frequency.
+int TonesAt(int hz);
 
 // The line store's invariants over LineList (links both ways, capacities of the form 16k - 1 up
 // to 255, blanks past every length, only the block bit in Flags, TopLine in the list and

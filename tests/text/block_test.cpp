@@ -18,68 +18,6 @@ constexpr int MemoryToneHz = 432;
 
 using Text = std::vector<std::string>;
 
-LineRec* FirstLine()
-{
-    LineRec* line = CurLine;
-    while (line->Prev != nullptr)
-        line = line->Prev;
-    return line;
-}
-
-LineRec* Line(int n)
-{
-    LineRec* line = FirstLine();
-    for (int i = 1; i < n && line != nullptr; ++i)
-        line = line->Next;
-    return line;
-}
-
-int LineNoOf(const LineRec* target)
-{
-    int n = 1;
-    for (LineRec* line = FirstLine(); line != nullptr; line = line->Next, ++n) {
-        if (line == target)
-            return n;
-    }
-    return 0;
-}
-
-Text AllLines()
-{
-    Text lines;
-    for (int i = 1; i <= TextLineCount(); ++i)
-        lines.push_back(TextLine(i));
-    return lines;
-}
-
-// Replaces the editor's text with lines; the cursor goes to column 1 of the first line.
-void SetText(const Text& lines)
-{
-    LineRec* old = CurLine;
-    LineRec* first = nullptr;
-    LineRec* last = nullptr;
-    for (const std::string& s : lines) {
-        LineRec* line = NewLine(static_cast<int16_t>(s.size()));
-        ASSERT_NE(line, nullptr);
-        std::memcpy(line->Text + 1, s.data(), s.size());
-        line->Text[0] = static_cast<uint8_t>(s.size());
-        line->Prev = last;
-        if (last != nullptr)
-            last->Next = line;
-        else
-            first = line;
-        last = line;
-    }
-    FreeLine(old);
-    TopLine = first;
-    CurLine = first;
-    CurRow = 1;
-    CurCol = 1;
-    LeftCol = 1;
-    RedrawNeeded = true;
-    RunEditor();
-}
-
 // Cursor on line lineNo at col, the window starting at line 1 (short texts only).
 void PutCursor(int lineNo, int col)
 {
@@ -89,32 +27,12 @@ void PutCursor(int lineNo, int col)
     SyncTopLine();
 }
 
-// A prefix command: ^prefix, then the second key, then the answer (Enter added) if any.
-void Command(char prefix, char key, const char* answer = nullptr)
-{
-    HeadlessKey(CtrlKey(prefix));
-    HeadlessKey(AsciiBiosKey(static_cast<uint8_t>(key)));
-    if (answer != nullptr) {
-        HeadlessType(answer);
-        HeadlessKey(BiosKeyEnter);
-    }
-    RunEditor();
-}
-
 void MarkBlock(int beginLine, int beginCol, int endLine, int endCursorCol)
 {
     PutCursor(beginLine, beginCol);
     Command('k', 'b');
     PutCursor(endLine, endCursorCol);
     Command('k', 'k');
-}
-
-int TonesAt(int hz)
-{
-    int n = 0;
-    for (const HeadlessTone& tone : HeadlessTones())
-        n += tone.Hz == hz ? 1 : 0;
-    return n;
 }
 
 // A right click on a screen cell, well apart in time from any other click.

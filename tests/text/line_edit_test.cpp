@@ -23,53 +23,10 @@ const std::string CtrlT = "\x14", CtrlV = "\x16", CtrlY = "\x19";
 const std::string CtrlQY = "\x11y", CtrlK2 = "\x0b"
                                              "2";
 
-void SetLineText(LineRec* line, const std::string& s)
-{
-    ASSERT_TRUE(GrowLine(line, static_cast<int16_t>(s.size())));
-    std::memset(line->Text + 1, ' ', static_cast<size_t>(line->Capacity));
-    std::memcpy(line->Text + 1, s.data(), s.size());
-    line->Text[0] = static_cast<uint8_t>(s.size());
-}
-
-LineRec* FirstLine()
-{
-    LineRec* line = CurLine;
-    while (line->Prev != nullptr)
-        line = line->Prev;
-    return line;
-}
-
-LineRec* LineAt(int lineNo)
-{
-    LineRec* line = FirstLine();
-    for (int i = 1; i < lineNo; ++i)
-        line = line->Next;
-    return line;
-}
-
-// Replaces the editor's single empty line with these lines; the cursor goes to line 1, column 1.
-void LoadLines(const std::vector<std::string>& lines)
-{
-    ASSERT_EQ(TextLineCount(), 1);
-    LineRec* prev = FirstLine();
-    SetLineText(prev, lines[0]);
-    for (size_t i = 1; i < lines.size(); ++i) {
-        LineRec* line = NewLine(static_cast<int16_t>(lines[i].size()));
-        ASSERT_NE(line, nullptr);
-        line->Prev = prev;
-        prev->Next = line;
-        SetLineText(line, lines[i]);
-        prev = line;
-    }
-    TopLine = CurLine = FirstLine();
-    CurRow = 1;
-    CurCol = 1;
-}
-
 void GoTo(int lineNo, int col)
 {
     TopLine = FirstLine();
-    CurLine = LineAt(lineNo);
+    CurLine = Line(lineNo);
     SyncTopLine();
     CurCol = static_cast<int16_t>(col);
 }
@@ -130,7 +87,7 @@ void RunCases(const std::vector<EditCase>& cases)
     for (const EditCase& c : cases) {
         SCOPED_TRACE(c.Label);
         StartEditor();
-        LoadLines(c.Before);
+        SetText(c.Before);
         GoTo(c.Line, c.Col);
         TypeKeys(c.Keys);
         EXPECT_EQ(TrimmedText(), c.After);
@@ -142,7 +99,7 @@ void RunCases(const std::vector<EditCase>& cases)
 
 TEST_F(LineEditTest, TypingInInsertAndOverwriteMode)
 {
-    LoadLines({"abc"});
+    SetText({"abc"});
     GoTo(1, 2);
     TypeKeys("x");
     EXPECT_EQ(TextLine(1), "axbc");
@@ -189,7 +146,7 @@ TEST_F(LineEditTest, TypingStopsAtPosition255)
 
 TEST_F(LineEditTest, FullLineRefusesInsertsButTakesOverwrites)
 {
-    LoadLines({std::string(255, 'a')});
+    SetText({std::string(255, 'a')});
     GoTo(1, 10);
     TypeKeys("b");
     EXPECT_EQ(TextLine(1), std::string(255, 'a'));
@@ -213,7 +170,7 @@ TEST_F(LineEditTest, MarginBellRingsOnceAtBellCol)
 
 TEST_F(LineEditTest, EchoGoesStraightToVideoMemory)
 {
-    LoadLines({"abc"});
+    SetText({"abc"});
     for (int col = 1; col <= 3; ++col)
         PutChar(3, static_cast<uint8_t>(col), NormalAttr, static_cast<uint8_t>("abc"[col - 1]));
     SetCellAttr(3, 2, BlockAttr);
@@ -252,7 +209,7 @@ TEST_F(LineEditTest, TypingShiftsTheBlockColumns)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Label);
         StartEditor();
-        LoadLines({"abcdefgh"});
+        SetText({"abcdefgh"});
         BlockBegin = BlockEnd = CurLine;
         BlockBeginCol = 3;
         BlockEndCol = 6;
@@ -264,9 +221,9 @@ TEST_F(LineEditTest, TypingShiftsTheBlockColumns)
     }
     // Begin and end on different lines: each column follows typing on its own line.
     StartEditor();
-    LoadLines({"abcdef", "ghijkl"});
-    BlockBegin = LineAt(1);
-    BlockEnd = LineAt(2);
+    SetText({"abcdef", "ghijkl"});
+    BlockBegin = Line(1);
+    BlockEnd = Line(2);
     BlockBeginCol = 3;
     BlockEndCol = 4;
     GoTo(2, 2);
@@ -306,7 +263,7 @@ TEST_F(LineEditTest, DeleteAndBackspace)
 
 TEST_F(LineEditTest, DelKeyIsDeleteChar)
 {
-    LoadLines({"abcd"});
+    SetText({"abcd"});
     GoTo(1, 2);
     PressKey(BiosKeyDel);
     EXPECT_EQ(Trimmed(TextLine(1)), "acd");
@@ -336,8 +293,8 @@ TEST_F(LineEditTest, DeleteWordOnEachClass)
 
 TEST_F(LineEditTest, DeleteWordUsesTheKeyMapsClasses)
 {
-    LoadLines({"ab\xc8"
-               "cd"});
+    SetText({"ab\xc8"
+             "cd"});
     CharClass[0xc8] = OtherClass;
     GoTo(1, 1);
     TypeKeys(CtrlT);
@@ -361,7 +318,7 @@ TEST_F(LineEditTest, DeleteToEndOfLine)
 
 TEST_F(LineEditTest, DeleteColsBlanksTheFreedPositions)
 {
-    LoadLines({"abcdefgh"});
+    SetText({"abcdefgh"});
     DeleteCols(CurLine, 3, 5);
     EXPECT_EQ(TextLine(1), "abfgh");
     for (int p = 6; p <= CurLine->Capacity; ++p)
@@ -386,7 +343,7 @@ TEST_F(LineEditTest, DeleteLine)
 
 TEST_F(LineEditTest, DeleteLineKeepsTheWindowConsistent)
 {
-    LoadLines({"one", "two", "three"});
+    SetText({"one", "two", "three"});
     GoTo(1, 1);
     TypeKeys(CtrlY);
     EXPECT_EQ(TopLine, CurLine);
@@ -400,7 +357,7 @@ TEST_F(LineEditTest, DeleteLineKeepsTheWindowConsistent)
 
 TEST_F(LineEditTest, TabStopsAreTheWordStartsAbove)
 {
-    LoadLines({"one   two three", ""});
+    SetText({"one   two three", ""});
     GoTo(2, 1);
     const int stops[] = {7, 11, 15, 15};
     for (int stop : stops) {
@@ -415,7 +372,7 @@ TEST_F(LineEditTest, TabStopsAreTheWordStartsAbove)
 
     // Overwrite mode moves the cursor only; text after the cursor moves in insert mode.
     StartEditor();
-    LoadLines({"one   two", "xy"});
+    SetText({"one   two", "xy"});
     GoTo(2, 1);
     TypeKeys(CtrlV + CtrlI);
     EXPECT_EQ(CurCol, 7);
@@ -485,7 +442,7 @@ TEST_F(LineEditTest, EnterSplitsAndIndents)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Label);
         StartEditor();
-        LoadLines(c.Before);
+        SetText(c.Before);
         GoTo(c.Line, c.Col);
         InsertMode = c.Insert;
         AutoIndent = c.Indent;
@@ -508,12 +465,12 @@ TEST_F(LineEditTest, EnterOnTheLastRowScrollsTheWindow)
     EXPECT_EQ(TopLine, FirstLine());
     TypeKeys(CtrlM);
     EXPECT_EQ(CurRow, rows);
-    EXPECT_EQ(TopLine, LineAt(2));
+    EXPECT_EQ(TopLine, Line(2));
     EXPECT_EQ(CurLineNo, rows + 1);
     InsertMode = false;
     TypeKeys(CtrlM);
     EXPECT_EQ(CurRow, rows);
-    EXPECT_EQ(TopLine, LineAt(3));
+    EXPECT_EQ(TopLine, Line(3));
 }
 
 TEST_F(LineEditTest, DupLastWord)
@@ -530,7 +487,7 @@ TEST_F(LineEditTest, DupLastWord)
     const int cols[] = {1, 3, 3};
     for (size_t i = 0; i < none.size(); ++i) {
         StartEditor();
-        LoadLines(none[i]);
+        SetText(none[i]);
         GoTo(1, cols[i]);
         TextChanged = false;
         TypeKeys(CtrlK2);
@@ -539,7 +496,7 @@ TEST_F(LineEditTest, DupLastWord)
     }
     // Alt-L gives the same.
     StartEditor();
-    LoadLines({"word "});
+    SetText({"word "});
     GoTo(1, 6);
     PressKey(AltKey('l'));
     EXPECT_EQ(TextLine(1), "word word");
@@ -559,7 +516,7 @@ TEST_F(LineEditTest, PrevWordStartOnTheSampleLines)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Line << " at " << c.Col);
         StartEditor();
-        LoadLines({c.Line});
+        SetText({c.Line});
         GoTo(1, c.Col);
         EXPECT_EQ(PrevWordStart(), c.Start);
     }
@@ -567,16 +524,16 @@ TEST_F(LineEditTest, PrevWordStartOnTheSampleLines)
 
 TEST_F(LineEditTest, SplitLineMovesTheTail)
 {
-    LoadLines({"abcdef", "next"});
-    SplitLine(LineAt(1), 3);
+    SetText({"abcdef", "next"});
+    SplitLine(Line(1), 3);
     EXPECT_EQ(TextLine(1), "ab");
     EXPECT_EQ(TextLine(2), "cdef");
     EXPECT_EQ(TextLine(3), "next");
-    EXPECT_EQ(LineAt(2)->Prev, LineAt(1));
-    EXPECT_EQ(LineAt(3)->Prev, LineAt(2));
-    for (int p = 3; p <= LineAt(1)->Capacity; ++p)
-        EXPECT_EQ(LineAt(1)->Text[p], ' ');
-    SplitLine(LineAt(1), 10); // past the end: an empty line follows
+    EXPECT_EQ(Line(2)->Prev, Line(1));
+    EXPECT_EQ(Line(3)->Prev, Line(2));
+    for (int p = 3; p <= Line(1)->Capacity; ++p)
+        EXPECT_EQ(Line(1)->Text[p], ' ');
+    SplitLine(Line(1), 10); // past the end: an empty line follows
     EXPECT_EQ(TextLineCount(), 4);
     EXPECT_EQ(TextLine(1), "ab");
     EXPECT_EQ(TextLine(2), "");

@@ -1,0 +1,136 @@
+// Measures the terminal device in a pseudo-terminal (figures only, nothing asserted):
+// keystroke-to-screen latency against a bare pty echo, bytes written per typed key in the
+// middle of a line and per scrolling line, and CPU used over 10 s of idling.
+// Usage: terminal_bench <pc_demo path>
+#include "e2e/pty_harness.h"
+#include "pc/terminal_output.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <poll.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+double NowMicros()
+{
+    return std::chrono::duration<double, std::micro>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Median microseconds from writing a key to the first byte of the answer.
+double MedianLatency(PtyRunRec* run, int keys)
+{
+    std::vector<double> samples;
+    for (int i = 0; i < keys; ++i) {
+        (void)PtySettle(run, 30, 2000);
+        char key = 'x'; // pc_demo ends on q and acts on b, c, m
+        double start = NowMicros();
+        if (write(run->Master, &key, 1) != 1)
+            break;
+        pollfd p{run->Master, POLLIN, 0};
+        if (poll(&p, 1, 2000) <= 0)
+            break;
+        samples.push_back(NowMicros() - start);
+        PtyPump(run, 0);
+    }
+    std::sort(samples.begin(), samples.end());
+    return samples.empty() ? -1 : samples[samples.size() / 2];
+}
+
+double CpuSeconds(pid_t pid)
+{
+    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+    std::string s((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    size_t close = s.rfind(')');
+    std::vector<std::string> fields;
+    size_t pos = close + 2;
+    while (pos < s.size()) {
+        size_t sp = s.find(' ', pos);
+        fields.push_back(s.substr(pos, sp - pos));
+        if (sp == std::string::npos)
+            break;
+        pos = sp + 1;
+    }
+    long ticks = std::stol(fields[11]) + std::stol(fields[12]);
+    return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Bytes the output writes for a key typed in the middle of a line (the line's tail moves
+// right, the status line's column changes, the cursor moves) and for a cursor-down that
+// scrolls the text window by one line.
+void OutputBytes()
+{
+    static TerminalFrameRec frame;
+    static TerminalShownRec shown;
+    static TerminalLookRec look;
+    BuildTerminalLook(&look, 16, true);
+    ForgetShownScreen(&shown);
+    frame.Rows = 25;
+    frame.Shape = TerminalCursorShape::Block;
+    auto put = [&](int row, const std::string& text, uint8_t attr) {
+        for (int c = 0; c < 80; ++c)
+            frame.Cells[row * 80 + c] = static_cast<uint16_t>(
+                attr << 8 | (c < static_cast<int>(text.size()) ? text[c] : ' '));
+    };
+    put(0, "Line 1     Col 20    Insert", 0x0E);
+    for (int r = 2; r < 25; ++r)
+        put(r, "line " + std::to_string(r) + ": the quick brown fox jumps over the dog", 0x0E);
+    std::string out;
+    RenderTerminalFrame(&shown, frame, look, 25, 80, &out);
+    out.clear();
+    put(0, "Line 1     Col 21    Insert", 0x0E);
+    put(10, "line 10: the quick brown xfox jumps over the dog", 0x0E);
+    frame.CursorRow = 10;
+    frame.CursorCol = 26;
+    RenderTerminalFrame(&shown, frame, look, 25, 80, &out);
+    std::printf("bytes for a key typed in the middle of a line: %zu\n", out.size());
+    out.clear();
+    for (int r = 2; r < 24; ++r)
+        std::memcpy(&frame.Cells[r * 80], &frame.Cells[(r + 1) * 80], 160);
+    put(24, "line 25: a new line scrolled in at the bottom", 0x0E);
+    put(0, "Line 24    Col 21    Insert", 0x0E);
+    frame.CursorRow = 24;
+    RenderTerminalFrame(&shown, frame, look, 25, 80, &out);
+    std::printf("bytes for a cursor-down that scrolls the window: %zu\n", out.size());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: terminal_bench <pc_demo>\n");
+        return 2;
+    }
+    OutputBytes();
+
+    PtyRunRec echo;
+    if (PtyStart(&echo, "/bin/cat", 25, 80)) {
+        (void)PtySettle(&echo, 100, 2000);
+        std::printf("bare pty echo (cat), median latency: %.1f us\n", MedianLatency(&echo, 200));
+        PtyStop(&echo);
+    }
+
+    PtyRunRec run;
+    double start = NowMicros();
+    if (!PtyStart(&run, argv[1], 25, 80) || !PtyWaitForText(&run, 24, "last row"))
+        return 1;
+    std::printf("first screen complete after: %.1f ms\n", (NowMicros() - start) / 1000);
+    std::printf("pc_demo keystroke-to-screen, median latency: %.1f us\n", MedianLatency(&run, 200));
+    (void)PtySettle(&run, 200, 5000);
+    double cpu0 = CpuSeconds(run.Pid);
+    usleep(10 * 1000 * 1000);
+    double cpu1 = CpuSeconds(run.Pid);
+    std::printf("CPU over 10 s idle: %.3f s\n", cpu1 - cpu0);
+    PtySend(&run, "q");
+    (void)PtyWaitExit(&run);
+    PtyStop(&run);
+    return 0;
+}

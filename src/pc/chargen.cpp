@@ -1,0 +1,187 @@
+#include "pc/chargen.h"
+
+#include "pc/cp437.h"
+#include "pc/default_font.h"
+#include "pc/video.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+char32_t CharGenUnicode[256];
+
+namespace {
+
+// File layout: the magic, 4096 glyph bytes, 256 little-endian 32-bit Unicode
+// characters.
+constexpr char Magic[8] = {'S', 'C', 'R', 'V', 'C', 'G', '0', '1'};
+constexpr size_t GlyphBytes = 256 * 16;
+constexpr size_t FileBytes = sizeof Magic + GlyphBytes + 256 * 4;
+
+struct FileIdentity {
+    bool Exists;
+    dev_t Device;
+    ino_t Inode;
+    off_t Size;
+    struct timespec Modified;
+};
+
+FileIdentity LastSeen{};
+bool Started = false;
+
+FileIdentity Identify(const std::string& path)
+{
+    FileIdentity id{};
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0) {
+        id.Exists = true;
+        id.Device = st.st_dev;
+        id.Inode = st.st_ino;
+        id.Size = st.st_size;
+        id.Modified = st.st_mtim;
+    }
+    return id;
+}
+
+bool SameIdentity(const FileIdentity& a, const FileIdentity& b)
+{
+    return a.Exists == b.Exists && a.Device == b.Device && a.Inode == b.Inode && a.Size == b.Size &&
+           a.Modified.tv_sec == b.Modified.tv_sec && a.Modified.tv_nsec == b.Modified.tv_nsec;
+}
+
+void LoadPowerOnFont()
+{
+    std::memcpy(CharGenerator, DefaultFont, GlyphBytes);
+    for (int c = 0; c < 256; ++c)
+        CharGenUnicode[c] = Cp437Unicode[c];
+}
+
+bool ReadAll(int fd, uint8_t* buf, size_t size)
+{
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = read(fd, buf + done, size - done);
+        if (n <= 0)
+            return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// False, with nothing changed, when the file is missing or damaged.
+bool ReadUserFile(const std::string& path)
+{
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    uint8_t buf[FileBytes + 1];
+    bool ok = ReadAll(fd, buf, FileBytes);
+    uint8_t extra;
+    if (ok && read(fd, &extra, 1) != 0)
+        ok = false; // longer than a character generator: not ours
+    close(fd);
+    if (!ok || std::memcmp(buf, Magic, sizeof Magic) != 0)
+        return false;
+    std::memcpy(CharGenerator, buf + sizeof Magic, GlyphBytes);
+    const uint8_t* table = buf + sizeof Magic + GlyphBytes;
+    for (int c = 0; c < 256; ++c) {
+        uint32_t v = static_cast<uint32_t>(table[c * 4]) |
+                     static_cast<uint32_t>(table[c * 4 + 1]) << 8 |
+                     static_cast<uint32_t>(table[c * 4 + 2]) << 16 |
+                     static_cast<uint32_t>(table[c * 4 + 3]) << 24;
+        CharGenUnicode[c] = v <= 0x10FFFF ? static_cast<char32_t>(v) : Cp437Unicode[c];
+    }
+    return true;
+}
+
+bool WriteUserFile(const std::string& path)
+{
+    uint8_t buf[FileBytes];
+    std::memcpy(buf, Magic, sizeof Magic);
+    std::memcpy(buf + sizeof Magic, CharGenerator, GlyphBytes);
+    uint8_t* table = buf + sizeof Magic + GlyphBytes;
+    for (int c = 0; c < 256; ++c) {
+        uint32_t v = CharGenUnicode[c];
+        table[c * 4] = static_cast<uint8_t>(v);
+        table[c * 4 + 1] = static_cast<uint8_t>(v >> 8);
+        table[c * 4 + 2] = static_cast<uint8_t>(v >> 16);
+        table[c * 4 + 3] = static_cast<uint8_t>(v >> 24);
+    }
+    std::string temp = path + ".new" + std::to_string(getpid());
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return false;
+    size_t done = 0;
+    bool ok = true;
+    while (ok && done < FileBytes) {
+        ssize_t n = write(fd, buf + done, FileBytes - done);
+        if (n <= 0)
+            ok = false;
+        else
+            done += static_cast<size_t>(n);
+    }
+    ok = close(fd) == 0 && ok;
+    if (ok)
+        ok = rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok)
+        unlink(temp.c_str());
+    return ok;
+}
+
+} // namespace
+
+std::string CharGenPath()
+{
+    const char* over = std::getenv("SCRIVEL_CHARGEN");
+    if (over != nullptr && *over != 0)
+        return over;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime != nullptr && *runtime == '/')
+        return std::string(runtime) + "/scrivel-chargen";
+    return "/tmp/scrivel-chargen-" + std::to_string(getuid());
+}
+
+bool CharGenRefresh()
+{
+    std::string path = CharGenPath();
+    FileIdentity now = Identify(path);
+    if (Started && SameIdentity(now, LastSeen))
+        return false;
+    Started = true;
+    LastSeen = now;
+    if (!now.Exists || !ReadUserFile(path))
+        LoadPowerOnFont();
+    ++CharGenStamp;
+    return true;
+}
+
+void CharGenReset()
+{
+    LoadPowerOnFont();
+    Started = false;
+    ++CharGenStamp;
+}
+
+bool BiosLoadUserFont(const uint8_t* glyphs, int count, int first, int bytesPerGlyph, int block,
+                      const char32_t* unicode)
+{
+    CharGenRefresh();
+    if (block != 0 || first < 0 || count < 0 || bytesPerGlyph < 1 || bytesPerGlyph > 32)
+        return true; // another block, or nothing a text screen shows
+    for (int i = 0; i < count && first + i < 256; ++i) {
+        uint8_t* cell = CharGenerator + (first + i) * 16;
+        std::memset(cell, 0, 16);
+        std::memcpy(cell, glyphs + i * bytesPerGlyph,
+                    static_cast<size_t>(bytesPerGlyph < 16 ? bytesPerGlyph : 16));
+    }
+    if (unicode != nullptr)
+        for (int c = 0; c < 256; ++c)
+            CharGenUnicode[c] = unicode[c];
+    ++CharGenStamp;
+    bool kept = WriteUserFile(CharGenPath());
+    LastSeen = Identify(CharGenPath());
+    return kept;
+}

@@ -1,0 +1,646 @@
+#include "pc/terminal_device.h"
+
+#include "pc/chargen.h"
+#include "pc/clock.h"
+#include "pc/keyboard.h"
+#include "pc/mouse.h"
+#include "pc/paste.h"
+#include "pc/program.h"
+#include "pc/terminal_decoder.h"
+#include "pc/terminal_output.h"
+#include "pc/terminal_terminfo.h"
+#include "pc/video.h"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <poll.h>
+#include <strings.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// The smallest screen the editor's layout fits: 80 columns, and the status line, the menu
+// bar, a pull-down's height and a few text rows.
+constexpr int MinCols = 80;
+constexpr int MinRows = 14;
+// How long Close waits for the terminal's answer that proves all input before it arrived.
+constexpr int DrainMs = 200;
+// How long the main thread has to begin its teardown after SIGTERM and its kind.
+constexpr int MainThreadGraceMs = 3000;
+
+// Switched on at bring-up, in this order; the mouse modes ask for press and release
+// reports, then any motion (1003, where the terminal lacks it 1002 stays), in SGR form.
+constexpr char EnterModes[] = "\x1b[?1049h" // the alternate screen
+                              "\x1b[?7l"    // no auto-wrap: the last column is safe
+                              "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h"
+                              "\x1b[?2004h" // bracketed paste
+                              "\x1b[>4;1m"  // modifyOtherKeys
+                              "\x1b[?25l";  // the cursor shows once placed
+constexpr char KittyQuery[] = "\x1b[?u";
+constexpr char KittyPush[] = "\x1b[>1u"; // disambiguate: Esc as CSI 27 u
+constexpr char KittyPop[] = "\x1b[<u";
+// Everything switched off again, in reverse.
+constexpr char LeaveModes[] = "\x1b[>4m"
+                              "\x1b[?2004l"
+                              "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l"
+                              "\x1b[0m\x1b[0 q\x1b[?25h"
+                              "\x1b[?7h"
+                              "\x1b[?1049l";
+constexpr char DeviceQuery[] = "\x1b[c";
+
+struct TerminalRec {
+    int InFd = 0;
+    int OutFd = 1;
+    bool Opened = false;
+    bool TooSmall = false;
+    int StartRows = 0, StartCols = 0;
+    termios Saved{};
+    termios RawMode{};
+    int TermRows = 25, TermCols = 80;
+    int EscMs = TerminalDefaultEscMs;
+    TerminalLookRec Look{};
+    TerminalShownRec Shown{};
+    TerminalFrameRec Frame{};
+    std::string Out;
+    std::thread Reader;
+    std::thread Watcher;
+    int StopPipe[2] = {-1, -1};
+    TerminalDecoderRec Decoder;
+    std::mutex WriteMutex; // output from the main thread, the reader and the watcher
+    bool TearingDown = false;
+};
+
+TerminalRec Term;
+
+// Shared with the signal handlers.
+volatile sig_atomic_t RawTaken = 0;  // the terminal is in our modes
+volatile sig_atomic_t KittyOn = 0;   // the kitty protocol was pushed
+volatile sig_atomic_t EndSignal = 0; // SIGTERM and its kind, once received
+int SignalPipe[2] = {-1, -1};
+std::atomic<bool> ResizePending{false};
+std::atomic<bool> RepaintPending{false};
+std::atomic<bool> ReaderStop{false};
+
+const int EndSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+const int CrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+struct sigaction OldEnd[4], OldCrash[5], OldTstp, OldCont, OldWinch;
+
+void WriteAllRaw(int fd, const char* data, size_t n)
+{
+    while (n > 0) {
+        ssize_t w = write(fd, data, n);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w < 0 && errno == EAGAIN) {
+            pollfd p{fd, POLLOUT, 0};
+            poll(&p, 1, 100);
+            continue;
+        }
+        if (w <= 0)
+            return; // a terminal that is gone takes nothing more
+        data += w;
+        n -= static_cast<size_t>(w);
+    }
+}
+
+void WriteTerminal(const char* data, size_t n)
+{
+    std::lock_guard<std::mutex> lock(Term.WriteMutex);
+    WriteAllRaw(Term.OutFd, data, n);
+}
+
+void PipeByte(char c)
+{
+    int saved = errno;
+    if (SignalPipe[1] >= 0) {
+        ssize_t ignored = write(SignalPipe[1], &c, 1);
+        (void)ignored;
+    }
+    errno = saved;
+}
+
+// Gives the terminal back; async-signal-safe.
+void RestoreTerminalNow()
+{
+    if (!RawTaken)
+        return;
+    if (KittyOn)
+        WriteAllRaw(Term.OutFd, KittyPop, sizeof KittyPop - 1);
+    WriteAllRaw(Term.OutFd, LeaveModes, sizeof LeaveModes - 1);
+    tcsetattr(Term.InFd, TCSANOW, &Term.Saved);
+    RawTaken = 0;
+}
+
+void TakeTerminalNow()
+{
+    tcsetattr(Term.InFd, TCSANOW, &Term.RawMode);
+    WriteAllRaw(Term.OutFd, EnterModes, sizeof EnterModes - 1);
+    if (KittyOn)
+        WriteAllRaw(Term.OutFd, KittyPush, sizeof KittyPush - 1);
+    RawTaken = 1;
+}
+
+void OnEndSignal(int sig)
+{
+    if (EndSignal != 0) {
+        // A second request: no more waiting for the main thread.
+        RestoreTerminalNow();
+        signal(sig, SIG_DFL);
+        raise(sig);
+        return;
+    }
+    EndSignal = sig;
+    PipeByte('T');
+}
+
+void OnCrashSignal(int sig)
+{
+    RestoreTerminalNow();
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+void OnStopSignal(int)
+{
+    int saved = errno;
+    bool wasRaw = RawTaken;
+    RestoreTerminalNow();
+    RawTaken = wasRaw ? 2 : 0; // 2: to be taken again on SIGCONT
+    signal(SIGTSTP, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(SIGTSTP);
+    // Continued: SIGCONT's handler has asked the watcher to take the terminal again.
+    struct sigaction sa {};
+    sa.sa_handler = OnStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGTSTP, &sa, nullptr);
+    errno = saved;
+}
+
+void OnContSignal(int)
+{
+    PipeByte('C');
+}
+
+void OnResizeSignal(int)
+{
+    PipeByte('W');
+}
+
+void InstallHandler(int sig, void (*handler)(int), struct sigaction* old, int flags = 0)
+{
+    struct sigaction sa {};
+    sa.sa_handler = handler;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = flags;
+    sigaction(sig, &sa, old);
+}
+
+void InstallSignals()
+{
+    for (int i = 0; i < 4; ++i)
+        InstallHandler(EndSignals[i], OnEndSignal, &OldEnd[i]);
+    for (int i = 0; i < 5; ++i)
+        InstallHandler(CrashSignals[i], OnCrashSignal, &OldCrash[i], SA_RESETHAND | SA_NODEFER);
+    InstallHandler(SIGTSTP, OnStopSignal, &OldTstp);
+    InstallHandler(SIGCONT, OnContSignal, &OldCont, SA_RESTART);
+    InstallHandler(SIGWINCH, OnResizeSignal, &OldWinch, SA_RESTART);
+}
+
+void RemoveSignals()
+{
+    for (int i = 0; i < 4; ++i)
+        sigaction(EndSignals[i], &OldEnd[i], nullptr);
+    for (int i = 0; i < 5; ++i)
+        sigaction(CrashSignals[i], &OldCrash[i], nullptr);
+    sigaction(SIGTSTP, &OldTstp, nullptr);
+    sigaction(SIGCONT, &OldCont, nullptr);
+    sigaction(SIGWINCH, &OldWinch, nullptr);
+}
+
+void ReadSize(int* rows, int* cols)
+{
+    winsize ws{};
+    if (ioctl(Term.OutFd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+        *rows = ws.ws_row;
+        *cols = ws.ws_col;
+    } else {
+        *rows = 25;
+        *cols = 80;
+    }
+}
+
+bool LocaleIsUtf8()
+{
+    const char* names[] = {"LC_ALL", "LC_CTYPE", "LANG"};
+    for (const char* name : names) {
+        const char* v = std::getenv(name);
+        if (v != nullptr && *v != 0)
+            return strcasestr(v, "utf-8") != nullptr || strcasestr(v, "utf8") != nullptr;
+    }
+    return false;
+}
+
+// Colours the terminal offers, from terminfo: 16 and more, 8, or 0 (monochrome).
+int TerminalColors()
+{
+    const char* noColor = std::getenv("NO_COLOR");
+    if (noColor != nullptr && *noColor != 0)
+        return 0;
+    int colors = TerminfoColors(Term.OutFd);
+    const char* colorTerm = std::getenv("COLORTERM");
+    if (colorTerm != nullptr && *colorTerm != 0 && colors < 16)
+        colors = 16;
+    if (colors >= 16)
+        return 16;
+    if (colors >= 8)
+        return 8;
+    return 0;
+}
+
+void DeliverEvents(std::vector<TerminalEvent>* events)
+{
+    for (const TerminalEvent& e : *events) {
+        if (ReaderStop.load())
+            return;
+        switch (e.Kind) {
+        case TerminalEventKind::Key:
+            WaitForInputRoom();
+            if (ReaderStop.load())
+                return;
+            KeyboardInterrupt(e.Scan, e.BiosKey, e.Shift);
+            break;
+        case TerminalEventKind::Mouse:
+            WaitForInputRoom();
+            if (ReaderStop.load())
+                return;
+            MouseInterrupt(e.MouseCol * 8, e.MouseRow * 8, e.MouseButtons);
+            break;
+        case TerminalEventKind::Paste: PasteAppend(e.Text, e.PasteEnded); break;
+        case TerminalEventKind::KittyAnswer:
+            if (!KittyOn) {
+                std::lock_guard<std::mutex> lock(Term.WriteMutex);
+                if (RawTaken == 1) {
+                    WriteAllRaw(Term.OutFd, KittyPush, sizeof KittyPush - 1);
+                    KittyOn = 1;
+                }
+            }
+            break;
+        case TerminalEventKind::DeviceAnswer: break;
+        }
+    }
+    events->clear();
+}
+
+void ReaderLoop()
+{
+    std::vector<TerminalEvent> events;
+    char buf[4096];
+    for (;;) {
+        pollfd fds[2] = {{Term.InFd, POLLIN, 0}, {Term.StopPipe[0], POLLIN, 0}};
+        int timeout = TerminalDecoderWaiting(&Term.Decoder) ? Term.EscMs : -1;
+        int n = poll(fds, 2, timeout);
+        if (ReaderStop.load() || (n > 0 && fds[1].revents != 0))
+            return;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        if (n == 0) {
+            FlushTerminalDecoder(&Term.Decoder, &events);
+            DeliverEvents(&events);
+            continue;
+        }
+        ssize_t got = read(Term.InFd, buf, sizeof buf);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (got <= 0) {
+            // The terminal hung up: as good as SIGHUP.
+            if (EndSignal == 0) {
+                EndSignal = SIGHUP;
+                PipeByte('T');
+            }
+            return;
+        }
+        DecodeTerminalBytes(&Term.Decoder, buf, static_cast<size_t>(got), &events);
+        DeliverEvents(&events);
+    }
+}
+
+void WatcherLoop()
+{
+    for (;;) {
+        char c = 0;
+        ssize_t n = read(SignalPipe[0], &c, 1);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0 || c == 'Q')
+            return;
+        if (c == 'W') {
+            ResizePending = true;
+            RaiseInputInterrupt();
+        } else if (c == 'C') {
+            {
+                std::lock_guard<std::mutex> lock(Term.WriteMutex);
+                // Whoever stopped us, the shell may have changed the modes meanwhile.
+                if (RawTaken != 0)
+                    TakeTerminalNow();
+            }
+            RepaintPending = true;
+            RaiseInputInterrupt();
+        } else if (c == 'T') {
+            RaiseInputInterrupt();
+            pollfd p{SignalPipe[0], POLLIN, 0};
+            int64_t deadline = MachineMicros() + MainThreadGraceMs * 1000LL;
+            for (;;) {
+                int64_t left = (deadline - MachineMicros()) / 1000;
+                if (left <= 0 || poll(&p, 1, static_cast<int>(left)) == 0) {
+                    // The main thread is stuck: give the terminal back and end.
+                    RestoreTerminalNow();
+                    int sig = EndSignal;
+                    signal(sig, SIG_DFL);
+                    raise(sig);
+                    _exit(128 + sig);
+                }
+                char q = 0;
+                if (read(SignalPipe[0], &q, 1) == 1 && q == 'Q')
+                    return;
+            }
+        }
+    }
+}
+
+void TerminalClose();
+
+// On the main thread: a signal asked the program to end.
+void CheckEndRequest()
+{
+    int sig = EndSignal;
+    if (sig == 0 || Term.TearingDown)
+        return;
+    Term.TearingDown = true;
+    TerminalClose();
+    if (EmergencySaveHook != nullptr)
+        EmergencySaveHook();
+    RunExitProcs();
+    std::fflush(stdout);
+    signal(sig, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(sig);
+    _exit(128 + sig);
+}
+
+// Reads and drops input until the terminal answers the device query sent after the modes
+// were switched off: every mouse report in flight has arrived then.
+void DrainInput()
+{
+    WriteAllRaw(Term.OutFd, DeviceQuery, sizeof DeviceQuery - 1);
+    TerminalDecoderRec d;
+    ResetTerminalDecoder(&d, Term.Decoder.Utf8);
+    std::vector<TerminalEvent> events;
+    int64_t deadline = MachineMicros() + DrainMs * 1000LL;
+    char buf[1024];
+    for (;;) {
+        int left = static_cast<int>((deadline - MachineMicros()) / 1000);
+        if (left <= 0)
+            return;
+        pollfd p{Term.InFd, POLLIN, 0};
+        if (poll(&p, 1, left) <= 0)
+            return;
+        ssize_t n = read(Term.InFd, buf, sizeof buf);
+        if (n <= 0)
+            return;
+        DecodeTerminalBytes(&d, buf, static_cast<size_t>(n), &events);
+        for (const TerminalEvent& e : events)
+            if (e.Kind == TerminalEventKind::DeviceAnswer)
+                return;
+        events.clear();
+    }
+}
+
+bool TerminalOpen()
+{
+    if (!isatty(Term.InFd) || !isatty(Term.OutFd))
+        return false;
+    Term.EscMs = TerminalEscWaitMs();
+    ReadSize(&Term.TermRows, &Term.TermCols);
+    Term.StartRows = Term.TermRows;
+    Term.StartCols = Term.TermCols;
+    int rows = Term.TermRows > VideoMaxRows ? VideoMaxRows : Term.TermRows;
+    Term.TearingDown = false;
+    EndSignal = 0;
+    if (Term.TermCols < MinCols || Term.TermRows < MinRows) {
+        // Like a 40-column text mode: the program refuses it with its own message.
+        Term.TooSmall = true;
+        Term.Opened = true;
+        VideoReset(1, static_cast<uint8_t>(rows));
+        MouseAttached = false;
+        return true;
+    }
+    if (tcgetattr(Term.InFd, &Term.Saved) != 0)
+        return false;
+    Term.TooSmall = false;
+    int colors = TerminalColors();
+    bool utf8 = LocaleIsUtf8();
+    CharGenRefresh();
+    BuildTerminalLook(&Term.Look, colors, utf8, CharGenUnicode);
+    ResetTerminalDecoder(&Term.Decoder, utf8);
+    ForgetShownScreen(&Term.Shown);
+    VideoReset(colors == 0 ? 7 : 3, static_cast<uint8_t>(rows));
+    MouseAttached = true;
+
+    termios raw = Term.Saved;
+    raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
+                                          ICRNL | IXON | IXOFF);
+    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+    raw.c_cflag |= CS8;
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    Term.RawMode = raw;
+
+    if (pipe2(SignalPipe, O_CLOEXEC) != 0)
+        return false;
+    if (pipe2(Term.StopPipe, O_CLOEXEC) != 0) {
+        close(SignalPipe[0]);
+        close(SignalPipe[1]);
+        SignalPipe[0] = SignalPipe[1] = -1;
+        return false;
+    }
+    KittyOn = 0;
+    ReaderStop = false;
+    ResizePending = false;
+    RepaintPending = false;
+    InstallSignals();
+    {
+        std::lock_guard<std::mutex> lock(Term.WriteMutex);
+        TakeTerminalNow();
+        WriteAllRaw(Term.OutFd, KittyQuery, sizeof KittyQuery - 1);
+    }
+    Term.Opened = true;
+    Term.Reader = std::thread(ReaderLoop);
+    Term.Watcher = std::thread(WatcherLoop);
+    return true;
+}
+
+void TerminalClose()
+{
+    if (!Term.Opened)
+        return;
+    Term.Opened = false;
+    if (Term.TooSmall) {
+        char line[160];
+        int n = std::snprintf(line, sizeof line,
+                              "The screen must be at least %d columns wide and %d rows high; "
+                              "this terminal has %d columns and %d rows.\n",
+                              MinCols, MinRows, Term.StartCols, Term.StartRows);
+        std::fflush(stdout);
+        WriteAllRaw(Term.OutFd, line, static_cast<size_t>(n));
+        return;
+    }
+    // Stop the reader, also where it waits for room in the program's queues: the program
+    // has ended and takes no more events.
+    ReaderStop = true;
+    char stop = 'Q';
+    ssize_t ignored = write(Term.StopPipe[1], &stop, 1);
+    InputHasRoom = nullptr;
+    InputRoomMade();
+    if (Term.Reader.joinable())
+        Term.Reader.join();
+    PipeByte('Q');
+    if (Term.Watcher.joinable())
+        Term.Watcher.join();
+    RemoveSignals();
+    {
+        std::lock_guard<std::mutex> lock(Term.WriteMutex);
+        if (RawTaken != 0) {
+            if (KittyOn)
+                WriteAllRaw(Term.OutFd, KittyPop, sizeof KittyPop - 1);
+            WriteAllRaw(Term.OutFd, LeaveModes, sizeof LeaveModes - 1);
+            // Still raw: drain what the terminal sent before the modes went off, so that
+            // no late mouse report reaches the shell; then the user's modes, flushing.
+            DrainInput();
+            tcsetattr(Term.InFd, TCSAFLUSH, &Term.Saved);
+            RawTaken = 0;
+            KittyOn = 0;
+        }
+    }
+    (void)ignored;
+    for (int* p : {SignalPipe, Term.StopPipe}) {
+        close(p[0]);
+        close(p[1]);
+        p[0] = p[1] = -1;
+    }
+}
+
+void TerminalPresent()
+{
+    CheckEndRequest();
+    if (!Term.Opened || Term.TooSmall)
+        return;
+    if (ResizePending.exchange(false)) {
+        ReadSize(&Term.TermRows, &Term.TermCols);
+        ForgetShownScreen(&Term.Shown);
+    }
+    if (RepaintPending.exchange(false))
+        ForgetShownScreen(&Term.Shown);
+    // A font loaded by glyphin meanwhile brings its own characters: show them at once.
+    if (CharGenRefresh()) {
+        BuildTerminalLook(&Term.Look, Term.Look.Colors, Term.Look.Utf8, CharGenUnicode);
+        ForgetShownScreen(&Term.Shown);
+    }
+    TerminalFrameRec& f = Term.Frame;
+    f.Rows = BiosScreenRows;
+    f.Mono = BiosVideoMode == 7;
+    std::memcpy(f.Cells, VideoRam, sizeof(uint16_t) * VideoCols * f.Rows);
+    if (MousePointerShown()) {
+        int row = MousePointerY() / 8, col = MousePointerX() / 8;
+        if (row < f.Rows && col < VideoCols) {
+            uint16_t& cell = f.Cells[row * VideoCols + col];
+            cell = static_cast<uint16_t>((cell & MouseScreenMask()) ^ MouseCursorMask());
+        }
+    }
+    f.CursorRow = BiosCursorRow;
+    f.CursorCol = BiosCursorCol;
+    f.Shape = CursorShapeOf(BiosCursorFirstLine, BiosCursorLastLine, f.Mono);
+    Term.Out.clear();
+    RenderTerminalFrame(&Term.Shown, f, Term.Look, Term.TermRows, Term.TermCols, &Term.Out);
+    if (!Term.Out.empty()) {
+        std::lock_guard<std::mutex> lock(Term.WriteMutex);
+        if (RawTaken == 1)
+            WriteAllRaw(Term.OutFd, Term.Out.data(), Term.Out.size());
+        else
+            ForgetShownScreen(&Term.Shown); // stopped: paint everything when continued
+    }
+}
+
+void TerminalWaitInput(uint32_t stamp, int64_t timeoutMicros)
+{
+    CheckEndRequest();
+    WaitForInterruptAfter(stamp, timeoutMicros);
+    CheckEndRequest();
+}
+
+void TerminalSleep(int64_t micros)
+{
+    int64_t end = MachineMicros() + micros;
+    for (;;) {
+        CheckEndRequest();
+        int64_t left = end - MachineMicros();
+        if (left <= 0)
+            return;
+        WaitForInterruptAfter(InputInterruptStamp(), left);
+    }
+}
+
+// Without an audio device each tone rings the bell once; the program's waits keep its time.
+void TerminalToneOn(int)
+{
+    if (Term.Opened && !Term.TooSmall)
+        WriteTerminal("\a", 1);
+}
+
+void TerminalToneOff() {}
+
+} // namespace
+
+int TerminalEscWaitMs()
+{
+    const char* v = std::getenv("SCRIVEL_ESC_MS");
+    if (v == nullptr || *v == 0)
+        return TerminalDefaultEscMs;
+    char* end = nullptr;
+    long ms = std::strtol(v, &end, 10);
+    if (*end != 0 || ms < 0 || ms > 2000)
+        return TerminalDefaultEscMs;
+    return static_cast<int>(ms);
+}
+
+const Device TerminalDevice = {
+    .Name = "terminal",
+    .Open = TerminalOpen,
+    .Close = TerminalClose,
+    .Present = TerminalPresent,
+    .WaitInput = TerminalWaitInput,
+    .Sleep = TerminalSleep,
+    .ToneOn = TerminalToneOn,
+    .ToneOff = TerminalToneOff,
+};

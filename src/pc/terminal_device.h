@@ -1,0 +1,43 @@
+#pragma once
+// The terminal device: the PC's text screen, keyboard, mouse and speaker on any
+// xterm-compatible terminal (also inside tmux or over ssh).
+//
+// Bring-up. Open takes standard input and output when both are a terminal: raw mode (no
+// echo, no line editing, no signals or flow control from keys), the alternate screen,
+// mouse reporting with motion in the SGR encoding, bracketed paste, modifyOtherKeys and,
+// where the terminal answers the query, the kitty keyboard protocol. Mode 3 with colours,
+// mode 7 where terminfo knows none or NO_COLOR is set; BiosScreenRows is the terminal's row
+// count. A terminal narrower than 80 columns or shorter than 14 rows opens as the
+// 40-column mode 1, taking nothing, so the program says "Wrong video mode"; Close then
+// writes the size needed.
+//
+// Threads. The main thread presents and waits. A reader thread is the only producer of
+// keys, mouse reports and pastes; before each key or report it waits for room in the
+// program's queues, so nothing is lost. A watcher thread turns signals into work.
+//
+// Signals. Every handler only does async-signal-safe things:
+// - SIGWINCH, SIGCONT: a byte on a self-pipe; the watcher asks for a repaint (and, after
+//   SIGCONT, takes the terminal again) and wakes the main thread.
+// - SIGTSTP from outside: the handler gives the terminal back and stops the process.
+// - SIGTERM, SIGHUP, SIGINT, SIGQUIT from outside: the handler records the signal and wakes
+//   the watcher, which wakes the main thread. The main thread notices it at its next present,
+//   wait or sleep (the program presents at least every 16 ms while busy), gives the terminal
+//   back, calls EmergencySaveHook, runs the exit procedures and ends by the same signal. If
+//   the main thread has not begun that within 3 seconds, the watcher restores the terminal
+//   and ends the process itself. A second such signal ends it at once.
+// - SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT: the terminal is given back, then the signal
+//   takes its default course (best effort).
+//
+// Esc. A lone Esc is told from the start of a sequence by waiting SCRIVEL_ESC_MS
+// milliseconds (default TerminalDefaultEscMs) for more bytes.
+
+#include "pc/device.h"
+
+// Terminals, tmux and ssh send a key's sequence in one write, so its bytes arrive together;
+// 25 ms leaves room for a slow link and still feels instant for a lone Esc.
+constexpr int TerminalDefaultEscMs = 25;
+
+extern const Device TerminalDevice;
+
+// The Esc wait in force (SCRIVEL_ESC_MS when it holds 0..2000, else the default).
+[[nodiscard]] int TerminalEscWaitMs();

@@ -1,0 +1,6 @@
+#pragma once
+// What terminfo says the terminal can do; kept apart because <term.h> defines a macro for
+// every capability name.
+
+// The number of colours of the terminal named by TERM; -1 when terminfo does not know it.
+[[nodiscard]] int TerminfoColors(int fd);

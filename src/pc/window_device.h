@@ -1,0 +1,24 @@
+#pragma once
+// The window device: the PC's adapter on a desktop, in an SDL2 window of
+// 80 x rows cells of 8x16 pixels, scaled by whole numbers. It draws video
+// memory through the character generator, so every code shows its loaded
+// glyph; it reads the keyboard as scan codes of a US PC keyboard and plays
+// the speaker's square waves.
+// Rules for callers:
+// - Chosen by SCRIVEL_DEVICE=window, or when no terminal is there but a
+//   display is.
+
+#include "pc/device.h"
+
+#include <cstdint>
+
+extern const Device WindowDevice;
+
+// The last frame drawn, 640 x (16 x rows) pixels of 0xRRGGBB, row by row.
+const uint32_t* WindowFramePixels();
+int WindowFrameHeight();
+// Writes the last frame as a PNG file; false on failure.
+bool WindowSavePng(const char* path);
+
+// Called when the user closes the window; null: nothing happens.
+extern void (*WindowClosedHook)();

@@ -1,0 +1,368 @@
+#include "e2e/pty_harness.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+#include <vterm.h>
+
+extern char** environ;
+
+namespace {
+
+int64_t NowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+int OnTermProp(VTermProp prop, VTermValue* val, void* user)
+{
+    auto* run = static_cast<PtyRunRec*>(user);
+    switch (prop) {
+    case VTERM_PROP_ALTSCREEN: run->AltScreen = val->boolean; break;
+    case VTERM_PROP_CURSORVISIBLE: run->CursorVisible = val->boolean; break;
+    case VTERM_PROP_CURSORSHAPE: run->CursorShape = val->number; break;
+    case VTERM_PROP_MOUSE: run->MouseMode = val->number; break;
+    default: break;
+    }
+    return 1;
+}
+
+int OnBell(void* user)
+{
+    ++static_cast<PtyRunRec*>(user)->Bells;
+    return 1;
+}
+
+VTermScreenCallbacks Callbacks = [] {
+    VTermScreenCallbacks c{};
+    c.settermprop = OnTermProp;
+    c.bell = OnBell;
+    return c;
+}();
+
+// Answers of the emulator (device attributes and the like) go back to the program.
+void Answer(PtyRunRec* run)
+{
+    char buf[256];
+    size_t n;
+    while ((n = vterm_output_read(run->Vt, buf, sizeof buf)) > 0) {
+        ssize_t w = write(run->Master, buf, n);
+        (void)w;
+    }
+}
+
+void CheckChild(PtyRunRec* run)
+{
+    if (run->Exited || run->Pid < 0)
+        return;
+    int status = 0;
+    pid_t p = waitpid(run->Pid, &status, WNOHANG | WUNTRACED | WCONTINUED);
+    if (p != run->Pid)
+        return;
+    if (WIFSTOPPED(status)) {
+        run->Stopped = true;
+    } else if (WIFCONTINUED(status)) {
+        run->Stopped = false;
+    } else {
+        run->Exited = true;
+        run->Status = status;
+    }
+}
+
+void AppendUtf8(std::string* out, char32_t c)
+{
+    if (c < 0x80) {
+        out->push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out->push_back(static_cast<char>(0xC0 | c >> 6));
+        out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out->push_back(static_cast<char>(0xE0 | c >> 12));
+        out->push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
+        out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+int ColorIndex(const VTermColor& c, bool fg)
+{
+    if (fg ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c))
+        return -2;
+    if (VTERM_COLOR_IS_INDEXED(&c))
+        return c.indexed.idx;
+    return -3;
+}
+
+} // namespace
+
+bool PtyStart(PtyRunRec* run, const std::string& program, int rows, int cols,
+              const std::vector<std::string>& env)
+{
+    *run = PtyRunRec{};
+    run->Rows = rows;
+    run->Cols = cols;
+    run->Master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (run->Master < 0 || grantpt(run->Master) != 0 || unlockpt(run->Master) != 0)
+        return false;
+    run->SlaveName = ptsname(run->Master);
+    run->Slave = open(run->SlaveName.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (run->Slave < 0)
+        return false;
+    winsize ws{};
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ioctl(run->Master, TIOCSWINSZ, &ws);
+    fcntl(run->Master, F_SETFL, fcntl(run->Master, F_GETFL) | O_NONBLOCK);
+
+    run->Vt = vterm_new(rows, cols);
+    vterm_set_utf8(run->Vt, 1);
+    run->Screen = vterm_obtain_screen(run->Vt);
+    vterm_screen_set_callbacks(run->Screen, &Callbacks, run);
+    vterm_screen_enable_altscreen(run->Screen, 1);
+    vterm_screen_reset(run->Screen, 1);
+
+    std::vector<std::string> vars;
+    const char* drop[] = {
+        "TERM=",      "LANG=",           "LC_ALL=",         "LC_CTYPE=", "NO_COLOR=",
+        "COLORTERM=", "SCRIVEL_DEVICE=", "SCRIVEL_ESC_MS=", "TMUX="};
+    for (char** e = environ; *e != nullptr; ++e) {
+        bool keep = true;
+        for (const char* d : drop)
+            keep = keep && std::strncmp(*e, d, std::strlen(d)) != 0;
+        if (keep)
+            vars.push_back(*e);
+    }
+    vars.push_back("TERM=xterm-256color");
+    vars.push_back("LANG=C.UTF-8");
+    for (const std::string& v : env)
+        vars.push_back(v);
+    std::vector<char*> envp;
+    for (std::string& v : vars)
+        envp.push_back(v.data());
+    envp.push_back(nullptr);
+    std::string path = program;
+    char* argv[] = {path.data(), nullptr};
+
+    run->SttyAtStart = PtyStty(run);
+    run->Pid = fork();
+    if (run->Pid < 0)
+        return false;
+    if (run->Pid == 0) {
+        setsid();
+        int fd = open(run->SlaveName.c_str(), O_RDWR);
+        if (fd < 0)
+            _exit(126);
+        ioctl(fd, TIOCSCTTY, 0);
+        dup2(fd, 0);
+        dup2(fd, 1);
+        dup2(fd, 2);
+        if (fd > 2)
+            close(fd);
+        signal(SIGPIPE, SIG_DFL);
+        execve(path.c_str(), argv, envp.data());
+        _exit(127);
+    }
+    return true;
+}
+
+void PtyStop(PtyRunRec* run)
+{
+    if (run->Pid > 0 && !run->Exited) {
+        kill(run->Pid, SIGKILL);
+        kill(run->Pid, SIGCONT);
+        int status = 0;
+        waitpid(run->Pid, &status, 0);
+        run->Exited = true;
+        run->Status = status;
+    }
+    if (run->Vt != nullptr)
+        vterm_free(run->Vt);
+    run->Vt = nullptr;
+    if (run->Master >= 0)
+        close(run->Master);
+    if (run->Slave >= 0)
+        close(run->Slave);
+    run->Master = run->Slave = -1;
+}
+
+bool PtyPump(PtyRunRec* run, int waitMs)
+{
+    bool got = false;
+    int64_t end = NowMs() + waitMs;
+    for (;;) {
+        int left = static_cast<int>(end - NowMs());
+        pollfd p{run->Master, POLLIN, 0};
+        int n = poll(&p, 1, got ? 0 : (left > 0 ? left : 0));
+        if (n <= 0)
+            break;
+        char buf[65536];
+        ssize_t r = read(run->Master, buf, sizeof buf);
+        if (r <= 0)
+            break;
+        vterm_input_write(run->Vt, buf, static_cast<size_t>(r));
+        run->BytesRead += static_cast<size_t>(r);
+        got = true;
+        Answer(run);
+    }
+    CheckChild(run);
+    return got;
+}
+
+bool PtyWaitFor(PtyRunRec* run, const std::function<bool()>& done, int timeoutMs)
+{
+    int64_t end = NowMs() + timeoutMs;
+    for (;;) {
+        if (done())
+            return true;
+        int64_t left = end - NowMs();
+        if (left <= 0)
+            return false;
+        // Wake at least every 20 ms to look at the child's state as well.
+        PtyPump(run, left < 20 ? static_cast<int>(left) : 20);
+    }
+}
+
+bool PtyWaitForText(PtyRunRec* run, int row, const std::string& text, int timeoutMs)
+{
+    return PtyWaitFor(
+        run,
+        [&] {
+            for (int r = 0; r < run->Rows; ++r)
+                if ((row < 0 || r == row) && PtyRowText(run, r).find(text) != std::string::npos)
+                    return true;
+            return false;
+        },
+        timeoutMs);
+}
+
+bool PtySettle(PtyRunRec* run, int quietMs, int timeoutMs)
+{
+    int64_t end = NowMs() + timeoutMs;
+    int64_t lastOutput = NowMs();
+    while (NowMs() < end) {
+        if (PtyPump(run, 10))
+            lastOutput = NowMs();
+        else if (NowMs() - lastOutput >= quietMs)
+            return true;
+    }
+    return false;
+}
+
+bool PtyWaitExit(PtyRunRec* run, int timeoutMs)
+{
+    return PtyWaitFor(
+        run, [&] { return run->Exited; }, timeoutMs);
+}
+
+bool PtyWaitStopped(PtyRunRec* run, int timeoutMs)
+{
+    return PtyWaitFor(
+        run, [&] { return run->Stopped; }, timeoutMs);
+}
+
+void PtySend(PtyRunRec* run, const std::string& bytes)
+{
+    size_t pos = 0;
+    int64_t end = NowMs() + 30000;
+    while (pos < bytes.size() && NowMs() < end) {
+        ssize_t w = write(run->Master, bytes.data() + pos, bytes.size() - pos);
+        if (w > 0)
+            pos += static_cast<size_t>(w);
+        else if (w < 0 && errno != EAGAIN && errno != EINTR)
+            return;
+        if (pos < bytes.size()) {
+            pollfd p[1] = {{run->Master, POLLOUT, 0}};
+            poll(p, 1, 5);
+            PtyPump(run, 0);
+        }
+    }
+}
+
+void PtyResize(PtyRunRec* run, int rows, int cols)
+{
+    winsize ws{};
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_col = static_cast<unsigned short>(cols);
+    vterm_set_size(run->Vt, rows, cols);
+    run->Rows = rows;
+    run->Cols = cols;
+    ioctl(run->Master, TIOCSWINSZ, &ws);
+}
+
+PtyCellRec PtyCell(PtyRunRec* run, int row, int col)
+{
+    VTermScreenCell cell;
+    vterm_screen_get_cell(run->Screen, VTermPos{row, col}, &cell);
+    PtyCellRec c;
+    c.Ch = cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]);
+    c.Fg = ColorIndex(cell.fg, true);
+    c.Bg = ColorIndex(cell.bg, false);
+    c.Bold = cell.attrs.bold != 0;
+    c.Underline = cell.attrs.underline != 0;
+    c.Reverse = cell.attrs.reverse != 0;
+    return c;
+}
+
+std::string PtyRowText(PtyRunRec* run, int row)
+{
+    std::string text;
+    for (int c = 0; c < run->Cols; ++c)
+        AppendUtf8(&text, PtyCell(run, row, c).Ch);
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
+}
+
+void PtyCursor(PtyRunRec* run, int* row, int* col)
+{
+    VTermPos pos;
+    vterm_state_get_cursorpos(vterm_obtain_state(run->Vt), &pos);
+    *row = pos.row;
+    *col = pos.col;
+}
+
+std::string PtyScreenText(PtyRunRec* run)
+{
+    std::string all;
+    for (int r = 0; r < run->Rows; ++r)
+        all += PtyRowText(run, r) + "\n";
+    return all;
+}
+
+std::string PtyStty(PtyRunRec* run)
+{
+    std::string cmd = "stty -g < " + run->SlaveName;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (p == nullptr)
+        return "";
+    char buf[512];
+    std::string out;
+    while (std::fgets(buf, sizeof buf, p) != nullptr)
+        out += buf;
+    pclose(p);
+    return out;
+}
+
+int PtyPendingInput(PtyRunRec* run)
+{
+    int n = 0;
+    ioctl(run->Slave, FIONREAD, &n);
+    return n;
+}
+
+std::string XtermMouse(int button, int col, int row, bool press)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "\x1b[<%d;%d;%d%c", button, col, row, press ? 'M' : 'm');
+    return buf;
+}

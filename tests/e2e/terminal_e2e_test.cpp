@@ -1,0 +1,308 @@
+// The terminal device end to end: the programs in a pseudo-terminal, read back through
+// libvterm. The device's own cases run on pc_demo, a small program on the virtual PC; the
+// editor's run on scrivel.
+#include "e2e/pty_harness.h"
+
+#include <csignal>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/wait.h>
+#include <vterm.h>
+
+namespace {
+
+class TerminalEndToEnd : public ::testing::Test {
+protected:
+    void TearDown() override { PtyStop(&Run); }
+
+    // Starts a program and remembers the terminal's settings from before.
+    void Start(const char* program, int rows, int cols, std::vector<std::string> env = {})
+    {
+        ASSERT_TRUE(PtyStart(&Run, program, rows, cols, env));
+        SttyBefore = Run.SttyAtStart;
+        ASSERT_FALSE(SttyBefore.empty());
+    }
+    void StartDemo(int rows = 25, int cols = 80, std::vector<std::string> env = {})
+    {
+        Start(PC_DEMO_BINARY, rows, cols, env);
+        ASSERT_TRUE(PtyWaitForText(&Run, 0, "pc_demo mode")) << PtyScreenText(&Run);
+    }
+    // Sends a key and waits until the demo has counted it.
+    int Key(const std::string& bytes)
+    {
+        ++Keys;
+        PtySend(&Run, bytes);
+        std::string want = "count " + std::to_string(Keys);
+        EXPECT_TRUE(PtyWaitForText(&Run, 8, want)) << PtyScreenText(&Run);
+        std::string row = PtyRowText(&Run, 8);
+        size_t at = row.find("code ");
+        return at == std::string::npos ? -1 : std::atoi(row.c_str() + at + 5);
+    }
+    // The program ended by itself with exit code 0 and left the terminal as it found it.
+    void ExpectCleanExit()
+    {
+        ASSERT_TRUE(PtyWaitExit(&Run)) << PtyScreenText(&Run);
+        ASSERT_TRUE(WIFEXITED(Run.Status));
+        EXPECT_EQ(WEXITSTATUS(Run.Status), 0);
+        ExpectTerminalRestored();
+    }
+    void ExpectTerminalRestored()
+    {
+        PtyPump(&Run, 0);
+        EXPECT_EQ(PtyStty(&Run), SttyBefore);
+        EXPECT_FALSE(Run.AltScreen);
+        EXPECT_TRUE(Run.CursorVisible);
+        EXPECT_EQ(Run.MouseMode, 0);
+        EXPECT_EQ(PtyPendingInput(&Run), 0);
+    }
+    PtyRunRec Run;
+    std::string SttyBefore;
+    int Keys = 0;
+};
+
+struct SizeCase {
+    int rows, cols;
+};
+
+TEST_F(TerminalEndToEnd, DemoFirstScreenAtEverySize)
+{
+    for (SizeCase size : {SizeCase{25, 80}, SizeCase{24, 80}, SizeCase{40, 120}}) {
+        SCOPED_TRACE(testing::Message() << size.rows << "x" << size.cols);
+        StartDemo(size.rows, size.cols);
+        ASSERT_TRUE(PtySettle(&Run));
+        EXPECT_TRUE(Run.AltScreen);
+        EXPECT_EQ(PtyRowText(&Run, 0), "pc_demo mode 3 rows " + std::to_string(size.rows));
+        // Code page 437 characters: the smiley, C cedilla, the double corner, blank 255.
+        EXPECT_EQ(PtyCell(&Run, 2, 1).Ch, U'\u263A');
+        EXPECT_EQ(PtyCell(&Run, 4, 0).Ch, U'\u00C7');
+        EXPECT_EQ(PtyCell(&Run, 5, 0xC9 - 0xC0).Ch, U'\u2554');
+        EXPECT_EQ(PtyCell(&Run, 5, 63).Ch, U' ');
+        // The PC's colours in ANSI's order: blue 1 is ANSI 4, brown 6 is ANSI 3.
+        EXPECT_EQ(PtyCell(&Run, 7, 1).Bg, 4);
+        EXPECT_EQ(PtyCell(&Run, 7, 26).Fg, 3);
+        EXPECT_EQ(PtyCell(&Run, 7, 20 + 14).Fg, 11);
+        EXPECT_EQ(PtyCell(&Run, 0, 0).Bg, 4);
+        EXPECT_EQ(PtyCell(&Run, 0, 0).Fg, 15);
+        // The last row is the terminal's last row; nothing beyond column 80.
+        EXPECT_EQ(PtyRowText(&Run, size.rows - 1), "last row");
+        EXPECT_EQ(PtyCell(&Run, size.rows - 1, 79).Bg, 6);
+        if (size.cols > 80) {
+            EXPECT_EQ(PtyCell(&Run, 0, 80).Bg, -2);
+        }
+        int row = 0, col = 0;
+        PtyCursor(&Run, &row, &col);
+        EXPECT_EQ(row, 9);
+        EXPECT_EQ(col, 4);
+        EXPECT_TRUE(Run.CursorVisible);
+        EXPECT_EQ(Run.CursorShape, VTERM_PROP_CURSORSHAPE_UNDERLINE);
+        EXPECT_EQ(Run.MouseMode, VTERM_PROP_MOUSE_MOVE);
+        PtySend(&Run, "q");
+        ExpectCleanExit();
+        PtyStop(&Run);
+        Keys = 0;
+    }
+}
+
+TEST_F(TerminalEndToEnd, MonochromeWithNoColor)
+{
+    StartDemo(25, 80, {"NO_COLOR=1"});
+    EXPECT_EQ(PtyRowText(&Run, 0), "pc_demo mode 7 rows 25");
+    ASSERT_TRUE(PtySettle(&Run));
+    // Attribute 30h (background 3, foreground 0) on the monochrome adapter: plain.
+    EXPECT_EQ(PtyCell(&Run, 24, 0).Bg, -2);
+    EXPECT_EQ(PtyCell(&Run, 0, 0).Fg, -2);
+    PtySend(&Run, "q");
+    ExpectCleanExit();
+}
+
+struct KeyCase {
+    const char* what;
+    const char* bytes;
+    int code;
+};
+
+TEST_F(TerminalEndToEnd, KeysArriveAsTheBiosGivesThem)
+{
+    // clang-format off
+    const KeyCase cases[] = {
+        {"a",           "a",           97},
+        {"Ctrl-C",      "\x03",        3},
+        {"Ctrl-Z",      "\x1a",        26},
+        {"Ctrl-S",      "\x13",        19},
+        {"Ctrl-Q",      "\x11",        17},
+        {"Ctrl-V",      "\x16",        22},
+        {"Ctrl-O",      "\x0f",        15},
+        {"Enter",       "\r",          13},
+        {"Backspace",   "\x7f",        8},
+        {"lone Esc",    "\x1b",        27},
+        {"Up",          "\x1b[A",      328},
+        {"Up SS3",      "\x1bOA",      328},
+        {"F1",          "\x1bOP",      315},
+        {"F10",         "\x1b[21~",    324},
+        {"Shift-F1",    "\x1b[1;2P",   340},
+        {"Alt-F10",     "\x1b[21;3~",  369},
+        {"Ctrl-PgUp",   "\x1b[5;5~",   388},
+        {"Del",         "\x1b[3~",     339},
+        {"Alt-X",       "\x1bx",       301},
+        {"Shift-Tab",   "\x1b[Z",      271},
+        {"e acute",     "\xc3\xa9",    130},
+    };
+    // clang-format on
+    StartDemo();
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Key(c.bytes), c.code);
+    }
+    PtySend(&Run, "q");
+    ExpectCleanExit();
+}
+
+TEST_F(TerminalEndToEnd, MouseReportsAndThePointer)
+{
+    StartDemo();
+    PtySend(&Run, XtermMouse(0, 5, 3, true));
+    EXPECT_TRUE(PtyWaitForText(&Run, 10, "mouse 03 buttons 1 at 4,2")) << PtyScreenText(&Run);
+    PtySend(&Run, XtermMouse(0, 5, 3, false));
+    EXPECT_TRUE(PtyWaitForText(&Run, 10, "mouse 04 buttons 0 at 4,2")) << PtyScreenText(&Run);
+    PtySend(&Run, XtermMouse(35, 9, 4, true));
+    EXPECT_TRUE(PtyWaitForText(&Run, 10, "mouse 01 buttons 0 at 8,3")) << PtyScreenText(&Run);
+    // The pointer is drawn at present time in attribute 7Fh over the character.
+    Key("m");
+    ASSERT_TRUE(PtyWaitFor(&Run, [&] { return PtyCell(&Run, 3, 8).Bg == 7; }))
+        << PtyScreenText(&Run);
+    EXPECT_EQ(PtyCell(&Run, 3, 8).Fg, 15);
+    EXPECT_EQ(PtyCell(&Run, 3, 8).Ch, U'H'); // code 200 - 192 = 8 on row 3: 'H' is 72
+    PtySend(&Run, "q");
+    ExpectCleanExit();
+}
+
+TEST_F(TerminalEndToEnd, ALargePasteArrivesWhole)
+{
+    StartDemo();
+    std::string text;
+    while (text.size() < 200000)
+        text += "the quick brown fox jumps over the lazy dog, again and again and again\r";
+    text.resize(200000);
+    PtySend(&Run, "\x1b[200~" + text + "\x1b[201~");
+    EXPECT_TRUE(PtyWaitForText(&Run, 12, "paste 200000 ended 1", 20000)) << PtyScreenText(&Run);
+    // Typing goes on afterwards.
+    EXPECT_EQ(Key("z"), 122);
+    PtySend(&Run, "q");
+    ExpectCleanExit();
+}
+
+TEST_F(TerminalEndToEnd, ToneRingsTheBellAndCursorTakesItsShape)
+{
+    StartDemo();
+    Key("b");
+    EXPECT_TRUE(PtyWaitFor(&Run, [&] { return Run.Bells == 1; }));
+    Key("c"); // lines 4-7: half, a block
+    EXPECT_TRUE(PtyWaitFor(&Run, [&] { return Run.CursorShape == VTERM_PROP_CURSORSHAPE_BLOCK; }));
+    Key("c"); // 1-7: a block
+    Key("c"); // 1-0: hidden
+    EXPECT_TRUE(PtyWaitFor(&Run, [&] { return !Run.CursorVisible; }));
+    PtySend(&Run, "q");
+    ExpectCleanExit();
+}
+
+TEST_F(TerminalEndToEnd, NarrowOrShortTerminalIsTheWrongVideoMode)
+{
+    for (SizeCase size : {SizeCase{25, 79}, SizeCase{13, 80}}) {
+        SCOPED_TRACE(testing::Message() << size.rows << "x" << size.cols);
+        Start(PC_DEMO_BINARY, size.rows, size.cols);
+        ASSERT_TRUE(PtyWaitExit(&Run)) << PtyScreenText(&Run);
+        PtyPump(&Run, 50);
+        EXPECT_EQ(PtyRowText(&Run, 0), "Wrong video mode");
+        std::string second = PtyRowText(&Run, 1) + PtyRowText(&Run, 2);
+        EXPECT_NE(second.find("at least 80 columns"), std::string::npos) << PtyScreenText(&Run);
+        EXPECT_NE(second.find(std::to_string(size.cols) + " columns and " +
+                              std::to_string(size.rows) + " rows"),
+                  std::string::npos)
+            << PtyScreenText(&Run);
+        ASSERT_TRUE(WIFEXITED(Run.Status));
+        EXPECT_EQ(WEXITSTATUS(Run.Status), 0);
+        ExpectTerminalRestored();
+        PtyStop(&Run);
+    }
+}
+
+TEST_F(TerminalEndToEnd, SignalsFromOutsideRestoreTheTerminal)
+{
+    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+        SCOPED_TRACE(strsignal(sig));
+        StartDemo();
+        ASSERT_TRUE(PtySettle(&Run));
+        kill(Run.Pid, sig);
+        ASSERT_TRUE(PtyWaitExit(&Run)) << PtyScreenText(&Run);
+        ASSERT_TRUE(WIFSIGNALED(Run.Status));
+        EXPECT_EQ(WTERMSIG(Run.Status), sig);
+        ExpectTerminalRestored();
+        PtyStop(&Run);
+    }
+}
+
+// Needs a parent that does job control: the harness starts the program as a session
+// leader, whose process group is orphaned, and the kernel drops SIGTSTP sent to it.
+TEST_F(TerminalEndToEnd, DISABLED_StopAndContinue)
+{
+    StartDemo();
+    ASSERT_TRUE(PtySettle(&Run));
+    kill(Run.Pid, SIGTSTP);
+    ASSERT_TRUE(PtyWaitStopped(&Run));
+    PtyPump(&Run, 50);
+    EXPECT_EQ(PtyStty(&Run), SttyBefore);
+    EXPECT_FALSE(Run.AltScreen);
+    EXPECT_EQ(Run.MouseMode, 0);
+    kill(Run.Pid, SIGCONT);
+    ASSERT_TRUE(PtyWaitFor(&Run, [&] { return Run.AltScreen; }));
+    ASSERT_TRUE(PtyWaitForText(&Run, 0, "pc_demo mode 3")) << PtyScreenText(&Run);
+    EXPECT_TRUE(PtyWaitForText(&Run, 24, "last row"));
+    EXPECT_NE(PtyStty(&Run), SttyBefore);
+    EXPECT_EQ(Key("x"), 120);
+    PtySend(&Run, "q");
+    ExpectCleanExit();
+}
+
+TEST_F(TerminalEndToEnd, ResizeRepaintsAndKeepsTheRows)
+{
+    StartDemo();
+    ASSERT_TRUE(PtySettle(&Run));
+    PtyResize(&Run, 30, 100);
+    // The repaint clears the terminal first: the rows and columns beyond stay blank.
+    ASSERT_TRUE(PtyWaitFor(&Run, [&] {
+        return PtyRowText(&Run, 24) == "last row" && PtyCell(&Run, 24, 90).Bg == -2 &&
+               PtyRowText(&Run, 0) == "pc_demo mode 3 rows 25" && PtyRowText(&Run, 29).empty();
+    })) << PtyScreenText(&Run);
+    PtySend(&Run, "q");
+    ExpectCleanExit();
+}
+
+TEST_F(TerminalEndToEnd, LateMouseReportsNeverReachTheShell)
+{
+    StartDemo();
+    std::string burst = "q";
+    for (int i = 0; i < 20; ++i)
+        burst += XtermMouse(35, 1 + i, 1, true);
+    PtySend(&Run, burst);
+    ExpectCleanExit();
+}
+
+TEST_F(TerminalEndToEnd, ScrivelEndsWithCodeZeroAndTheTerminalAsItWas)
+{
+    Start(SCRIVEL_BINARY, 25, 80);
+    ASSERT_TRUE(PtyWaitForText(&Run, 1, "File")) << PtyScreenText(&Run);
+    PtySend(&Run, "\x0bx"); // ^K X: quit, nothing to save
+    ExpectCleanExit();
+}
+
+TEST_F(TerminalEndToEnd, ScrivelOnANarrowTerminalIsTheWrongVideoMode)
+{
+    Start(SCRIVEL_BINARY, 25, 79);
+    ASSERT_TRUE(PtyWaitExit(&Run));
+    PtyPump(&Run, 50);
+    EXPECT_EQ(PtyRowText(&Run, 0), "Wrong video mode");
+    EXPECT_NE(PtyRowText(&Run, 1).find("at least 80 columns"), std::string::npos);
+    ExpectCleanExit();
+}
+
+} // namespace

@@ -1,0 +1,258 @@
+// The window device under SDL's offscreen video and disk audio drivers: cells
+// drawn from the character generator in the PC's colours, glyphs loaded while
+// it runs, the cursor, the keyboard's scan codes and the speaker's notes.
+#include "pc/audio_speaker.h"
+#include "pc/chargen.h"
+#include "pc/clock.h"
+#include "pc/device.h"
+#include "pc/keyboard.h"
+#include "pc/speaker.h"
+#include "pc/video.h"
+#include "pc/window_device.h"
+#include "pc/window_keys.h"
+#include "support/machine_fixture.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool UnderSanitizer()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#else
+    return false;
+#endif
+}
+
+class WindowDeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (UnderSanitizer())
+            GTEST_SKIP() << "SDL's own allocations are not ours to check";
+        Dir = MakeTempDir("window");
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", (Dir + "/audio.raw").c_str(), 1);
+        setenv("SCRIVEL_CHARGEN", (Dir + "/chargen").c_str(), 1);
+        ResetMachine();
+        CharGenReset();
+        ASSERT_TRUE(WindowDevice.Open());
+        CurrentDevice = &WindowDevice;
+    }
+    void TearDown() override
+    {
+        if (UnderSanitizer())
+            return;
+        DeviceClose();
+        CurrentDevice = &HeadlessDevice;
+        unsetenv("SCRIVEL_CHARGEN");
+    }
+    uint32_t Pixel(int x, int y) { return WindowFramePixels()[y * 640 + x]; }
+    std::string Dir;
+};
+
+// The disk audio driver writes what the speaker asked SDL for: 16-bit mono.
+constexpr int DiskAudioRate = 48000;
+
+struct Note {
+    double Hz;
+    double StartMs, Ms; // from the first sample of the file
+};
+
+// The notes in the samples: each a run of non-zero samples (silence is 0),
+// its pitch from the rising edges of the square wave.
+std::vector<Note> NotesIn(const std::string& raw)
+{
+    std::vector<int16_t> s(raw.size() / 2);
+    std::memcpy(s.data(), raw.data(), s.size() * 2);
+    std::vector<Note> notes;
+    size_t i = 0;
+    while (i < s.size()) {
+        if (s[i] == 0) {
+            ++i;
+            continue;
+        }
+        size_t start = i, first = 0, last = 0;
+        int edges = 0;
+        for (; i < s.size() && s[i] != 0; ++i) {
+            if (i > start && s[i - 1] < 0 && s[i] > 0) {
+                if (edges++ == 0)
+                    first = i;
+                last = i;
+            }
+        }
+        double hz = edges > 1 ? (edges - 1) * double(DiskAudioRate) / double(last - first) : 0;
+        notes.push_back({hz, start * 1000.0 / DiskAudioRate, (i - start) * 1000.0 / DiskAudioRate});
+    }
+    return notes;
+}
+
+} // namespace
+
+TEST_F(WindowDeviceTest, CellsShowTheirGlyphInTheirColours)
+{
+    VideoRam[0] = 0x1E41; // 'A', yellow on blue
+    BiosSetCursorShape(1, 0);
+    DevicePresent();
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            bool set = CharGenerator[65 * 16 + y] & (0x80 >> x);
+            EXPECT_EQ(Pixel(x, y), set ? 0xFFFF55u : 0x0000AAu) << x << "," << y;
+        }
+    }
+}
+
+TEST_F(WindowDeviceTest, AGlyphLoadedWhileRunningShowsAtOnce)
+{
+    VideoRam[1] = 0x0741;
+    BiosSetCursorShape(1, 0);
+    DevicePresent();
+    uint8_t glyphs[255 * 16] = {};
+    for (int c = 0; c < 255; ++c)
+        glyphs[c * 16 + 4] = 0xFF; // every glyph a bar on its fifth row
+    ASSERT_TRUE(BiosLoadUserFont(glyphs, 255, 0, 16, 0, nullptr));
+    CharGenReset(); // as if another program had loaded it: only the file says so
+    DevicePresent();
+    EXPECT_EQ(Pixel(8, 4), 0xAAAAAAu);
+    EXPECT_EQ(Pixel(8, 5), 0x000000u);
+}
+
+TEST_F(WindowDeviceTest, CursorShapesCoverTheirScanLines)
+{
+    struct Case {
+        const char* what;
+        uint8_t first, last;
+        int top, bottom; // pixel rows lit, bottom excluded
+    };
+    const Case cases[] = {
+        {"line", 6, 7, 12, 16},
+        {"half", 4, 7, 8, 16},
+        {"block", 1, 7, 2, 16},
+        {"hidden", 1, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VideoRam[2 * 80 + 5] = 0x0720;
+        BiosSetCursorPos(2, 5);
+        BiosSetCursorShape(c.first, c.last);
+        // The cursor blinks: present until a frame shows it (or it is hidden).
+        bool lit = false;
+        for (int tries = 0; tries < 60 && !lit; ++tries) {
+            DevicePresent();
+            for (int y = 0; y < 16; ++y)
+                lit = lit || Pixel(5 * 8, 2 * 16 + y) != 0;
+            if (!lit)
+                DeviceSleep(20000);
+        }
+        for (int y = 0; y < 16; ++y) {
+            bool expected = y >= c.top && y < c.bottom;
+            EXPECT_EQ(Pixel(5 * 8 + 3, 2 * 16 + y) != 0, expected) << "row " << y;
+        }
+    }
+}
+
+TEST_F(WindowDeviceTest, WritesAScreenshot)
+{
+    const char* text = "scrivel window device";
+    for (int i = 0; text[i] != 0; ++i)
+        VideoRam[80 + i] = static_cast<uint16_t>(0x0E00 | static_cast<uint8_t>(text[i]));
+    DevicePresent();
+    std::string path = Dir + "/shot.png";
+    ASSERT_TRUE(WindowSavePng(path.c_str()));
+    std::string png = ReadFileBytes(path);
+    ASSERT_GT(png.size(), 640u * 400u * 3u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+}
+
+TEST(WindowKeys, ScanCodesGiveTheBiosWordsOfAUsKeyboard)
+{
+    struct Case {
+        const char* what;
+        uint8_t scan;
+        bool shift, ctrl, alt, caps;
+        uint16_t word;
+    };
+    const Case cases[] = {
+        {"a", 0x1E, false, false, false, false, 0x1E61},
+        {"Shift-a", 0x1E, true, false, false, false, 0x1E41},
+        {"Caps a", 0x1E, false, false, false, true, 0x1E41},
+        {"Ctrl-a", 0x1E, false, true, false, false, 0x1E01},
+        {"Alt-a", 0x1E, false, false, true, false, 0x1E00},
+        {"1", 0x02, false, false, false, false, 0x0231},
+        {"Shift-1", 0x02, true, false, false, false, 0x0221},
+        {"Alt-1", 0x02, false, false, true, false, 0x7800},
+        {"Enter", 0x1C, false, false, false, false, 0x1C0D},
+        {"Esc", 0x01, false, false, false, false, 0x011B},
+        {"Backspace", 0x0E, false, false, false, false, 0x0E08},
+        {"Tab", 0x0F, false, false, false, false, 0x0F09},
+        {"Shift-Tab", 0x0F, true, false, false, false, 0x0F00},
+        {"F1", 0x3B, false, false, false, false, 0x3B00},
+        {"Shift-F2", 0x3C, true, false, false, false, 0x5500},
+        {"Ctrl-F3", 0x3D, false, true, false, false, 0x6000},
+        {"Alt-F9", 0x43, false, false, true, false, 0x7000},
+        {"F10", 0x44, false, false, false, false, 0x4400},
+        {"Left", 0x4B, false, false, false, false, 0x4B00},
+        {"Ctrl-Left", 0x4B, false, true, false, false, 0x7300},
+        {"Ctrl-Home", 0x47, false, true, false, false, 0x7700},
+        {"Ctrl-PgUp", 0x49, false, true, false, false, 0x8400},
+        {"Ctrl-PgDn", 0x51, false, true, false, false, 0x7600},
+        {"Del", 0x53, false, false, false, false, 0x5300},
+        {"Ctrl-\\", 0x2B, false, true, false, false, 0x2B1C},
+        {"Shift-;", 0x27, true, false, false, false, 0x273A},
+        {"Ctrl-2", 0x03, false, true, false, false, 0x0300},
+        {"Shift alone", 0x2A, true, false, false, false, 0x0000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(BiosWordForKey(c.scan, c.shift, c.ctrl, c.alt, c.caps), c.word);
+    }
+}
+
+TEST_F(WindowDeviceTest, TonesHaveTheirPitchesAndLengths)
+{
+    ASSERT_TRUE(SquareWaveSpeaker.IsOpen());
+    struct Step {
+        int hz;
+        int ms, silenceMs;
+    };
+    // The margin bell, then the error tone's six falling notes.
+    const Step steps[] = {
+        {2560, 50, 50}, {2560, 50, 50}, {864, 50, 25}, {432, 200, 25},
+        {216, 450, 25}, {108, 50, 25},  {54, 200, 25}, {27, 450, 25},
+    };
+    // The first frames take a while to draw; the waits below would count them.
+    DevicePresent();
+    BiosWait(30000);
+    for (const Step& step : steps) {
+        SpeakerOn(step.hz);
+        BiosWait(static_cast<uint32_t>(step.ms) * 1000);
+        SpeakerOff();
+        BiosWait(static_cast<uint32_t>(step.silenceMs) * 1000);
+    }
+    BiosWait(20000);
+    DeviceClose(); // the driver writes its last buffer
+    std::vector<Note> notes = NotesIn(ReadFileBytes(Dir + "/audio.raw"));
+    ASSERT_EQ(notes.size(), std::size(steps));
+    for (size_t i = 0; i < notes.size(); ++i) {
+        const Step& step = steps[i];
+        SCOPED_TRACE(std::to_string(i) + ": " + std::to_string(step.hz) + " Hz");
+        // The PC's timer divides 1193181 Hz: its pitches lie within 0.02% of
+        // the notes; the edges are counted to a sample.
+        EXPECT_NEAR(notes[i].Hz, step.hz, step.hz * 0.002);
+        // Lengths come from the program's waits; a tone starts and stops on a
+        // 5 ms audio buffer, and on a busy machine the disk driver and the waits
+        // keep time only roughly.
+        EXPECT_NEAR(notes[i].Ms, step.ms, 20 + step.ms * 0.1);
+        if (i + 1 < notes.size()) {
+            double gap = notes[i + 1].StartMs - notes[i].StartMs - notes[i].Ms;
+            EXPECT_NEAR(gap, step.silenceMs, 20 + step.silenceMs * 0.1);
+        }
+    }
+}
