@@ -1,7 +1,6 @@
 // Every fuzz target on a fixed pseudo-random corpus, a bounded number of inputs each, so that
 // every test run fuzzes a little. SCRIVEL_FUZZ_ITERATIONS sets the number of inputs per target
 // for a longer run.
-#include "fontload/glyphin.h"
 #include "fuzz/fuzz_targets.h"
 
 #include <cstdlib>
@@ -121,13 +120,6 @@ TEST(Fuzz, TextReaderFollowsTheReadingRules)
 TEST(Fuzz, FontLoaderLoadsWholeFontsOnly)
 {
     std::mt19937 rng(4);
-    {
-        // PENDING: glyphin's font loader is still a stub here.
-        std::vector<uint8_t> whole(FontBytes, 0x55);
-        WriteFuzzFile(FuzzScratchDir() + "PROBE.FNT", whole.data(), whole.size());
-        if (!LoadFontFile(FuzzScratchDir() + "PROBE.FNT"))
-            GTEST_SKIP() << "the font loader loads nothing yet";
-    }
     int n = Iterations(2000);
     for (int i = 0; i < n; ++i) {
         Bytes input = RandomBytes(rng, 64);
