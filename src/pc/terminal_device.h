@@ -18,7 +18,11 @@
 // Signals. Every handler only does async-signal-safe things:
 // - SIGWINCH, SIGCONT: a byte on a self-pipe; the watcher asks for a repaint (and, after
 //   SIGCONT, takes the terminal again) and wakes the main thread.
-// - SIGTSTP from outside: the handler gives the terminal back and stops the process.
+// - SIGTSTP from outside: a byte on the self-pipe; the watcher gives the terminal back
+//   between two frames (it holds the output's lock) and stops the process by SIGTSTP's
+//   default action, so the shell sees an ordinary stopped job. Where the kernel drops the
+//   stop (an orphaned process group: no shell could continue it), the program goes on with
+//   the terminal taken again.
 // - SIGTERM, SIGHUP, SIGINT, SIGQUIT from outside: the handler records the signal and wakes
 //   the watcher, which wakes the main thread. The main thread notices it at its next present,
 //   wait or sleep (the program presents at least every 16 ms while busy), gives the terminal

@@ -145,11 +145,12 @@ TEST_F(TerminalOutput, EveryCodeShowsItsCodePage437Character)
         Frame.Cells[(code / 64) * VideoCols + code % 64] = static_cast<uint16_t>(0x1E00 | code);
     std::string out = Render();
     ExpectScreen();
-    // No byte of the text reaches the terminal as a control code.
+    // No byte of the text reaches the terminal as a control code: the only ones are the
+    // output's own (Esc, and CR and BS as cursor moves).
     for (size_t i = 0; i < out.size(); ++i) {
         unsigned char b = static_cast<unsigned char>(out[i]);
         if (b < 0x20) {
-            ASSERT_EQ(b, 0x1B) << "control byte at " << i;
+            ASSERT_TRUE(b == 0x1B || b == '\r' || b == '\b') << "control byte at " << i;
         }
     }
 }
@@ -322,6 +323,7 @@ TEST_F(TerminalOutput, RandomEditsAlwaysShowTheLatestFrame)
         std::mt19937 rng(static_cast<unsigned>(cols));
         const uint8_t attrs[] = {0x0E, 0x30, 0x1F, 0x4F, 0x07, 0x0A, 0x8E};
         for (int step = 0; step < 300; ++step) {
+            SCOPED_TRACE(testing::Message() << "step " << step);
             uint16_t* cells = Frame.Cells;
             int row = static_cast<int>(rng() % 25);
             switch (rng() % 5) {
@@ -368,6 +370,10 @@ TEST_F(TerminalOutput, RandomEditsAlwaysShowTheLatestFrame)
             ExpectScreen();
             if (HasFatalFailure())
                 return;
+            VTermPos pos;
+            vterm_state_get_cursorpos(vterm_obtain_state(Emu.Vt), &pos);
+            ASSERT_EQ(pos.row, Frame.CursorRow) << "step " << step;
+            ASSERT_EQ(pos.col, Frame.CursorCol) << "step " << step;
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "input/event_queue.h"
 #include "menus/menu_engine.h"
 #include "pc/headless_device.h"
+#include "pc/paste.h"
 #include "shell/editor_state.h"
 #include "shell/invariants.h"
 #include "shell/key_queue.h"
@@ -39,7 +40,7 @@ int RunEditor()
     // A generous bound: a test that needs more passes than this is stuck.
     while (passes < 1000000 && !QuitFlag) {
         bool idle = HeadlessPending() == 0 && !InputPending() && KeyHead == KeyTail &&
-                    (MenuActive || !RedrawNeeded);
+                    (MenuActive || (!RedrawNeeded && PasteAvailable() == 0));
         if (idle)
             break;
         MainLoopPass();
