@@ -1,6 +1,7 @@
-// Search and replace through the largest text we promise to handle: 100,000 lines on the
-// headless PC. Prints the best and the median time of each operation.
-
+// Search and replace through the largest text we promise to handle, 100,000 lines, on the
+// headless PC: finds of a text that is not there (every line scanned) and quiet global
+// replaces of a frequent word.
+#include "display/prompt_line.h"
 #include "pc/headless_device.h"
 #include "pc/heap.h"
 #include "search/search_replace.h"
@@ -8,20 +9,16 @@
 #include "shell/main_loop.h"
 #include "text/line_store.h"
 
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
+#include <benchmark/benchmark.h>
 #include <cstring>
 #include <string>
-#include <vector>
 
 namespace {
 
 constexpr int TextLines = 100000;
-// 100,000 lines of about 60 characters take about 8 MB of records and buffers.
-constexpr int64_t BenchHeap = 32 * 1024 * 1024;
-constexpr int Runs = 15;
 
+// Four lines of prose, about 60 characters each with the line number; "the" stands seven
+// times in every four lines, so a replace of it makes 175,000 changes.
 const char* const Phrases[] = {
     "the quick brown fox jumps over the lazy dog near the river",
     "a stitch in time saves nine, as the old saying goes today",
@@ -29,23 +26,40 @@ const char* const Phrases[] = {
     "how vexingly quick daft zebras jump when the night is cold",
 };
 
-bool BuildText()
+bool StoreLine(LineRec* line, const std::string& s)
 {
-    LineRec* last = CurLine;
-    for (int n = 0; n < TextLines; ++n) {
-        std::string s = Phrases[n % 4] + std::string(" ") + std::to_string(n);
-        LineRec* line = n == 0 ? last : NewLine(static_cast<int16_t>(s.size()));
-        if (line == nullptr || !GrowLine(line, static_cast<int16_t>(s.size())))
-            return false;
-        std::memcpy(line->Text + 1, s.data(), s.size());
-        line->Text[0] = static_cast<uint8_t>(s.size());
-        if (n > 0) {
-            line->Prev = last;
-            last->Next = line;
-            last = line;
-        }
-    }
+    if (!GrowLine(line, static_cast<int16_t>(s.size())))
+        return false;
+    std::memcpy(line->Text + 1, s.data(), s.size());
+    line->Text[0] = static_cast<uint8_t>(s.size());
     return true;
+}
+
+// Starts the editor once and gives it the 100,000 lines; false when the heap cannot hold them.
+bool StartWithText()
+{
+    static bool started = false;
+    static bool ok = false;
+    if (started)
+        return ok;
+    started = true;
+    HeadlessReset();
+    HeapInit(DefaultHeapBudget);
+    StartScrivel();
+    LineRec* last = CurLine;
+    if (!StoreLine(last, Phrases[0] + std::string(" 0")))
+        return false;
+    for (int n = 1; n < TextLines; ++n) {
+        std::string s = Phrases[n % 4] + std::string(" ") + std::to_string(n);
+        LineRec* line = NewLine(static_cast<int16_t>(s.size()));
+        if (line == nullptr || !StoreLine(line, s))
+            return false;
+        line->Prev = last;
+        last->Next = line;
+        last = line;
+    }
+    ok = true;
+    return ok;
 }
 
 LineRec* FirstLine()
@@ -56,14 +70,23 @@ LineRec* FirstLine()
     return line;
 }
 
-void ToStart()
+LineRec* LastLine()
 {
-    TopLine = FirstLine();
-    CurLine = TopLine;
+    LineRec* line = CurLine;
+    while (line->Next != nullptr)
+        line = line->Next;
+    return line;
+}
+
+void CursorTo(LineRec* line)
+{
+    TopLine = line;
+    CurLine = line;
     CurRow = 1;
     CurCol = 1;
 }
 
+// The state the prompts of ^Q F or ^Q A leave behind.
 void Prepare(bool replace, const std::string& text, const std::string& with,
              const std::string& options)
 {
@@ -76,61 +99,81 @@ void Prepare(bool replace, const std::string& text, const std::string& with,
     ParseOptions();
 }
 
-template <typename Step> void Measure(const char* what, Step step)
+void FindAbsent(benchmark::State& state, const char* text, const char* options, bool fromEnd)
 {
-    std::vector<double> ms;
-    for (int run = 0; run < Runs; ++run) {
-        ToStart();
-        auto start = std::chrono::steady_clock::now();
-        step();
-        auto end = std::chrono::steady_clock::now();
-        ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+    if (!StartWithText()) {
+        state.SkipWithError("the heap does not hold the text");
+        return;
     }
-    std::sort(ms.begin(), ms.end());
-    std::printf("%-52s best %8.3f ms   median %8.3f ms\n", what, ms.front(), ms[ms.size() / 2]);
+    Prepare(false, text, "", options);
+    LineRec* start = fromEnd ? LastLine() : FirstLine();
+    for (auto _ : state) {
+        CursorTo(start);
+        FindNext(true, false);
+        benchmark::DoNotOptimize(SearchFound);
+    }
+    state.SetItemsProcessed(state.iterations() * TextLines);
+}
+
+void BM_FindAbsentText(benchmark::State& state)
+{
+    FindAbsent(state, "absent text", "", false);
+}
+
+void BM_FindAbsentTextNoCase(benchmark::State& state)
+{
+    FindAbsent(state, "ABSENT TEXT", "N", false);
+}
+
+void BM_FindAbsentWord(benchmark::State& state)
+{
+    FindAbsent(state, "quic", "W", false); // only inside "quick"
+}
+
+void BM_FindAbsentTextBackward(benchmark::State& state)
+{
+    FindAbsent(state, "absent text", "B", true);
+}
+
+// Each iteration replaces every "the" and the next one puts them back, so that all do the
+// same work; the quiet run's one-second pause passes in virtual time.
+void ReplaceBackAndForth(benchmark::State& state, const char* word, const char* with)
+{
+    if (!StartWithText()) {
+        state.SkipWithError("the heap does not hold the text");
+        return;
+    }
+    bool forth = true;
+    auto replace = [&forth, word, with] {
+        Prepare(true, forth ? word : with, forth ? with : word, "G");
+        forth = !forth;
+        CursorTo(FirstLine());
+        ReplaceLoop(true);
+    };
+    for (auto _ : state)
+        replace();
+    state.SetItemsProcessed(state.iterations() * TextLines);
+    state.counters["changes"] = std::stod(PromptLine); // "175000 changes made"
+    // The next benchmark finds the text as it was.
+    if (!forth)
+        replace();
+}
+
+void BM_ReplaceAllSameLength(benchmark::State& state)
+{
+    ReplaceBackAndForth(state, "the", "teh");
+}
+
+void BM_ReplaceAllGrowingAndBack(benchmark::State& state)
+{
+    ReplaceBackAndForth(state, "the", "thee");
 }
 
 } // namespace
 
-int main()
-{
-    HeadlessReset();
-    HeapInit(BenchHeap);
-    StartScrivel();
-    if (!BuildText()) {
-        std::printf("the heap does not hold %d lines\n", TextLines);
-        return 1;
-    }
-    std::printf("%d lines, %lld bytes of heap in use\n", TextLines,
-                static_cast<long long>(HeapInUse()));
-
-    Prepare(false, "absent text", "", "");
-    Measure("find an absent text", [] { FindNext(true, false); });
-    Prepare(false, "ABSENT TEXT", "", "N");
-    Measure("find an absent text, N", [] { FindNext(true, false); });
-    Prepare(false, "absent", "", "W");
-    Measure("find an absent word, W", [] { FindNext(true, false); });
-    Prepare(false, "absent text", "", "B");
-    Measure("find an absent text backward, from the last line", [] {
-        while (CurLine->Next != nullptr)
-            CurLine = CurLine->Next;
-        TopLine = CurLine;
-        FindNext(true, false);
-    });
-
-    // "the" stands once or twice in three lines of four: about 150,000 matches. Each run
-    // replaces them and the next run puts them back, so every run does the same work.
-    bool forth = true;
-    Measure("global replace the -> teh (same length), quiet", [&forth] {
-        Prepare(true, forth ? "the" : "teh", forth ? "teh" : "the", "GW");
-        forth = !forth;
-        ReplaceLoop(true);
-    });
-    forth = true;
-    Measure("global replace the -> thee (growing), quiet", [&forth] {
-        Prepare(true, forth ? "the" : "thee", forth ? "thee" : "the", "GW");
-        forth = !forth;
-        ReplaceLoop(true);
-    });
-    return 0;
-}
+BENCHMARK(BM_FindAbsentText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindAbsentTextNoCase)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindAbsentWord)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindAbsentTextBackward)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplaceAllSameLength)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplaceAllGrowingAndBack)->Unit(benchmark::kMillisecond);

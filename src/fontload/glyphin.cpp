@@ -2,6 +2,7 @@
 
 #include "alphabet/program_dir.h"
 #include "pc/chargen.h"
+#include "pc/console_font.h"
 #include "pc/cp437.h"
 #include "pc/dos_file.h"
 #include "pc/program.h"
@@ -103,6 +104,8 @@ void LoadFontBios()
     CharGenRefresh();
     FontUnicode[255] = CharGenUnicode[255]; // code 255 keeps what it had, glyph and character
     (void)BiosLoadUserFont(FontTable, 255, 0, 16, 0, FontUnicode);
+    // On a Linux virtual console the console's own font takes the glyphs too.
+    (void)LoadConsoleFont(FontTable, 255);
 }
 
 int GlyphinMain(int argc, char** argv)

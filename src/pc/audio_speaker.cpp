@@ -20,6 +20,7 @@ constexpr int BufferSamples = 240;
 constexpr int16_t Amplitude = 4000;
 
 SDL_AudioDeviceID Audio = 0;
+bool OpenTried = false; // since the last Close: a tone opens the device only once
 int AudioRate = SampleRate;
 // Phase step a sample, 2^32 a period; 0 while silent. Written by the program,
 // read by SDL's audio thread.
@@ -65,6 +66,10 @@ bool SpeakerOpen()
 {
     if (Audio != 0)
         return true;
+    OpenTried = true;
+    // The program's own signal handling stays in force.
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     return Quietly([] {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
             return false;
@@ -88,6 +93,7 @@ bool SpeakerOpen()
 
 void SpeakerClose()
 {
+    OpenTried = false;
     if (Audio == 0)
         return;
     SDL_CloseAudioDevice(Audio);
@@ -97,7 +103,11 @@ void SpeakerClose()
 
 bool SpeakerToneOn(int hz)
 {
-    if (Audio == 0 || hz <= 0)
+    if (hz <= 0)
+        return false;
+    if (Audio == 0 && !OpenTried)
+        (void)SpeakerOpen();
+    if (Audio == 0)
         return false;
     double step = SpeakerTimerHz(hz) * 4294967296.0 / AudioRate;
     // Above half the sample rate a square wave cannot be played: silence.

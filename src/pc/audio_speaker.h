@@ -5,13 +5,15 @@
 // ToneOn and ToneOff; without a sound card they keep their own way to beep.
 // Rules for callers:
 // - Open may be called again after Close; every operation is safe before Open
-//   and after Close (nothing sounds then).
+//   and after Close. The first ToneOn after Close (or ever) opens the device
+//   itself when Open was not called, so a device needs no more than its
+//   ToneOn and ToneOff calls; if that open fails, tones stay off until Close.
 // - A tone starts and stops within one audio buffer (5 ms) of the call.
 
 struct SquareWaveSpeakerRec {
     bool (*Open)();         // false: no audio device opens here
     void (*Close)();        // safe to call twice
-    bool (*ToneOn)(int hz); // false: nothing sounds (not open, or hz <= 0)
+    bool (*ToneOn)(int hz); // false: nothing sounds (no audio device, or hz <= 0)
     void (*ToneOff)();
     bool (*IsOpen)();
 };

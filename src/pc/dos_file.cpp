@@ -1,5 +1,6 @@
 #include "pc/dos_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -413,17 +414,33 @@ void TextReadLine(TextFileRec* file, std::string* line, size_t maxLen)
 {
     line->clear();
     for (;;) {
-        int c = PeekByte(file);
-        if (c < 0)
+        if (file->Pos >= file->Len && !ReadMore(file))
             return;
-        ++file->Pos;
-        if (c == CarriageReturn) {
-            if (PeekByte(file) == LineFeed)
-                ++file->Pos;
+        // The buffered bytes up to the first CR or Ctrl-Z go to the line in one piece.
+        const uint8_t* start = file->Buf + file->Pos;
+        const uint8_t* end = file->Buf + file->Len;
+        const auto* cr = static_cast<const uint8_t*>(
+            std::memchr(start, CarriageReturn, static_cast<size_t>(end - start)));
+        const uint8_t* stop = cr != nullptr ? cr : end;
+        const auto* ctrlZ = static_cast<const uint8_t*>(
+            std::memchr(start, CtrlZ, static_cast<size_t>(stop - start)));
+        if (ctrlZ != nullptr)
+            stop = ctrlZ;
+        size_t n = static_cast<size_t>(stop - start);
+        if (line->size() < maxLen)
+            line->append(reinterpret_cast<const char*>(start), std::min(n, maxLen - line->size()));
+        file->Pos += static_cast<long>(n);
+        if (stop == end)
+            continue;
+        if (*stop == CtrlZ) {
+            file->Ended = true;
+            file->Pos = file->Len;
             return;
         }
-        if (line->size() < maxLen)
-            line->push_back(static_cast<char>(c));
+        ++file->Pos;
+        if (PeekByte(file) == LineFeed)
+            ++file->Pos;
+        return;
     }
 }
 

@@ -17,6 +17,11 @@ void OfferStandardDevices()
 
 const char* NoDeviceMessage()
 {
+#if HAVE_SDL2
+    return "A terminal of at least 80 columns and 14 rows on standard input and output, or a "
+           "display for a window, is needed.";
+#else
     return "A terminal of at least 80 columns and 14 rows is needed on standard input and "
            "output.";
+#endif
 }

@@ -1,5 +1,7 @@
 #include "pc/terminal_device.h"
 
+#include "pc/audio_speaker.h"
+#include "pc/chargen.h"
 #include "pc/clock.h"
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
@@ -483,7 +485,8 @@ bool TerminalOpen()
     Term.TooSmall = false;
     int colors = TerminalColors();
     bool utf8 = LocaleIsUtf8();
-    BuildTerminalLook(&Term.Look, colors, utf8);
+    CharGenRefresh();
+    BuildTerminalLook(&Term.Look, colors, utf8, CharGenUnicode);
     ResetTerminalDecoder(&Term.Decoder, utf8);
     ForgetShownScreen(&Term.Shown);
     VideoReset(colors == 0 ? 7 : 3, static_cast<uint8_t>(rows));
@@ -526,6 +529,7 @@ bool TerminalOpen()
 
 void TerminalClose()
 {
+    SquareWaveSpeaker.Close();
     if (!Term.Opened)
         return;
     Term.Opened = false;
@@ -584,6 +588,11 @@ void TerminalPresent()
     }
     if (RepaintPending.exchange(false))
         ForgetShownScreen(&Term.Shown);
+    // A font loaded by glyphin meanwhile brings its own characters: show them at once.
+    if (CharGenRefresh()) {
+        BuildTerminalLook(&Term.Look, Term.Look.Colors, Term.Look.Utf8, CharGenUnicode);
+        ForgetShownScreen(&Term.Shown);
+    }
     TerminalFrameRec& f = Term.Frame;
     f.Rows = BiosScreenRows;
     f.Mono = BiosVideoMode == 7;
@@ -629,13 +638,20 @@ void TerminalSleep(int64_t micros)
 }
 
 // Without an audio device each tone rings the bell once; the program's waits keep its time.
-void TerminalToneOn(int)
+// The sound card plays the note where one opens; otherwise the terminal rings its bell once
+// per note, and the note still takes its full time in the program's waits.
+void TerminalToneOn(int hz)
 {
+    if (SquareWaveSpeaker.ToneOn(hz))
+        return;
     if (Term.Opened && !Term.TooSmall)
         WriteTerminal("\a", 1);
 }
 
-void TerminalToneOff() {}
+void TerminalToneOff()
+{
+    SquareWaveSpeaker.ToneOff();
+}
 
 } // namespace
 

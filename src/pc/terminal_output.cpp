@@ -369,14 +369,18 @@ void RenderRow(TerminalShownRec* s, const TerminalFrameRec& f, const TerminalLoo
 
 } // namespace
 
-void BuildTerminalLook(TerminalLookRec* look, int colors, bool utf8)
+void BuildTerminalLook(TerminalLookRec* look, int colors, bool utf8, const char32_t* table)
 {
     look->Colors = colors;
+    look->Utf8 = utf8;
     for (int code = 0; code < 256; ++code) {
-        char32_t u = Cp437Unicode[code];
+        char32_t u = table != nullptr ? table[code] : Cp437Unicode[code];
         char* g = look->Glyphs[code];
         if (code == 0 || code == 0xFF)
             u = ' ';
+        // Nothing a font's table says may reach the terminal as a control code.
+        if (u < 0x20 || (u >= 0x7F && u < 0xA0) || (u >= 0xD800 && u < 0xE000) || u > 0x10FFFF)
+            u = '?';
         if (u < 0x80) {
             g[0] = static_cast<char>(u);
             look->GlyphLen[code] = 1;
@@ -396,11 +400,17 @@ void BuildTerminalLook(TerminalLookRec* look, int colors, bool utf8)
             g[0] = static_cast<char>(0xC0 | u >> 6);
             g[1] = static_cast<char>(0x80 | (u & 0x3F));
             look->GlyphLen[code] = 2;
-        } else {
+        } else if (u < 0x10000) {
             g[0] = static_cast<char>(0xE0 | u >> 12);
             g[1] = static_cast<char>(0x80 | (u >> 6 & 0x3F));
             g[2] = static_cast<char>(0x80 | (u & 0x3F));
             look->GlyphLen[code] = 3;
+        } else {
+            g[0] = static_cast<char>(0xF0 | u >> 18);
+            g[1] = static_cast<char>(0x80 | (u >> 12 & 0x3F));
+            g[2] = static_cast<char>(0x80 | (u >> 6 & 0x3F));
+            g[3] = static_cast<char>(0x80 | (u & 0x3F));
+            look->GlyphLen[code] = 4;
         }
     }
 }

@@ -22,8 +22,9 @@ enum class TerminalCursorShape : uint8_t { Hidden, Block, Underline };
 // How the terminal shows cells: its colours and its character table.
 struct TerminalLookRec {
     int Colors;            // 16 or more: bright backgrounds; 8: bold for bright; 0: monochrome
-    char Glyphs[256][4];   // UTF-8 (or a stand-in byte) for each code page 437 code
-    uint8_t GlyphLen[256]; // bytes used in Glyphs, 1..3
+    bool Utf8;             // the locale shows UTF-8; else plain stand-ins
+    char Glyphs[256][4];   // UTF-8 (or a stand-in byte) for each code
+    uint8_t GlyphLen[256]; // bytes used in Glyphs, 1..4
 };
 
 // One frame of the PC's screen, the mouse pointer already drawn into the cells.
@@ -51,7 +52,11 @@ struct TerminalShownRec {
 
 // The character table for code page 437: UTF-8 when the locale has it, else stand-ins
 // (ASCII look-alikes for lines and blocks, '?' for the rest). Code 0 and 255 show blank.
-void BuildTerminalLook(TerminalLookRec* look, int colors, bool utf8);
+// table: the Unicode character of each code (the character generator's table, which a loaded
+// font may bring); null: code page 437. Characters that would act as control codes show a
+// stand-in instead.
+void BuildTerminalLook(TerminalLookRec* look, int colors, bool utf8,
+                       const char32_t* table = nullptr);
 
 void ForgetShownScreen(TerminalShownRec* shown);
 

@@ -31,20 +31,59 @@ bool SearchCancelled = false;
 
 namespace {
 
-// The line character as the comparison sees it: a..z become capitals under N.
-inline uint8_t Fold(uint8_t c)
+// The line character as the comparison sees it: as it stands, or with a..z made capitals (N).
+struct FoldTables {
+    uint8_t Exact[256];
+    uint8_t NoCase[256];
+};
+
+constexpr FoldTables MakeFoldTables()
 {
-    return (OptNoCase && c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 32) : c;
+    FoldTables t{};
+    for (int c = 0; c < 256; ++c) {
+        t.Exact[c] = static_cast<uint8_t>(c);
+        t.NoCase[c] = static_cast<uint8_t>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    }
+    return t;
 }
 
-// SearchText at position pos of text, pos + SearchLen - 1 already known to fit.
-bool MatchesAt(const uint8_t* text, int pos)
+constexpr FoldTables Folds = MakeFoldTables();
+
+// SearchText made ready for one scan: the comparison table and the two characters that every
+// candidate position is tested on before the rest is compared.
+struct Pattern {
+    const uint8_t* Text;
+    int Len;
+    const uint8_t* Fold; // Folds.Exact, or Folds.NoCase under N
+    uint8_t First;       // Text[0]
+    uint8_t Last;        // Text[Len - 1]
+    bool Single;         // only the byte First itself folds to First
+};
+
+Pattern Pat;
+
+// False when there is nothing to look for.
+bool PreparePattern()
 {
-    const uint8_t* s = reinterpret_cast<const uint8_t*>(SearchText.data());
-    if (!OptNoCase)
-        return std::memcmp(text + pos, s, static_cast<size_t>(SearchLen)) == 0;
-    for (int k = 0; k < SearchLen; ++k)
-        if (Fold(text[pos + k]) != s[k])
+    if (SearchLen < 1 || static_cast<size_t>(SearchLen) > SearchText.size())
+        return false;
+    Pat.Text = reinterpret_cast<const uint8_t*>(SearchText.data());
+    Pat.Len = SearchLen;
+    Pat.Fold = OptNoCase ? Folds.NoCase : Folds.Exact;
+    Pat.First = Pat.Text[0];
+    Pat.Last = Pat.Text[Pat.Len - 1];
+    Pat.Single = !(OptNoCase && Pat.First >= 'A' && Pat.First <= 'Z');
+    return true;
+}
+
+// The search text at position pos of a line's text, pos + SearchLen - 1 known to fit.
+inline bool MatchesAt(const uint8_t* text, int pos)
+{
+    const uint8_t* at = text + pos;
+    if (Pat.Fold[at[0]] != Pat.First || Pat.Fold[at[Pat.Len - 1]] != Pat.Last)
+        return false;
+    for (int k = 1; k < Pat.Len - 1; ++k)
+        if (Pat.Fold[at[k]] != Pat.Text[k])
             return false;
     return true;
 }
@@ -53,27 +92,22 @@ bool MatchesAt(const uint8_t* text, int pos)
 int16_t ScanLineForward(LineRec* line, int from)
 {
     const uint8_t* text = line->Text;
-    int last = text[0] - SearchLen + 1;
-    if (from < 1)
-        from = 1;
-    const uint8_t first = static_cast<uint8_t>(SearchText[0]);
-    // Under N a capital letter also matches its small letter; anything else only itself.
-    const bool twoCase = OptNoCase && first >= 'A' && first <= 'Z';
-    const uint8_t other = twoCase ? static_cast<uint8_t>(first + 32) : first;
-    int pos = from;
-    while (pos <= last) {
-        if (!twoCase) {
-            const void* hit = std::memchr(text + pos, first, static_cast<size_t>(last - pos + 1));
-            if (hit == nullptr)
-                return 0;
-            pos = static_cast<int>(static_cast<const uint8_t*>(hit) - text);
-        } else if (text[pos] != first && text[pos] != other) {
-            ++pos;
-            continue;
-        }
+    const int last = text[0] - Pat.Len + 1;
+    int pos = from < 1 ? 1 : from;
+    if (!Pat.Single) {
+        for (; pos <= last; ++pos)
+            if (MatchesAt(text, pos) && (!OptWords || IsWholeWord(line, static_cast<int16_t>(pos))))
+                return static_cast<int16_t>(pos);
+        return 0;
+    }
+    // Only one byte can begin a match: memchr skips to it.
+    for (; pos <= last; ++pos) {
+        const void* hit = std::memchr(text + pos, Pat.First, static_cast<size_t>(last - pos + 1));
+        if (hit == nullptr)
+            return 0;
+        pos = static_cast<int>(static_cast<const uint8_t*>(hit) - text);
         if (MatchesAt(text, pos) && (!OptWords || IsWholeWord(line, static_cast<int16_t>(pos))))
             return static_cast<int16_t>(pos);
-        ++pos;
     }
     return 0;
 }
@@ -83,10 +117,8 @@ int16_t ScanLineForward(LineRec* line, int from)
 int16_t ScanLineBackward(LineRec* line, int from)
 {
     const uint8_t* text = line->Text;
-    int last = text[0] - SearchLen + 1;
-    if (from > last)
-        from = last;
-    for (int pos = from; pos >= 1; --pos)
+    const int last = text[0] - Pat.Len + 1;
+    for (int pos = from > last ? last : from; pos >= 1; --pos)
         if (MatchesAt(text, pos) && (!OptWords || IsWholeWord(line, static_cast<int16_t>(pos))))
             return static_cast<int16_t>(pos);
     return 0;
@@ -238,7 +270,7 @@ void ReplaceLoop(bool atCursor)
 
 bool SearchForward(LineRec*& line, int16_t& col, int32_t& lines)
 {
-    if (SearchLen < 1 || static_cast<size_t>(SearchLen) > SearchText.size())
+    if (!PreparePattern())
         return false;
     LineRec* l = line;
     int from = col;
@@ -263,7 +295,7 @@ bool SearchForward(LineRec*& line, int16_t& col, int32_t& lines)
 
 bool SearchBackward(LineRec*& line, int16_t& col, int32_t& lines)
 {
-    if (SearchLen < 1 || static_cast<size_t>(SearchLen) > SearchText.size())
+    if (!PreparePattern())
         return false;
     LineRec* l = line;
     int from = col;

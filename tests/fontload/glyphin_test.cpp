@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
@@ -35,6 +36,7 @@ RunResult RunGlyphin(const std::string& glyphin, const std::string& cwd,
         if (chdir(cwd.c_str()) != 0)
             _exit(99);
         setenv("SCRIVEL_CHARGEN", chargen.c_str(), 1);
+        setenv("SCRIVEL_CONSOLE", "none", 1); // a developer's own console keeps its font
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(glyphin.c_str()));
         for (const std::string& a : args)
@@ -81,7 +83,12 @@ protected:
         setenv("SCRIVEL_CHARGEN", Chargen.c_str(), 1);
         CharGenReset();
     }
-    void TearDown() override { unsetenv("SCRIVEL_CHARGEN"); }
+    void TearDown() override
+    {
+        unsetenv("SCRIVEL_CHARGEN");
+        if (!Dir.empty())
+            std::filesystem::remove_all(Dir);
+    }
 
     RunResult Run(const std::vector<std::string>& args)
     {
@@ -235,4 +242,5 @@ TEST(CharGen, DamagedFilesFallBackToThePowerOnFont)
         EXPECT_EQ(CharGenUnicode[1], U'\u263A');
     }
     unsetenv("SCRIVEL_CHARGEN");
+    std::filesystem::remove_all(dir);
 }

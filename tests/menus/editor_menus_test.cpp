@@ -238,3 +238,18 @@ TEST_F(EditorMenus, HoverOntoTheBarEntersBarModeAndOffLeavesIt)
     EXPECT_FALSE(MenuActive);
     EXPECT_EQ(AttrOf(2, 36), 0x1F);
 }
+
+TEST_F(EditorMenus, AClickOnTheKeyboardDisplayWithAPullDownOpenTypesItsCharacter)
+{
+    PressKey(AltKey('k')); // the keyboard display on rows 3..6
+    ASSERT_EQ(WinTop, 6);
+    PressKey(AltKey('f'));
+    ASSERT_EQ(OpenMenu, FileMenu);
+    // Row 4 holds "q w e r ..." from column 5; column 27 is the ']' key, right of the File box.
+    ASSERT_EQ(ScreenRowText(4)[26], ']');
+    MouseAt(4, 27, 1);
+    MouseAt(4, 27, 0);
+    RunEditor();
+    EXPECT_FALSE(MenuActive);
+    EXPECT_EQ(TextLine(1), "]");
+}

@@ -58,6 +58,34 @@ TEST(DosFile, TextLinesFollowTheRunTimeRules)
         ASSERT_TRUE(WriteFileBytes(path, c.bytes));
         EXPECT_EQ(ReadLines(path, 255), c.lines);
     }
+    // The file is read in pieces of 8192 bytes: line ends, long lines and Ctrl-Z where one
+    // piece ends and the next begins.
+    std::string lines98;
+    std::vector<std::string> expect98;
+    for (int i = 0; i < 81; ++i) {
+        lines98 += std::string(98, static_cast<char>('a' + i % 26)) + "\r\n";
+        expect98.push_back(std::string(98, static_cast<char>('a' + i % 26)));
+    }
+    std::vector<std::string> spanning = expect98;
+    spanning.push_back(std::string(200, 'q'));
+    const Case boundaries[] = {
+        {"CR LF split between pieces",
+         std::string(8191, 'x') + "\r\ncd",
+         {std::string(255, 'x'), "cd"}},
+        {"line across pieces", lines98 + std::string(200, 'q') + "\r\n", spanning},
+        {"Ctrl-Z opening the second piece", lines98 + std::string(92, 'q') + "\x1A" + "rest",
+         [&] {
+             std::vector<std::string> v = expect98;
+             v.push_back(std::string(92, 'q'));
+             return v;
+         }()},
+    };
+    for (const Case& c : boundaries) {
+        SCOPED_TRACE(c.what);
+        std::string path = dir + "/f.txt";
+        ASSERT_TRUE(WriteFileBytes(path, c.bytes));
+        EXPECT_EQ(ReadLines(path, 255), c.lines);
+    }
     std::string longLine(300, 'x');
     ASSERT_TRUE(WriteFileBytes(dir + "/long.txt", longLine + "\r\nnext\r\n"));
     std::vector<std::string> lines = ReadLines(dir + "/long.txt", 255);

@@ -405,3 +405,22 @@ TEST_F(TerminalOutput, WithoutUtf8TheLinesHaveStandIns)
 }
 
 } // namespace
+
+TEST(TerminalLook, AFontsTableBringsItsCharactersButNeverControlCodes)
+{
+    char32_t table[256];
+    for (int c = 0; c < 256; ++c)
+        table[c] = Cp437Unicode[c];
+    table[152] = U'\u03B1';     // a Greek alpha
+    table[153] = 0x1B;          // Esc
+    table[154] = 0x9B;          // the 8-bit CSI
+    table[155] = 0xD800;        // half a surrogate pair
+    table[156] = U'\U0001D49C'; // outside the basic plane: four bytes
+    TerminalLookRec look;
+    BuildTerminalLook(&look, 16, true, table);
+    EXPECT_EQ(std::string(look.Glyphs[152], look.GlyphLen[152]), "\u03B1");
+    for (int code : {153, 154, 155})
+        EXPECT_EQ(std::string(look.Glyphs[code], look.GlyphLen[code]), "?") << code;
+    EXPECT_EQ(std::string(look.Glyphs[156], look.GlyphLen[156]), "\U0001D49C");
+    EXPECT_EQ(std::string(look.Glyphs[65], look.GlyphLen[65]), "A");
+}

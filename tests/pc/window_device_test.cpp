@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -53,6 +54,7 @@ protected:
         DeviceClose();
         CurrentDevice = &HeadlessDevice;
         unsetenv("SCRIVEL_CHARGEN");
+        std::filesystem::remove_all(Dir);
     }
     uint32_t Pixel(int x, int y) { return WindowFramePixels()[y * 640 + x]; }
     std::string Dir;
@@ -230,11 +232,17 @@ TEST_F(WindowDeviceTest, TonesHaveTheirPitchesAndLengths)
     // The first frames take a while to draw; the waits below would count them.
     DevicePresent();
     BiosWait(30000);
+    // What the program really waited, note by note (a busy machine may sleep longer).
+    std::vector<double> onMs, offMs;
     for (const Step& step : steps) {
+        int64_t start = MachineMicros();
         SpeakerOn(step.hz);
         BiosWait(static_cast<uint32_t>(step.ms) * 1000);
         SpeakerOff();
+        int64_t end = MachineMicros();
         BiosWait(static_cast<uint32_t>(step.silenceMs) * 1000);
+        onMs.push_back((end - start) / 1000.0);
+        offMs.push_back((MachineMicros() - end) / 1000.0);
     }
     BiosWait(20000);
     DeviceClose(); // the driver writes its last buffer
@@ -246,13 +254,46 @@ TEST_F(WindowDeviceTest, TonesHaveTheirPitchesAndLengths)
         // The PC's timer divides 1193181 Hz: its pitches lie within 0.02% of
         // the notes; the edges are counted to a sample.
         EXPECT_NEAR(notes[i].Hz, step.hz, step.hz * 0.002);
-        // Lengths come from the program's waits; a tone starts and stops on a
-        // 5 ms audio buffer, and on a busy machine the disk driver and the waits
-        // keep time only roughly.
-        EXPECT_NEAR(notes[i].Ms, step.ms, 20 + step.ms * 0.1);
+        // Lengths come from the program's waits, which never end early; a tone
+        // starts and stops on a 5 ms audio buffer, and the disk driver keeps
+        // time only roughly.
+        EXPECT_GE(onMs[i], step.ms - 1.0);
+        EXPECT_NEAR(notes[i].Ms, onMs[i], 15 + onMs[i] * 0.1);
         if (i + 1 < notes.size()) {
+            EXPECT_GE(offMs[i], step.silenceMs - 1.0);
             double gap = notes[i + 1].StartMs - notes[i].StartMs - notes[i].Ms;
-            EXPECT_NEAR(gap, step.silenceMs, 20 + step.silenceMs * 0.1);
+            EXPECT_NEAR(gap, offMs[i], 15 + offMs[i] * 0.1);
         }
     }
+}
+
+TEST(SquareWaveSpeaker, TheFirstToneOpensTheSoundCardOrReportsThatNoneIs)
+{
+    if (UnderSanitizer())
+        GTEST_SKIP() << "SDL's own allocations are not ours to check";
+    std::string dir = MakeTempDir("speaker");
+    struct Case {
+        const char* what;
+        const char* driver;
+        bool sounds;
+    };
+    const Case cases[] = {
+        {"a sound card", "disk", true},
+        {"none: the device keeps its own beep", "no-such-driver", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setenv("SDL_AUDIODRIVER", c.driver, 1);
+        setenv("SDL_DISKAUDIOFILE", (dir + "/audio.raw").c_str(), 1);
+        EXPECT_EQ(SquareWaveSpeaker.ToneOn(440), c.sounds);
+        EXPECT_EQ(SquareWaveSpeaker.IsOpen(), c.sounds);
+        EXPECT_EQ(SquareWaveSpeaker.ToneOn(440), c.sounds) << "a failed open is not retried";
+        SquareWaveSpeaker.ToneOff();
+        SquareWaveSpeaker.Close();
+        SquareWaveSpeaker.Close();
+        EXPECT_FALSE(SquareWaveSpeaker.IsOpen());
+    }
+    EXPECT_FALSE(SquareWaveSpeaker.ToneOn(0));
+    unsetenv("SDL_AUDIODRIVER");
+    std::filesystem::remove_all(dir);
 }

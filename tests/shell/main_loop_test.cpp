@@ -4,6 +4,7 @@
 #include "input/event_queue.h"
 #include "menus/menu_engine.h"
 #include "pc/headless_device.h"
+#include "pc/standard_devices.h"
 #include "pc/video.h"
 #include "screen/video_init.h"
 #include "shell/editor_state.h"
@@ -209,8 +210,7 @@ TEST(ScrivelProgram, WithoutAUsableDeviceSaysWhatIsNeeded)
     while ((n = fread(buf, 1, sizeof buf, out)) > 0)
         text.append(buf, n);
     int status = pclose(out);
-    EXPECT_EQ(text, "Wrong video mode\n"
-                    "scrivel needs a terminal of at least 80 columns and 14 rows.\n");
+    EXPECT_EQ(text, std::string("Wrong video mode\n") + NoDeviceMessage() + "\n");
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }

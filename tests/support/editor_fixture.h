@@ -15,7 +15,8 @@ struct LineRec;
 void StartEditor(uint8_t mode = 3, uint8_t rows = 25, int64_t heapBudget = TestHeapBudget);
 
 // Runs main-loop passes until every scripted event is delivered, the key queue is empty and
-// no redraw is pending (or QuitFlag is set). Returns the number of passes.
+// no redraw is pending, and no pasted text waits outside a menu (or QuitFlag is set). Returns the
+// number of passes.
 int RunEditor();
 
 // Scripts keys and runs the editor. Text is typed byte by byte; Key() takes a BIOS word.

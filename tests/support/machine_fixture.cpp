@@ -2,19 +2,23 @@
 
 #include "pc/headless_device.h"
 #include "pc/heap.h"
+#include "pc/paste.h"
 #include "pc/video.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <unistd.h>
+#include <vector>
 
 void ResetMachine(uint8_t mode, uint8_t rows, int64_t heapBudget)
 {
     HeadlessReset(mode, rows, true);
     HeapInit(heapBudget);
+    PasteReset();
 }
 
 std::string ScreenRowText(int row)
@@ -25,6 +29,23 @@ std::string ScreenRowText(int row)
     return text;
 }
 
+namespace {
+
+std::vector<std::string>& MadeDirs()
+{
+    static std::vector<std::string> dirs;
+    return dirs;
+}
+
+void RemoveMadeDirs()
+{
+    std::error_code ignored;
+    for (const std::string& dir : MadeDirs())
+        std::filesystem::remove_all(dir, ignored);
+}
+
+} // namespace
+
 std::string MakeTempDir(const std::string& label)
 {
     const char* base = std::getenv("TMPDIR");
@@ -33,6 +54,10 @@ std::string MakeTempDir(const std::string& label)
     std::string buf = pattern;
     if (mkdtemp(buf.data()) == nullptr)
         return std::string();
+    // The test program leaves no directories behind when it ends normally.
+    if (MadeDirs().empty())
+        std::atexit(RemoveMadeDirs);
+    MadeDirs().push_back(buf);
     return buf;
 }
 

@@ -1,0 +1,74 @@
+// The screen view on a long text: the window redraw and the line recount with the cursor on the
+// last of 30,000 lines, and what a cursor key there costs through the main loop.
+#include "bench_support.h"
+#include "display/screen_view.h"
+#include "pc/headless_device.h"
+#include "shell/editor_state.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int ViewLines = 30000;
+constexpr char ViewFile[] = "VIEW30K.TXT";
+
+// The editor with the 30,000-line text loaded by ^K O and the cursor at its end (^Q C).
+bool StartAtEndOf30000Lines(benchmark::State& state)
+{
+    static const bool written =
+        !BenchDir().empty() && WriteTextFile(ViewFile, ViewLines, 20, 99) > 0;
+    if (!written) {
+        state.SkipWithError("cannot write the text file");
+        return false;
+    }
+    StartBenchEditor();
+    TypeAndRun(std::string(KeyLoadFile) + ViewFile + "\r");
+    TypeAndRun(KeyEndOfText);
+    if (TextLineCount() != ViewLines || CurLineNo != ViewLines) {
+        state.SkipWithError("the text did not load whole");
+        return false;
+    }
+    return true;
+}
+
+void BM_Redraw30000LinesAtEnd(benchmark::State& state)
+{
+    if (!StartAtEndOf30000Lines(state))
+        return;
+    for (auto _ : state)
+        Redraw();
+    state.counters["rows"] = WinBottom - WinTop;
+}
+BENCHMARK(BM_Redraw30000LinesAtEnd)->Unit(benchmark::kMicrosecond);
+
+void BM_CountLineNo30000LinesAtEnd(benchmark::State& state)
+{
+    if (!StartAtEndOf30000Lines(state))
+        return;
+    for (auto _ : state) {
+        CountLineNo();
+        benchmark::DoNotOptimize(CurLineNo);
+    }
+    if (CurLineNo != ViewLines)
+        state.SkipWithError("CountLineNo gave a wrong figure");
+    state.SetItemsProcessed(state.iterations() * ViewLines);
+}
+BENCHMARK(BM_CountLineNo30000LinesAtEnd)->Unit(benchmark::kMicrosecond);
+
+// Left and Right by turns on the last line: each key worked off, then the idle step's line
+// recount and window redraw.
+void BM_CursorKeyAt30000LinesEnd(benchmark::State& state)
+{
+    if (!StartAtEndOf30000Lines(state))
+        return;
+    bool left = true;
+    for (auto _ : state) {
+        HeadlessKey(left ? 0x4B00 : 0x4D00);
+        left = !left;
+        RunUntilIdle();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CursorKeyAt30000LinesEnd)->Unit(benchmark::kMicrosecond);
+
+} // namespace
