@@ -44,6 +44,18 @@ int SDL_InitSubSystem(Uint32 flags)
     return f != nullptr ? f(flags) : -1;
 }
 
+Uint32 SDL_WasInit(Uint32 flags)
+{
+    auto f = Real<&SDL_WasInit>("SDL_WasInit");
+    return f != nullptr ? f(flags) : 0;
+}
+
+SDL_bool SDL_SetHint(const char* name, const char* value)
+{
+    auto f = Real<&SDL_SetHint>("SDL_SetHint");
+    return f != nullptr ? f(name, value) : SDL_FALSE;
+}
+
 void SDL_QuitSubSystem(Uint32 flags)
 {
     if (auto f = Real<&SDL_QuitSubSystem>("SDL_QuitSubSystem"))
