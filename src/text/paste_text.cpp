@@ -3,6 +3,7 @@
 #include "display/screen_view.h"
 #include "shell/editor_state.h"
 #include "text/block.h"
+#include "text/line_edit.h"
 #include "text/line_store.h"
 
 #include <algorithm>
@@ -12,15 +13,6 @@
 namespace {
 
 constexpr char LineEnd = '\r';
-
-void LinkAfter(LineRec* line, LineRec* added)
-{
-    added->Prev = line;
-    added->Next = line->Next;
-    if (line->Next != nullptr)
-        line->Next->Prev = added;
-    line->Next = added;
-}
 
 // A new line linked after line, with room for the next n pasted characters (at most 255).
 LineRec* AddLineAfter(LineRec* line, size_t n)

@@ -2,6 +2,7 @@
 // every test run fuzzes a little. SCRIVEL_FUZZ_ITERATIONS sets the number of inputs per target
 // for a longer run.
 #include "fuzz/fuzz_targets.h"
+#include "support/machine_fixture.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -10,18 +11,6 @@
 #include <vector>
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool UnderSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool UnderSanitizer = true;
-#else
-constexpr bool UnderSanitizer = false;
-#endif
-#else
-constexpr bool UnderSanitizer = false;
-#endif
 
 // Inputs per target: the given number, a tenth of it under the sanitizers, or what
 // SCRIVEL_FUZZ_ITERATIONS says.

@@ -24,13 +24,6 @@ namespace {
 
 int StarvedCalls = 0;
 
-std::string Trimmed(std::string s)
-{
-    while (!s.empty() && s.back() == ' ')
-        s.pop_back();
-    return s;
-}
-
 // Counts the halts that found nothing scripted, instead of ending the process.
 void CountStarved()
 {

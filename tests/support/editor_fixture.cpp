@@ -144,6 +144,20 @@ void SetText(const std::vector<std::string>& lines)
     RunEditor();
 }
 
+void PutCursor(int lineNo, int col)
+{
+    TopLine = FirstLine();
+    CurLine = Line(lineNo);
+    CurCol = static_cast<int16_t>(col);
+    SyncTopLine();
+}
+
+std::string Trimmed(std::string s)
+{
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+}
+
 void Command(char prefix, char key, const char* answer)
 {
     HeadlessKey(CtrlKey(prefix));

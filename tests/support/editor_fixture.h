@@ -65,6 +65,13 @@ int LineNoOf(const LineRec* target);
 // which is the window's top line, and the screen is brought up to date.
 void SetText(const std::vector<std::string>& lines);
 
+// The cursor on line lineNo at col, the window starting at line 1 (or at lineNo when it lies
+// below the window).
+void PutCursor(int lineNo, int col);
+
+// s without its trailing blanks.
+std::string Trimmed(std::string s);
+
 // A prefix command: ^prefix, then the second key, then the answer (Enter added) if any; then
 // the editor runs until it has worked everything off.
 void Command(char prefix, char key, const char* answer = nullptr);

@@ -17,14 +17,6 @@ namespace {
 // The first note of MemoryTone.
 constexpr int MemoryToneHz = 432;
 
-void GoTo(int lineNo, int col)
-{
-    TopLine = FirstLine();
-    CurLine = Line(lineNo);
-    SyncTopLine();
-    CurCol = static_cast<int16_t>(col);
-}
-
 // The cursor as line number and column.
 struct Spot {
     int LineNo, Col;
@@ -162,7 +154,7 @@ TEST_F(PasteTextTest, TextGoesInExactlyAsPasted)
     for (const PasteCase& c : cases) {
         SCOPED_TRACE(c.Label);
         SetText(c.Before);
-        GoTo(c.Line, c.Col);
+        PutCursor(c.Line, c.Col);
         TextChanged = false;
         Paste(c.Codes);
         EXPECT_EQ(AllLines(), c.After);
@@ -176,7 +168,7 @@ TEST_F(PasteTextTest, TextGoesInExactlyAsPasted)
 TEST_F(PasteTextTest, NoCommandNoOverwriteNoIndentNoBell)
 {
     SetText({"    indented", "abcdef"});
-    GoTo(2, 3);
+    PutCursor(2, 3);
     TypeKeys("\x16");  // ^V: overwrite
     TypeKeys("\x11i"); // ^Q I: auto-indent on
     ASSERT_FALSE(InsertMode);
@@ -234,18 +226,18 @@ TEST_F(PasteTextTest, BlockMarksAndMarkedLinesStayValid)
     for (const BlockCase& c : cases) {
         SCOPED_TRACE(c.Label);
         SetText(text);
-        GoTo(c.BeginLine, c.BeginCol);
+        PutCursor(c.BeginLine, c.BeginCol);
         Command('K', 'B');
-        GoTo(c.EndLine, c.EndCol + 1);
+        PutCursor(c.EndLine, c.EndCol + 1);
         Command('K', 'K');
-        GoTo(1, 1);
+        PutCursor(1, 1);
         Command('K', 'M', "1");
-        GoTo(3, 1);
+        PutCursor(3, 1);
         Command('K', 'M', "3");
         LineRec* marked1 = Line(1);
         LineRec* marked3 = Line(3);
         ASSERT_FALSE(BlockHidden);
-        GoTo(c.Line, c.Col);
+        PutCursor(c.Line, c.Col);
         Paste(c.Codes);
         EXPECT_EQ(BlockText(), c.BlockAfter);
         EXPECT_TRUE(CheckLineList());
@@ -282,7 +274,7 @@ TEST_F(PasteTextTest, KXAsksToSaveAfterAPaste)
 TEST_F(PasteTextTest, TypingAfterAPasteGoesOnAtItsEnd)
 {
     SetText({"<>"});
-    GoTo(1, 2);
+    PutCursor(1, 2);
     PasteAppend("one\rtwo", true);
     HeadlessType("!");
     RunEditor();
@@ -312,7 +304,7 @@ TEST_F(PasteTextTest, ARestTooLongToFollowDoesNotEndAPasteOfManyRuns)
     // The first run of 4096 codes ends on a line of 200 characters, which the 100 after the
     // cursor cannot follow; the second run goes on after the cursor.
     SetText({std::string(100, 'T')});
-    GoTo(1, 1);
+    PutCursor(1, 1);
     Paste(std::string(3896, '\r') + std::string(200, 'z') + "\r" + std::string(100, 'w'));
     std::vector<std::string> lines = AllLines();
     ASSERT_EQ(lines.size(), 3899u);
@@ -331,7 +323,7 @@ TEST_F(PasteTextTest, MemoryRunsOutKeepingWhatWasPasted)
         StartEditor(3, 25, 48 * 1024);
         HeadlessTones().clear();
         SetText({"<>"});
-        GoTo(1, atEnd ? 3 : 2);
+        PutCursor(1, atEnd ? 3 : 2);
         std::string pasted = Repeat(Digits(60) + "\r", 2000);
         Paste(pasted);
         EXPECT_EQ(TonesAt(MemoryToneHz), 1);
