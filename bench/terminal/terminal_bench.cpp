@@ -1,7 +1,7 @@
 // Measures the terminal device in a pseudo-terminal (figures only, nothing asserted):
 // keystroke-to-screen latency against a bare pty echo, bytes written per typed key in the
 // middle of a line and per scrolling line, and CPU used over 10 s of idling.
-// Usage: terminal_bench <pc_demo path>
+// Usage: terminal_bench <pc_demo path>, or terminal_bench --bytes for the frames' bytes only
 #include "e2e/pty_harness.h"
 #include "pc/terminal_output.h"
 
@@ -65,6 +65,26 @@ double CpuSeconds(pid_t pid)
 // Bytes the output writes for a key typed in the middle of a line (the line's tail moves
 // right, the status line's column changes, the cursor moves) and for a cursor-down that
 // scrolls the text window by one line.
+// The bytes as C escapes, for looking at what a frame sends.
+std::string Shown(const std::string& bytes)
+{
+    std::string text;
+    for (unsigned char c : bytes) {
+        if (c == 0x1b) {
+            text += "\\e";
+        } else if (c < 0x20 || c >= 0x7f) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            text += hex;
+        } else {
+            text.push_back(static_cast<char>(c));
+        }
+    }
+    return text;
+}
+
+bool DumpBytes = false;
+
 void OutputBytes()
 {
     static TerminalFrameRec frame;
@@ -91,6 +111,8 @@ void OutputBytes()
     frame.CursorCol = 26;
     RenderTerminalFrame(&shown, frame, look, 25, 80, &out);
     std::printf("bytes for a key typed in the middle of a line: %zu\n", out.size());
+    if (DumpBytes)
+        std::printf("  %s\n", Shown(out).c_str());
     out.clear();
     for (int r = 2; r < 24; ++r)
         std::memcpy(&frame.Cells[r * 80], &frame.Cells[(r + 1) * 80], 160);
@@ -99,6 +121,18 @@ void OutputBytes()
     frame.CursorRow = 24;
     RenderTerminalFrame(&shown, frame, look, 25, 80, &out);
     std::printf("bytes for a cursor-down that scrolls the window: %zu\n", out.size());
+    if (DumpBytes)
+        std::printf("  %s\n", Shown(out).c_str());
+    // The next cursor-down scrolls again: the scroll region is in force already.
+    out.clear();
+    for (int r = 2; r < 24; ++r)
+        std::memcpy(&frame.Cells[r * 80], &frame.Cells[(r + 1) * 80], 160);
+    put(24, "line 26: and one more line comes in at the bottom", 0x0E);
+    put(0, "Line 25    Col 21    Insert", 0x0E);
+    RenderTerminalFrame(&shown, frame, look, 25, 80, &out);
+    std::printf("bytes for the next cursor-down that scrolls: %zu\n", out.size());
+    if (DumpBytes)
+        std::printf("  %s\n", Shown(out).c_str());
 }
 
 } // namespace
@@ -106,10 +140,13 @@ void OutputBytes()
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: terminal_bench <pc_demo>\n");
+        std::fprintf(stderr, "usage: terminal_bench <pc_demo> | --bytes\n");
         return 2;
     }
+    DumpBytes = std::strcmp(argv[1], "--bytes") == 0;
     OutputBytes();
+    if (DumpBytes)
+        return 0;
 
     PtyRunRec echo;
     if (PtyStart(&echo, "/bin/cat", 25, 80)) {
@@ -118,11 +155,26 @@ int main(int argc, char** argv)
         PtyStop(&echo);
     }
 
+    // First screen: from the fork (PtyStart returns right after it; the pty, the emulator
+    // and `stty -g` are set up before) to the last row shown; the median of 21 starts.
+    std::vector<double> starts;
+    for (int i = 0; i < 21; ++i) {
+        PtyRunRec first;
+        if (!PtyStart(&first, argv[1], 25, 80))
+            return 1;
+        double start = NowMicros();
+        if (!PtyWaitForText(&first, 24, "last row"))
+            return 1;
+        starts.push_back((NowMicros() - start) / 1000);
+        PtySend(&first, "q");
+        (void)PtyWaitExit(&first);
+        PtyStop(&first);
+    }
+    std::sort(starts.begin(), starts.end());
+    std::printf("first screen complete after (median of 21): %.2f ms\n", starts[10]);
     PtyRunRec run;
-    double start = NowMicros();
     if (!PtyStart(&run, argv[1], 25, 80) || !PtyWaitForText(&run, 24, "last row"))
         return 1;
-    std::printf("first screen complete after: %.1f ms\n", (NowMicros() - start) / 1000);
     std::printf("pc_demo keystroke-to-screen, median latency: %.1f us\n", MedianLatency(&run, 200));
     (void)PtySettle(&run, 200, 5000);
     double cpu0 = CpuSeconds(run.Pid);

@@ -54,10 +54,17 @@ int NextMapByte(MapReaderRec* r)
     return c;
 }
 
-// Takes the line end after a CR already taken: an LF right after it belongs to it.
-void TakeLineFeed(MapReaderRec* r)
+// A line ends at a CR, or at an LF that no CR comes before: a key map written on Linux reads
+// as it does from a DOS disk.
+bool IsLineEnd(int c)
 {
-    if (PeekMapByte(r) == LineFeed)
+    return c == CarriageReturn || c == LineFeed;
+}
+
+// Takes the rest of a line end whose first byte was c: an LF right after a CR belongs to it.
+void TakeLineFeed(MapReaderRec* r, int c)
+{
+    if (c == CarriageReturn && PeekMapByte(r) == LineFeed)
         ++r->Pos;
 }
 
@@ -68,8 +75,8 @@ void SkipRestOfLine(MapReaderRec* r)
         int c = NextMapByte(r);
         if (c < 0)
             return;
-        if (c == CarriageReturn) {
-            TakeLineFeed(r);
+        if (IsLineEnd(c)) {
+            TakeLineFeed(r, c);
             return;
         }
     }
@@ -86,8 +93,8 @@ bool ReadHeaderLine(MapReaderRec* r)
         int c = NextMapByte(r);
         if (c < 0)
             break;
-        if (c == CarriageReturn) {
-            TakeLineFeed(r);
+        if (IsLineEnd(c)) {
+            TakeLineFeed(r, c);
             break;
         }
         line.push_back(static_cast<char>(c));
@@ -106,7 +113,7 @@ NumberKind ReadMapNumber(MapReaderRec* r, int32_t* n)
 {
     for (;;) {
         int c = PeekMapByte(r);
-        if (c < 0 || c == CarriageReturn)
+        if (c < 0 || IsLineEnd(c))
             return NumberKind::Missing;
         if (c > Blank)
             break;
@@ -167,8 +174,8 @@ bool ReadEntries(MapReaderRec* r)
         int k = NextMapByte(r);
         if (k < 0 || k == CtrlZ)
             return true;
-        if (k == CarriageReturn) { // an empty line names no key
-            TakeLineFeed(r);
+        if (IsLineEnd(k)) { // an empty line names no key
+            TakeLineFeed(r, k);
             continue;
         }
         int32_t n = 0;

@@ -3,6 +3,7 @@
 #include "display/screen_view.h"
 #include "input/event_queue.h"
 #include "pc/clock.h"
+#include "pc/paste.h"
 #include "screen/video_init.h"
 #include "screen/video_output.h"
 #include "shell/editor_state.h"
@@ -66,10 +67,24 @@ void ReadPromptLine(std::string& s)
         // Sampled before looking at the queues, so that a key arriving in between still wakes
         // the halt below.
         uint32_t stamp = InputInterruptStamp();
+        // A paste while a line is read goes into the answer as its characters; line ends and
+        // other control codes in it neither end the answer nor run anything.
+        if (KeyHead == KeyTail && PasteAvailable() > 0) {
+            for (char c : PasteTake(MaxPromptChars)) {
+                uint8_t code = static_cast<uint8_t>(c);
+                if (code < 32 || PromptCol >= ScreenCols || input.size() >= MaxPromptChars)
+                    continue;
+                input.push_back(c);
+                PutChar(1, static_cast<uint8_t>(PromptCol), NormalAttr, code);
+                PromptCol = static_cast<int16_t>(PromptCol + 1);
+            }
+            PlacePromptCursor(PromptCol);
+            continue;
+        }
         KeyCode k = PromptKey();
         if (k == 0) {
             // Nothing to take: sleep until input arrives instead of polling round and round.
-            if (KeyHead == KeyTail && !InputPending())
+            if (KeyHead == KeyTail && !InputPending() && PasteAvailable() == 0)
                 HaltForInput(stamp, -1);
             continue;
         }

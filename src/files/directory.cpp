@@ -16,13 +16,12 @@
 
 namespace {
 
-// Rows 3..24 hold the entries, five fields of 16 columns a row; row 25 the paging line.
+// Rows 3 to the row above the last hold the entries, five fields of 16 columns a row; the last
+// row holds the paging line (on a 25-row screen: rows 3..24, 110 entries a page, row 25).
 constexpr uint8_t ListTop = 3;
-constexpr uint8_t ListRows = 23; // rows 3..25, cleared before and after
-constexpr uint8_t PagingRow = 25;
 constexpr uint8_t PagingCentre = 39;
 constexpr int FieldWidth = 16;
-constexpr int EntriesPerPage = 110;     // 22 rows of 5 fields
+constexpr int FieldsPerRow = 5;
 constexpr uint8_t DirectoryAttr = 0x0F; // bright white on black
 constexpr uint8_t PagingAttr = 0x4F;    // bright white on red
 constexpr int16_t MissingDirTone = 432;
@@ -32,9 +31,21 @@ constexpr size_t FieldText = FieldWidth - 1;
 constexpr char MoreLine[] = " -- MORE -- Press space bar or click mouse ";
 constexpr char CloseLine[] = " Press space bar or click mouse ";
 
+uint8_t PagingRow()
+{
+    return ScreenRows;
+}
+
+int EntriesPerPage()
+{
+    return (PagingRow() - ListTop) * FieldsPerRow;
+}
+
+// Rows 3 to the last, cleared before and after the listing.
 void ClearListArea()
 {
-    FillRect(ListTop, 1, ListRows, CellsPerRow, NormalAttr, ' ');
+    FillRect(ListTop, 1, static_cast<uint8_t>(PagingRow() - ListTop + 1), CellsPerRow, NormalAttr,
+             ' ');
 }
 
 // Takes input events until the space bar or a click; every other event is dropped.
@@ -88,8 +99,8 @@ void ListDirectory()
     SetWritePos(ListTop, 1);
     int count = 0;
     while (found) {
-        if (++count > EntriesPerPage) {
-            PutCentred(PagingRow, PagingCentre, PagingAttr, MoreLine);
+        if (++count > EntriesPerPage()) {
+            PutCentred(PagingRow(), PagingCentre, PagingAttr, MoreLine);
             WaitForUser();
             ClearListArea();
             SetWritePos(ListTop, 1);
@@ -100,7 +111,7 @@ void ListDirectory()
         found = DosFindNext(&search);
     }
     DosFindClose(&search);
-    PutCentred(PagingRow, PagingCentre, PagingAttr, CloseLine);
+    PutCentred(PagingRow(), PagingCentre, PagingAttr, CloseLine);
     WaitForUser();
     ClearListArea();
     Redraw();

@@ -209,16 +209,16 @@ SaveOutcome SaveNamed(bool askName)
 void EraseText()
 {
     LineRec* first = FirstLineOfText();
-    LineRec* line = first != nullptr ? first->Next : nullptr;
+    LineRec* line = first->Next;
     while (line != nullptr) {
         LineRec* next = line->Next;
         FreeLine(line);
         line = next;
     }
     LineRec* fresh = NewLine(FirstLineLength);
-    if (fresh != nullptr && first != nullptr) {
+    if (fresh != nullptr) {
         FreeLine(first);
-    } else if (fresh == nullptr) {
+    } else {
         // No room even now (a large block in the scratch list): the old first line, emptied,
         // serves as the new text, since the text must always hold a line.
         fresh = first;

@@ -1,8 +1,7 @@
 #include "pc/audio_speaker.h"
 
 #if HAVE_SDL2
-#include "pc/sdl_loader.h"
-
+#include <SDL.h>
 #include <atomic>
 #include <cstdint>
 #include <fcntl.h>
@@ -68,13 +67,11 @@ bool SpeakerOpen()
     if (Audio != 0)
         return true;
     OpenTried = true;
-    if (!LoadSdl())
-        return false;
     // The program's own signal handling stays in force.
-    if (Sdl.WasInit(SDL_INIT_VIDEO) == 0)
-        Sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     return Quietly([] {
-        if (Sdl.InitSubSystem(SDL_INIT_AUDIO) != 0)
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
             return false;
         SDL_AudioSpec want{}, have{};
         want.freq = SampleRate;
@@ -82,14 +79,14 @@ bool SpeakerOpen()
         want.channels = 1;
         want.samples = BufferSamples;
         want.callback = FillAudio;
-        Audio = Sdl.OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        Audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
         if (Audio == 0) {
-            Sdl.QuitSubSystem(SDL_INIT_AUDIO);
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return false;
         }
         AudioRate = have.freq;
         PhaseStep.store(0, std::memory_order_relaxed);
-        Sdl.PauseAudioDevice(Audio, 0);
+        SDL_PauseAudioDevice(Audio, 0);
         return true;
     });
 }
@@ -99,9 +96,9 @@ void SpeakerClose()
     OpenTried = false;
     if (Audio == 0)
         return;
-    Sdl.CloseAudioDevice(Audio);
+    SDL_CloseAudioDevice(Audio);
     Audio = 0;
-    Sdl.QuitSubSystem(SDL_INIT_AUDIO);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool SpeakerToneOn(int hz)

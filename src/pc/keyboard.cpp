@@ -2,6 +2,7 @@
 
 #include "pc/clock.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -19,6 +20,7 @@ int BiosTail = 0; // next word to write
 
 std::mutex RoomMutex;
 std::condition_variable RoomSignal;
+std::atomic<bool> RoomWaitCancelled{false};
 
 } // namespace
 
@@ -54,12 +56,16 @@ void KeyboardInterrupt(uint8_t scan, uint16_t biosKey, uint8_t shiftFlags)
     RaiseInputInterrupt();
 }
 
-void WaitForInputRoom()
+bool WaitForInputRoom()
 {
+    if (RoomWaitCancelled.load())
+        return false;
     if (InputHasRoom == nullptr)
-        return;
+        return true;
     std::unique_lock<std::mutex> lock(RoomMutex);
-    RoomSignal.wait(lock, [] { return InputHasRoom == nullptr || InputHasRoom(); });
+    RoomSignal.wait(
+        lock, [] { return RoomWaitCancelled.load() || InputHasRoom == nullptr || InputHasRoom(); });
+    return !RoomWaitCancelled.load();
 }
 
 void InputRoomMade()
@@ -70,10 +76,26 @@ void InputRoomMade()
     RoomSignal.notify_all();
 }
 
+void CancelInputRoomWait()
+{
+    {
+        // Under the lock, so that a reader between its look and its sleep cannot miss it.
+        std::lock_guard<std::mutex> lock(RoomMutex);
+        RoomWaitCancelled = true;
+    }
+    RoomSignal.notify_all();
+}
+
+void ResumeInputRoomWait()
+{
+    RoomWaitCancelled = false;
+}
+
 void KeyboardReset()
 {
     BiosHead = BiosTail = 0;
     BiosShiftFlags = 0;
     KeyboardVector = nullptr;
     InputHasRoom = nullptr;
+    RoomWaitCancelled = false;
 }

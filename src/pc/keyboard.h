@@ -41,9 +41,14 @@ void KeyboardInterrupt(uint8_t scan, uint16_t biosKey, uint8_t shiftFlags);
 // InputHasRoom; the reader waits with WaitForInputRoom before it delivers the
 // next event, and the program calls InputRoomMade whenever it takes an event
 // out of its queues. Nothing typed is then lost to a full queue.
+// WaitForInputRoom returns false, at once and from then on, once the device has
+// called CancelInputRoomWait (it closes: the program takes no more events);
+// ResumeInputRoomWait (and KeyboardReset) lets it wait again.
 extern bool (*InputHasRoom)();
-void WaitForInputRoom();
+bool WaitForInputRoom();
 void InputRoomMade();
+void CancelInputRoomWait();
+void ResumeInputRoomWait();
 
 // Empties the BIOS buffer and forgets the vector (start of a run, tests).
 void KeyboardReset();

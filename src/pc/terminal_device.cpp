@@ -3,6 +3,7 @@
 #include "pc/audio_speaker.h"
 #include "pc/chargen.h"
 #include "pc/clock.h"
+#include "pc/console_font.h"
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
 #include "pc/paste.h"
@@ -41,8 +42,8 @@ constexpr int MainThreadGraceMs = 3000;
 
 // Switched on at bring-up, in this order; the mouse modes ask for press and release
 // reports, then any motion (1003, where the terminal lacks it 1002 stays), in SGR form.
-constexpr char EnterModes[] = "\x1b[?1049h" // the alternate screen
-                              "\x1b[?7l"    // no auto-wrap: the last column is safe
+constexpr char AltScreenOn[] = "\x1b[?1049h"; // the alternate screen (saves the cursor)
+constexpr char EnterModes[] = "\x1b[?7l"      // no auto-wrap: the last column is safe
                               "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h"
                               "\x1b[?2004h" // bracketed paste
                               "\x1b[>4;1m"  // modifyOtherKeys
@@ -56,6 +57,7 @@ constexpr char LeaveModes[] = "\x1b[>4m"
                               "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l"
                               "\x1b[0m\x1b[0 q\x1b[?25h"
                               "\x1b[?7h"
+                              "\x1b[r" // the output may have left a scroll region
                               "\x1b[?1049l";
 constexpr char DeviceQuery[] = "\x1b[c";
 
@@ -79,9 +81,32 @@ struct TerminalRec {
     TerminalDecoderRec Decoder;
     std::mutex WriteMutex; // output from the main thread, the reader and the watcher
     bool TearingDown = false;
+    bool DirectToFont = false; // a Linux virtual console: codes go out as U+F000 + code
 };
 
 TerminalRec Term;
+
+// On a Linux virtual console every code is written through the console's direct-to-font range,
+// so the cell shows the console font's own glyph: the one glyphin loaded there.
+char32_t DirectToFontTable[256];
+
+bool OnVirtualConsole(int fd)
+{
+    const char* console = std::getenv("SCRIVEL_CONSOLE");
+    if (console != nullptr && std::strcmp(console, "none") == 0)
+        return false;
+    const char* name = ttyname(fd);
+    return name != nullptr && IsVirtualConsoleName(name);
+}
+
+const char32_t* CharacterTable()
+{
+    if (!Term.DirectToFont)
+        return CharGenUnicode;
+    for (int code = 0; code < 256; ++code)
+        DirectToFontTable[code] = ConsoleDirectToFont + static_cast<char32_t>(code);
+    return DirectToFontTable;
+}
 
 // Shared with the signal handlers.
 volatile sig_atomic_t RawTaken = 0;  // the terminal is in our modes
@@ -142,13 +167,36 @@ void RestoreTerminalNow()
     RawTaken = 0;
 }
 
-void TakeTerminalNow()
+// Raw mode and our modes in one write; altScreen false where the alternate screen is still on
+// (a second switch would save the cursor again, and the shell's would be lost); query asks
+// whether the terminal speaks the kitty keyboard protocol.
+void TakeTerminalNow(bool altScreen = true, bool query = false)
 {
     tcsetattr(Term.InFd, TCSANOW, &Term.RawMode);
-    WriteAllRaw(Term.OutFd, EnterModes, sizeof EnterModes - 1);
+    char modes[sizeof AltScreenOn + sizeof EnterModes + sizeof KittyPush + sizeof KittyQuery];
+    size_t n = 0;
+    auto add = [&](const char* text, size_t len) {
+        std::memcpy(modes + n, text, len);
+        n += len;
+    };
+    if (altScreen)
+        add(AltScreenOn, sizeof AltScreenOn - 1);
+    add(EnterModes, sizeof EnterModes - 1);
     if (KittyOn)
-        WriteAllRaw(Term.OutFd, KittyPush, sizeof KittyPush - 1);
+        add(KittyPush, sizeof KittyPush - 1);
+    if (query)
+        add(KittyQuery, sizeof KittyQuery - 1);
+    WriteAllRaw(Term.OutFd, modes, n);
     RawTaken = 1;
+}
+
+void InstallHandler(int sig, void (*handler)(int), struct sigaction* old, int flags = 0)
+{
+    struct sigaction sa {};
+    sa.sa_handler = handler;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = flags;
+    sigaction(sig, &sa, old);
 }
 
 void OnEndSignal(int sig)
@@ -173,22 +221,26 @@ void OnCrashSignal(int sig)
 
 void OnStopSignal(int)
 {
-    int saved = errno;
-    bool wasRaw = RawTaken;
+    PipeByte('Z');
+}
+
+// On the watcher: SIGTSTP from outside. The terminal is given back between two frames, never
+// in the middle of one, then the process stops.
+void StopForShell()
+{
+    std::lock_guard<std::mutex> lock(Term.WriteMutex);
+    if (RawTaken == 0)
+        return;
     RestoreTerminalNow();
-    RawTaken = wasRaw ? 2 : 0; // 2: to be taken again on SIGCONT
+    RawTaken = 2; // to be taken again
     signal(SIGTSTP, SIG_DFL);
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &set, nullptr);
     raise(SIGTSTP);
-    // Continued: SIGCONT's handler has asked the watcher to take the terminal again.
-    struct sigaction sa {};
-    sa.sa_handler = OnStopSignal;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGTSTP, &sa, nullptr);
-    errno = saved;
+    InstallHandler(SIGTSTP, OnStopSignal, nullptr);
+    // Continued, or never stopped: the kernel drops the stop of an orphaned process group
+    // (no shell to continue it). Either way we run again, so the terminal is ours again.
+    TakeTerminalNow();
+    RepaintPending = true;
+    RaiseInputInterrupt();
 }
 
 void OnContSignal(int)
@@ -199,15 +251,6 @@ void OnContSignal(int)
 void OnResizeSignal(int)
 {
     PipeByte('W');
-}
-
-void InstallHandler(int sig, void (*handler)(int), struct sigaction* old, int flags = 0)
-{
-    struct sigaction sa {};
-    sa.sa_handler = handler;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = flags;
-    sigaction(sig, &sa, old);
 }
 
 void InstallSignals()
@@ -261,10 +304,15 @@ int TerminalColors()
     const char* noColor = std::getenv("NO_COLOR");
     if (noColor != nullptr && *noColor != 0)
         return 0;
-    int colors = TerminfoColors(Term.OutFd);
     const char* colorTerm = std::getenv("COLORTERM");
-    if (colorTerm != nullptr && *colorTerm != 0 && colors < 16)
-        colors = 16;
+    if (colorTerm != nullptr && *colorTerm != 0)
+        return 16;
+    // A name that says 256 colours spares reading the terminfo database at start-up.
+    const char* term = std::getenv("TERM");
+    size_t len = term != nullptr ? std::strlen(term) : 0;
+    if (len > 9 && std::strcmp(term + len - 9, "-256color") == 0)
+        return 16;
+    int colors = TerminfoColors(Term.OutFd);
     if (colors >= 16)
         return 16;
     if (colors >= 8)
@@ -279,14 +327,12 @@ void DeliverEvents(std::vector<TerminalEvent>* events)
             return;
         switch (e.Kind) {
         case TerminalEventKind::Key:
-            WaitForInputRoom();
-            if (ReaderStop.load())
+            if (!WaitForInputRoom() || ReaderStop.load())
                 return;
             KeyboardInterrupt(e.Scan, e.BiosKey, e.Shift);
             break;
         case TerminalEventKind::Mouse:
-            WaitForInputRoom();
-            if (ReaderStop.load())
+            if (!WaitForInputRoom() || ReaderStop.load())
                 return;
             MouseInterrupt(e.MouseCol * 8, e.MouseRow * 8, e.MouseButtons);
             break;
@@ -351,15 +397,18 @@ void WatcherLoop()
             continue;
         if (n <= 0 || c == 'Q')
             return;
-        if (c == 'W') {
+        if (c == 'Z') {
+            StopForShell();
+        } else if (c == 'W') {
             ResizePending = true;
             RaiseInputInterrupt();
         } else if (c == 'C') {
             {
                 std::lock_guard<std::mutex> lock(Term.WriteMutex);
-                // Whoever stopped us, the shell may have changed the modes meanwhile.
+                // Whoever stopped us (SIGSTOP too), the shell may have changed the modes
+                // meanwhile; the alternate screen is still on unless we left it.
                 if (RawTaken != 0)
-                    TakeTerminalNow();
+                    TakeTerminalNow(RawTaken == 2);
             }
             RepaintPending = true;
             RaiseInputInterrupt();
@@ -461,7 +510,8 @@ bool TerminalOpen()
     int colors = TerminalColors();
     bool utf8 = LocaleIsUtf8();
     CharGenRefresh();
-    BuildTerminalLook(&Term.Look, colors, utf8, CharGenUnicode);
+    Term.DirectToFont = utf8 && OnVirtualConsole(Term.OutFd);
+    BuildTerminalLook(&Term.Look, colors, utf8, CharacterTable());
     ResetTerminalDecoder(&Term.Decoder, utf8);
     ForgetShownScreen(&Term.Shown);
     VideoReset(colors == 0 ? 7 : 3, static_cast<uint8_t>(rows));
@@ -488,13 +538,13 @@ bool TerminalOpen()
     }
     KittyOn = 0;
     ReaderStop = false;
+    ResumeInputRoomWait();
     ResizePending = false;
     RepaintPending = false;
     InstallSignals();
     {
         std::lock_guard<std::mutex> lock(Term.WriteMutex);
-        TakeTerminalNow();
-        WriteAllRaw(Term.OutFd, KittyQuery, sizeof KittyQuery - 1);
+        TakeTerminalNow(true, true);
     }
     Term.Opened = true;
     Term.Reader = std::thread(ReaderLoop);
@@ -523,8 +573,7 @@ void TerminalClose()
     ReaderStop = true;
     char stop = 'Q';
     ssize_t ignored = write(Term.StopPipe[1], &stop, 1);
-    InputHasRoom = nullptr;
-    InputRoomMade();
+    CancelInputRoomWait();
     if (Term.Reader.joinable())
         Term.Reader.join();
     PipeByte('Q');
@@ -566,7 +615,7 @@ void TerminalPresent()
         ForgetShownScreen(&Term.Shown);
     // A font loaded by glyphin meanwhile brings its own characters: show them at once.
     if (CharGenRefresh()) {
-        BuildTerminalLook(&Term.Look, Term.Look.Colors, Term.Look.Utf8, CharGenUnicode);
+        BuildTerminalLook(&Term.Look, Term.Look.Colors, Term.Look.Utf8, CharacterTable());
         ForgetShownScreen(&Term.Shown);
     }
     TerminalFrameRec& f = Term.Frame;

@@ -104,15 +104,54 @@ void SetLook(TerminalShownRec* s, const Look& l, std::string* out)
     s->Reverse = l.Reverse;
 }
 
+int Digits(int n)
+{
+    return n < 10 ? 1 : n < 100 ? 2 : 3;
+}
+
+// CSI n final, the count left out where it is 1.
+void AppendCsi(std::string* out, int n, char final)
+{
+    out->append("\x1b[");
+    if (n != 1)
+        AppendNumber(out, n);
+    out->push_back(final);
+}
+
+// The cursor's way to row, col in the fewest bytes: CR, BS, a relative move, CHA, VPA or
+// CUP. Relative moves up and down stop at the scroll region's margins, so they are taken
+// only where both rows lie inside it.
 void MoveTo(TerminalShownRec* s, int row, int col, std::string* out)
 {
     if (s->CursorRow == row && s->CursorCol == col)
         return;
-    out->append("\x1b[");
-    if (s->CursorRow == row && s->CursorCol >= 0) {
-        AppendNumber(out, col + 1);
-        out->push_back('G');
+    bool known = s->CursorRow >= 0 && s->CursorCol >= 0;
+    if (known && s->CursorRow == row) {
+        int from = s->CursorCol;
+        if (col == 0) {
+            out->push_back('\r');
+        } else if (col == from - 1) {
+            out->push_back('\b');
+        } else {
+            int n = col > from ? col - from : from - col;
+            int relative = 3 + (n == 1 ? 0 : Digits(n));
+            if (relative <= 3 + Digits(col + 1))
+                AppendCsi(out, n, col > from ? 'C' : 'D');
+            else
+                AppendCsi(out, col + 1, 'G');
+        }
+    } else if (known && s->CursorCol == col) {
+        int from = s->CursorRow;
+        int n = row > from ? row - from : from - row;
+        bool inRegion = s->ScrollBottom < 0 || (from >= s->ScrollTop && from <= s->ScrollBottom &&
+                                                row >= s->ScrollTop && row <= s->ScrollBottom);
+        int relative = 3 + (n == 1 ? 0 : Digits(n));
+        if (inRegion && relative <= 3 + Digits(row + 1))
+            AppendCsi(out, n, row > from ? 'B' : 'A');
+        else
+            AppendCsi(out, row + 1, 'd');
     } else {
+        out->append("\x1b[");
         if (row != 0 || col != 0)
             AppendNumber(out, row + 1);
         if (col != 0) {
@@ -137,7 +176,8 @@ uint16_t Unlike(uint16_t cell)
 }
 
 // Rows that moved up (shift > 0) or down by a few rows: scroll them in the terminal.
-void ScrollMovedRows(TerminalShownRec* s, const TerminalFrameRec& f, int rows, std::string* out)
+void ScrollMovedRows(TerminalShownRec* s, const TerminalFrameRec& f, const TerminalLookRec& look,
+                     int rows, int termCols, std::string* out)
 {
     int bestLen = 0, bestTop = 0, bestShift = 0;
     for (int shift = -MaxScrollShift; shift <= MaxScrollShift; ++shift) {
@@ -169,21 +209,33 @@ void ScrollMovedRows(TerminalShownRec* s, const TerminalFrameRec& f, int rows, s
     int top = bestShift > 0 ? bestTop : bestTop + bestShift;
     int bottom = bestShift > 0 ? bestTop + bestLen - 1 + bestShift : bestTop + bestLen - 1;
     int n = bestShift > 0 ? bestShift : -bestShift;
-    // Scrolled-in rows take the background in force: make it the default, they are
-    // painted afresh below anyway.
-    Look plain{-2, -2, 0, 0, 0, false};
-    SetLook(s, plain, out);
-    out->append("\x1b[");
-    AppendNumber(out, top + 1);
-    out->push_back(';');
-    AppendNumber(out, bottom + 1);
-    out->push_back('r');
-    out->append("\x1b[");
-    if (n > 1)
-        AppendNumber(out, n);
-    out->push_back(bestShift > 0 ? 'S' : 'T');
-    out->append("\x1b[r");
-    s->CursorRow = s->CursorCol = -1; // DECSTBM homes the cursor
+    // Scrolled-in rows take the background in force: that of the new rows' last cell, so
+    // that their blanks need not be written; where that look is more than a background
+    // (reverse, underline), or on a wider terminal, the terminal's default, and the rows
+    // are painted afresh.
+    int firstNew = bestShift > 0 ? bottom - n + 1 : top;
+    uint16_t fill =
+        static_cast<uint16_t>((f.Cells[firstNew * VideoCols + VideoCols - 1] & 0xFF00) | ' ');
+    Look fillLook = LookOf(static_cast<uint8_t>(fill >> 8), f.Mono, look.Colors);
+    // On a wider terminal the columns past 80 scroll too and must stay in the default.
+    bool fillKnown = !fillLook.Reverse && !fillLook.Underline && termCols == VideoCols;
+    if (fillKnown) {
+        SetLook(s, fillLook, out);
+    } else {
+        Look plain{-2, -2, 0, 0, 0, false};
+        SetLook(s, plain, out);
+    }
+    if (s->ScrollTop != top || s->ScrollBottom != bottom) {
+        out->append("\x1b[");
+        AppendNumber(out, top + 1);
+        out->push_back(';');
+        AppendNumber(out, bottom + 1);
+        out->push_back('r');
+        s->ScrollTop = top;
+        s->ScrollBottom = bottom;
+        s->CursorRow = s->CursorCol = 0; // DECSTBM homes the cursor
+    }
+    AppendCsi(out, n, bestShift > 0 ? 'S' : 'T');
     uint16_t moved[VideoMaxRows * VideoCols];
     bool known[VideoMaxRows];
     for (int r = top; r <= bottom; ++r) {
@@ -192,7 +244,9 @@ void ScrollMovedRows(TerminalShownRec* s, const TerminalFrameRec& f, int rows, s
             std::memcpy(&moved[r * VideoCols], &s->Cells[from * VideoCols], VideoCols * 2);
             known[r] = s->RowKnown[from];
         } else {
-            known[r] = false;
+            known[r] = fillKnown;
+            for (int c = 0; c < VideoCols; ++c)
+                moved[r * VideoCols + c] = fill;
         }
     }
     for (int r = top; r <= bottom; ++r) {
@@ -220,6 +274,13 @@ void ShiftRow(TerminalShownRec* s, const TerminalFrameRec& f, int r, int termCol
     }
     if (!inserted && !deleted)
         return;
+    if (s->ScrollBottom >= 0 && (r < s->ScrollTop || r > s->ScrollBottom)) {
+        // Terminals ignore ICH and DCH outside the scroll region.
+        out->append("\x1b[r");
+        s->ScrollTop = 0;
+        s->ScrollBottom = -1;
+        s->CursorRow = s->CursorCol = 0;
+    }
     MoveTo(s, r, a, out);
     if (inserted) {
         out->append("\x1b[@");
@@ -363,6 +424,8 @@ void ForgetShownScreen(TerminalShownRec* shown)
     shown->Shape = -1;
     shown->Fg = shown->Bg = -1;
     shown->Bold = shown->Underline = shown->Reverse = -1;
+    shown->ScrollTop = -1;
+    shown->ScrollBottom = -1;
 }
 
 TerminalCursorShape CursorShapeOf(uint8_t firstLine, uint8_t lastLine, bool mono)
@@ -380,6 +443,10 @@ void RenderTerminalFrame(TerminalShownRec* s, const TerminalFrameRec& f,
     int rows = f.Rows < termRows ? f.Rows : termRows;
     int cols = termCols < VideoCols ? termCols : VideoCols;
     if (!s->Cleared) {
+        if (s->ScrollTop != 0 || s->ScrollBottom != -1)
+            out->append("\x1b[r");
+        s->ScrollTop = 0;
+        s->ScrollBottom = -1;
         out->append("\x1b[0m\x1b[2J");
         s->Fg = s->Bg = -2;
         s->Bold = s->Underline = s->Reverse = 0;
@@ -388,7 +455,7 @@ void RenderTerminalFrame(TerminalShownRec* s, const TerminalFrameRec& f,
         s->Cleared = true;
     }
     if (rows == f.Rows && cols == VideoCols)
-        ScrollMovedRows(s, f, rows, out);
+        ScrollMovedRows(s, f, look, rows, termCols, out);
     for (int r = 0; r < rows; ++r) {
         if (std::memcmp(&f.Cells[r * VideoCols], &s->Cells[r * VideoCols], VideoCols * 2) == 0 &&
             s->RowKnown[r])

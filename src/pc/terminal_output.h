@@ -7,6 +7,10 @@
 // - A TerminalShownRec describes what the terminal shows; after ForgetShownScreen (start,
 //   resize, return from a stop) the next frame clears the terminal and paints everything.
 // - RenderTerminalFrame only appends bytes; the caller writes them in one go.
+// - A scroll region stays set between frames (a run of scrolls sets it once): whoever hands
+//   the terminal back resets it (CSI r) and forgets the shown screen.
+// - Erased and scrolled-in cells take the background in force, as xterm, tmux and the
+//   Linux console do (bce).
 
 #include "pc/video.h"
 
@@ -42,10 +46,15 @@ struct TerminalShownRec {
     int Shape;                    // a TerminalCursorShape, -1 unknown
     int Fg, Bg;                   // SGR colour in force: 0..15, -2 the default, -1 unknown
     int Bold, Underline, Reverse; // 0 or 1, -1 unknown
+    int ScrollTop;                // 0-based scroll region in force; -1 unknown
+    int ScrollBottom;             // 0-based last row of the region; -1 the whole screen
 };
 
 // The character table for code page 437: UTF-8 when the locale has it, else stand-ins
 // (ASCII look-alikes for lines and blocks, '?' for the rest). Code 0 and 255 show blank.
+// The Linux console's direct-to-font range: U+F000 + code shows the console font's glyph code.
+constexpr char32_t ConsoleDirectToFont = 0xF000;
+
 // table: the Unicode character of each code (the character generator's table, which a loaded
 // font may bring); null: code page 437. Characters that would act as control codes show a
 // stand-in instead.

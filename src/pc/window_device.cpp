@@ -6,10 +6,10 @@
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
 #include "pc/png_writer.h"
-#include "pc/sdl_loader.h"
 #include "pc/video.h"
 #include "pc/window_keys.h"
 
+#include <SDL.h>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -189,11 +189,11 @@ void KeyEvent(const SDL_KeyboardEvent& e)
 void MouseReport(int px, int py, uint32_t state)
 {
     int w = 0, h = 0;
-    Sdl.GetRendererOutputSize(Renderer, &w, &h);
+    SDL_GetRendererOutputSize(Renderer, &w, &h);
     float sx = 1, sy = 1;
-    Sdl.RenderGetScale(Renderer, &sx, &sy);
+    SDL_RenderGetScale(Renderer, &sx, &sy);
     SDL_Rect view;
-    Sdl.RenderGetViewport(Renderer, &view);
+    SDL_RenderGetViewport(Renderer, &view);
     // Logical pixel, then 1/8 cell: 8 per 8 pixels across, 8 per 16 pixels down.
     int lx = static_cast<int>(px / sx) - view.x;
     int ly = static_cast<int>(py / sy) - view.y;
@@ -213,7 +213,7 @@ void PumpEvents(int waitMs)
     for (;;) {
         if (InputHasRoom != nullptr && !InputHasRoom())
             return;
-        int got = first && waitMs != 0 ? Sdl.WaitEventTimeout(&e, waitMs) : Sdl.PollEvent(&e);
+        int got = first && waitMs != 0 ? SDL_WaitEventTimeout(&e, waitMs) : SDL_PollEvent(&e);
         first = false;
         if (!got)
             return;
@@ -224,7 +224,7 @@ void PumpEvents(int waitMs)
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             int x, y;
-            uint32_t state = Sdl.GetMouseState(&x, &y);
+            uint32_t state = SDL_GetMouseState(&x, &y);
             MouseReport(e.button.x, e.button.y, state);
             break;
         }
@@ -341,30 +341,29 @@ bool WindowOpen()
     bool display = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
     if (!display && driver == nullptr)
         return false;
-    // Without SDL2 on this machine there is no window.
-    if (!LoadSdl() || Sdl.Init(SDL_INIT_VIDEO) != 0)
+    if (SDL_Init(SDL_INIT_VIDEO) != 0)
         return false;
     const char* rowsSetting = std::getenv("SCRIVEL_ROWS");
     int rows = rowsSetting != nullptr ? std::atoi(rowsSetting) : 25;
     if (rows < 14 || rows > VideoMaxRows)
         rows = 25;
-    Window = Sdl.CreateWindow("scrivel", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+    Window = SDL_CreateWindow("scrivel", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                               FrameWidth * 2, rows * CellHeight * 2, SDL_WINDOW_RESIZABLE);
     if (Window == nullptr) {
-        Sdl.Quit();
+        SDL_Quit();
         return false;
     }
-    Renderer = Sdl.CreateRenderer(Window, -1, 0);
+    Renderer = SDL_CreateRenderer(Window, -1, 0);
     if (Renderer == nullptr)
-        Renderer = Sdl.CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
+        Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
     if (Renderer == nullptr) {
-        Sdl.DestroyWindow(Window);
-        Sdl.Quit();
+        SDL_DestroyWindow(Window);
+        SDL_Quit();
         return false;
     }
-    Sdl.RenderSetLogicalSize(Renderer, FrameWidth, rows * CellHeight);
-    Sdl.RenderSetIntegerScale(Renderer, SDL_TRUE);
-    Texture = Sdl.CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+    SDL_RenderSetLogicalSize(Renderer, FrameWidth, rows * CellHeight);
+    SDL_RenderSetIntegerScale(Renderer, SDL_TRUE);
+    Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                 FrameWidth, rows * CellHeight);
     FrameStale = true;
     UseVirtualClock(false);
@@ -380,13 +379,13 @@ void WindowClose()
     if (Window == nullptr)
         return;
     SquareWaveSpeaker.Close();
-    Sdl.DestroyTexture(Texture);
-    Sdl.DestroyRenderer(Renderer);
-    Sdl.DestroyWindow(Window);
+    SDL_DestroyTexture(Texture);
+    SDL_DestroyRenderer(Renderer);
+    SDL_DestroyWindow(Window);
     Texture = nullptr;
     Renderer = nullptr;
     Window = nullptr;
-    Sdl.Quit();
+    SDL_Quit();
 }
 
 void WindowPresent()
@@ -399,10 +398,10 @@ void WindowPresent()
         return;
     }
     DrawFrame();
-    Sdl.UpdateTexture(Texture, nullptr, Frame.data(), FrameWidth * 4);
-    Sdl.RenderClear(Renderer);
-    Sdl.RenderCopy(Renderer, Texture, nullptr, nullptr);
-    Sdl.RenderPresent(Renderer);
+    SDL_UpdateTexture(Texture, nullptr, Frame.data(), FrameWidth * 4);
+    SDL_RenderClear(Renderer);
+    SDL_RenderCopy(Renderer, Texture, nullptr, nullptr);
+    SDL_RenderPresent(Renderer);
     PumpEvents(0);
 }
 

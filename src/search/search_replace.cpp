@@ -124,6 +124,32 @@ int16_t ScanLineBackward(LineRec* line, int from)
     return 0;
 }
 
+// Both searches: line by line from (line, col) to the last line, or to the first when backward.
+bool SearchLines(LineRec*& line, int16_t& col, int32_t& lines, bool backward)
+{
+    if (!PreparePattern())
+        return false;
+    LineRec* l = line;
+    int from = col;
+    int32_t moved = 0;
+    for (;;) {
+        int16_t pos = backward ? ScanLineBackward(l, from) : ScanLineForward(l, from);
+        if (pos != 0) {
+            line = l;
+            col = pos;
+            lines += moved;
+            return true;
+        }
+        // Keys typed meanwhile go into the key queue, where they wait for the editor.
+        (void)PollInput();
+        l = backward ? l->Prev : l->Next;
+        if (l == nullptr)
+            return false;
+        moved += backward ? -1 : 1;
+        from = backward ? MaxLineLength : 1;
+    }
+}
+
 // Puts the hardware cursor and the mouse pointer on the first character of the match.
 void PointAtMatch()
 {
@@ -270,51 +296,12 @@ void ReplaceLoop(bool atCursor)
 
 bool SearchForward(LineRec*& line, int16_t& col, int32_t& lines)
 {
-    if (!PreparePattern())
-        return false;
-    LineRec* l = line;
-    int from = col;
-    int32_t moved = 0;
-    for (;;) {
-        int16_t pos = ScanLineForward(l, from);
-        if (pos != 0) {
-            line = l;
-            col = pos;
-            lines += moved;
-            return true;
-        }
-        // Keys typed meanwhile go into the key queue, where they wait for the editor.
-        (void)PollInput();
-        l = l->Next;
-        if (l == nullptr)
-            return false;
-        ++moved;
-        from = 1;
-    }
+    return SearchLines(line, col, lines, false);
 }
 
 bool SearchBackward(LineRec*& line, int16_t& col, int32_t& lines)
 {
-    if (!PreparePattern())
-        return false;
-    LineRec* l = line;
-    int from = col;
-    int32_t moved = 0;
-    for (;;) {
-        int16_t pos = ScanLineBackward(l, from);
-        if (pos != 0) {
-            line = l;
-            col = pos;
-            lines += moved;
-            return true;
-        }
-        (void)PollInput();
-        l = l->Prev;
-        if (l == nullptr)
-            return false;
-        --moved;
-        from = MaxLineLength;
-    }
+    return SearchLines(line, col, lines, true);
 }
 
 bool IsWholeWord(LineRec* line, int16_t col)

@@ -27,7 +27,7 @@ void RepeatSearch();   // ^L
 void FindNext(bool atCursor, bool redraw);
 void ReplaceLoop(bool atCursor);
 // From (line, col) on: true with line, col set to the match and lines advanced by the number
-// of lines moved (negative backward). False leaves the arguments undefined.
+// of lines moved (negative backward). False leaves the arguments as they were.
 [[nodiscard]] bool SearchForward(LineRec*& line, int16_t& col, int32_t& lines);
 [[nodiscard]] bool SearchBackward(LineRec*& line, int16_t& col, int32_t& lines);
 // The whole-word test for a match of SearchLen characters at col of line.

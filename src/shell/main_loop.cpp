@@ -8,12 +8,14 @@
 #include "pc/clock.h"
 #include "pc/device.h"
 #include "pc/heap.h"
+#include "pc/paste.h"
 #include "pc/program.h"
 #include "pc/standard_devices.h"
 #include "screen/video_init.h"
 #include "screen/video_output.h"
 #include "shell/editor_state.h"
 #include "shell/key_queue.h"
+#include "text/paste_text.h"
 
 #include <cstdlib>
 #include <string>
@@ -22,6 +24,21 @@ namespace {
 
 // Rows the input library confines the mouse to when the BIOS cannot tell.
 constexpr uint8_t StandardRows = 25;
+// Pasted codes taken per pass: a long paste goes in over many short passes.
+constexpr size_t PasteRun = 4096;
+
+// Pasted text goes into the text before the keys that wait in the event queues (they were
+// typed after it); keys already in KeyQueue go first. With a menu open or a prompt being read
+// the paste waits. When memory runs out the rest of what waits is dropped: one tone, not one
+// for every run.
+bool PasteStep()
+{
+    if (MenuActive || PromptActive || KeyHead != KeyTail || PasteAvailable() == 0)
+        return false;
+    if (!PasteIntoText(PasteTake(PasteRun)))
+        (void)PasteTake(PasteAvailable());
+    return true;
+}
 
 // The heap budget of the run: SCRIVEL_HEAP (bytes) when it names a positive number, so that a
 // test can run the program at its memory limit; otherwise the standard budget.
@@ -80,6 +97,8 @@ void MainLoopPass()
     // Sampled before the queues are looked at, so that input arriving from here on ends the
     // halt below at once.
     uint32_t stamp = InputInterruptStamp();
+    if (PasteStep())
+        return;
     bool eventWaited = InputPending();
     if (PollInput()) {
         if (MenuActive)

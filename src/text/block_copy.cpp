@@ -82,15 +82,6 @@ void AppendScratch(LineRec* line)
     ScratchLast = line;
 }
 
-// Links line into the text after above, which has a next line.
-void LinkAfter(LineRec* above, LineRec* line)
-{
-    line->Prev = above;
-    line->Next = above->Next;
-    above->Next->Prev = line;
-    above->Next = line;
-}
-
 BlockWalk WalkBlock()
 {
     BlockWalk walk = {false, false, false};

@@ -98,17 +98,6 @@ void StepCursorDown()
         ++CurRow;
 }
 
-void LinkAfter(LineRec* line, LineRec* added)
-{
-    added->Prev = line;
-    added->Next = line->Next;
-    if (line->Next != nullptr)
-        line->Next->Prev = added;
-    line->Next = added;
-    if (line == ScratchLast)
-        ScratchLast = added;
-}
-
 } // namespace
 
 void TypeChar(uint8_t ch)
@@ -379,6 +368,17 @@ int16_t PrevWordStart()
     while (p > 0 && IsWordAt(CurLine, p))
         --p;
     return static_cast<int16_t>(p + 1);
+}
+
+void LinkAfter(LineRec* line, LineRec* added)
+{
+    added->Prev = line;
+    added->Next = line->Next;
+    if (line->Next != nullptr)
+        line->Next->Prev = added;
+    line->Next = added;
+    if (line == ScratchLast)
+        ScratchLast = added;
 }
 
 void SplitLine(LineRec* line, int16_t col)

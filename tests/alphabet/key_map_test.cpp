@@ -98,9 +98,10 @@ const std::vector<MapCase> MapCases = {
      {{'a', 224, 'A'}, {'b', 225, 'A'}}},
     {"no final line end", Head + "a 224\r\nb 225", true, {{'a', 224, 'A'}, {'b', 225, 'A'}}},
     {"CR-only line ends", "SCRIVEL.MAP\ra 224\rb 225\r", true, {{'a', 224, 'A'}, {'b', 225, 'A'}}},
-    // Quirk: a lone LF is no line end, so a file with Unix line ends has a wrong first line.
-    {"LF-only line ends", "SCRIVEL.MAP\na 224\n", false, {{'a', 'a', 'A'}}},
-    {"LF inside a line", Head + "a 224\n b 225\r\n", true, {{'a', 224, 'A'}, {'b', 'b', 'A'}}},
+    // A key map written on Linux, with LF line ends, reads as one from a DOS disk.
+    {"LF-only line ends", "SCRIVEL.MAP\na 224\n", true, {{'a', 224, 'A'}}},
+    {"LF and CR LF mixed", Head + "a 224\nb 225\r\n", true, {{'a', 224, 'A'}, {'b', 225, 'A'}}},
+    {"LF CR is two line ends", Head + "a 224\n\rb 225\n", true, {{'a', 224, 'A'}, {'b', 225, 'A'}}},
     {"Ctrl-Z at a line start ends the file",
      Head + "a 224\r\n\x1a"
             "b 225\r\n",

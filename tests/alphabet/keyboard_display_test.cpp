@@ -55,11 +55,6 @@ bool RowInAttr(int row, uint8_t attr)
     return true;
 }
 
-std::string Trimmed(const std::string& text)
-{
-    return text.substr(0, text.find_last_not_of(' ') + 1);
-}
-
 // The text of a window row as the screen shows it, and of a line (no trailing blanks).
 std::string ShownText(int screenRow)
 {

@@ -2,6 +2,7 @@
 #include "display/screen_view.h"
 #include "input/event_queue.h"
 #include "pc/headless_device.h"
+#include "pc/paste.h"
 #include "pc/video.h"
 #include "shell/editor_state.h"
 #include "shell/key_queue.h"
@@ -140,6 +141,18 @@ TEST_F(PromptLineTest, TypeAheadInTheKeyQueueIsTakenAsInput)
     std::string answer;
     ReadPromptLine(answer);
     EXPECT_EQ(answer, "123");
+}
+
+TEST_F(PromptLineTest, APasteGoesIntoTheAnswerWithoutEndingIt)
+{
+    ShowPrompt("Save to file: ");
+    PasteAppend("notes\r\x1B.txt\r", true);
+    HeadlessType("!\r");
+    std::string answer;
+    ReadPromptLine(answer);
+    EXPECT_EQ(answer, "notes.txt!");
+    EXPECT_EQ(TextLine(1), "") << "nothing of the paste reaches the text";
+    EXPECT_EQ(PasteAvailable(), 0u);
 }
 
 TEST_F(PromptLineTest, AnswersEndAtColumn79)

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/signalfd.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -62,14 +63,8 @@ void Answer(PtyRunRec* run)
     }
 }
 
-void CheckChild(PtyRunRec* run)
+void NoteStatus(PtyRunRec* run, int status)
 {
-    if (run->Exited || run->Pid < 0)
-        return;
-    int status = 0;
-    pid_t p = waitpid(run->Pid, &status, WNOHANG | WUNTRACED | WCONTINUED);
-    if (p != run->Pid)
-        return;
     if (WIFSTOPPED(status)) {
         run->Stopped = true;
     } else if (WIFCONTINUED(status)) {
@@ -78,6 +73,21 @@ void CheckChild(PtyRunRec* run)
         run->Exited = true;
         run->Status = status;
     }
+}
+
+void CheckChild(PtyRunRec* run)
+{
+    if (run->Exited || run->Pid < 0)
+        return;
+    int status = 0;
+    if (run->JobParent > 0) {
+        while (!run->Exited && read(run->JobStatus, &status, sizeof status) == sizeof status)
+            NoteStatus(run, status);
+        return;
+    }
+    pid_t p = waitpid(run->Pid, &status, WNOHANG | WUNTRACED | WCONTINUED);
+    if (p == run->Pid)
+        NoteStatus(run, status);
 }
 
 void AppendUtf8(std::string* out, char32_t c)
@@ -103,10 +113,16 @@ int ColorIndex(const VTermColor& c, bool fg)
     return -3;
 }
 
-} // namespace
+// The pty, the emulator and the program's environment; the program is not started yet.
+struct PtyLaunchRec {
+    std::vector<std::string> Vars;
+    std::vector<char*> Envp;
+    std::string Path;
+    char* Argv[2];
+};
 
-bool PtyStart(PtyRunRec* run, const std::string& program, int rows, int cols,
-              const std::vector<std::string>& env)
+bool OpenPty(PtyRunRec* run, PtyLaunchRec* launch, const std::string& program, int rows, int cols,
+             const std::vector<std::string>& env)
 {
     *run = PtyRunRec{};
     run->Rows = rows;
@@ -131,7 +147,6 @@ bool PtyStart(PtyRunRec* run, const std::string& program, int rows, int cols,
     vterm_screen_enable_altscreen(run->Screen, 1);
     vterm_screen_reset(run->Screen, 1);
 
-    std::vector<std::string> vars;
     const char* drop[] = {
         "TERM=",      "LANG=",           "LC_ALL=",         "LC_CTYPE=", "NO_COLOR=",
         "COLORTERM=", "SCRIVEL_DEVICE=", "SCRIVEL_ESC_MS=", "TMUX="};
@@ -140,44 +155,185 @@ bool PtyStart(PtyRunRec* run, const std::string& program, int rows, int cols,
         for (const char* d : drop)
             keep = keep && std::strncmp(*e, d, std::strlen(d)) != 0;
         if (keep)
-            vars.push_back(*e);
+            launch->Vars.push_back(*e);
     }
-    vars.push_back("TERM=xterm-256color");
-    vars.push_back("LANG=C.UTF-8");
+    launch->Vars.push_back("TERM=xterm-256color");
+    launch->Vars.push_back("LANG=C.UTF-8");
     for (const std::string& v : env)
-        vars.push_back(v);
-    std::vector<char*> envp;
-    for (std::string& v : vars)
-        envp.push_back(v.data());
-    envp.push_back(nullptr);
-    std::string path = program;
-    char* argv[] = {path.data(), nullptr};
-
+        launch->Vars.push_back(v);
+    for (std::string& v : launch->Vars)
+        launch->Envp.push_back(v.data());
+    launch->Envp.push_back(nullptr);
+    launch->Path = program;
+    launch->Argv[0] = launch->Path.data();
+    launch->Argv[1] = nullptr;
     run->SttyAtStart = PtyStty(run);
+    return true;
+}
+
+// In a new session's child: the pty becomes the controlling terminal and standard I/O.
+int TakePty(const std::string& slaveName)
+{
+    setsid();
+    int fd = open(slaveName.c_str(), O_RDWR);
+    if (fd < 0)
+        _exit(126);
+    ioctl(fd, TIOCSCTTY, 0);
+    return fd;
+}
+
+void ExecProgram(int fd, PtyLaunchRec* launch)
+{
+    dup2(fd, 0);
+    dup2(fd, 1);
+    dup2(fd, 2);
+    if (fd > 2)
+        close(fd);
+    signal(SIGPIPE, SIG_DFL);
+    execve(launch->Path.c_str(), launch->Argv, launch->Envp.data());
+    _exit(127);
+}
+
+// The job-control parent: starts the program as the foreground job, passes on its waitpid
+// statuses, takes the terminal back while it is stopped and runs `fg` when asked.
+[[noreturn]] void RunJobParent(PtyRunRec* run, PtyLaunchRec* launch, int statusFd, int controlFd)
+{
+    close(run->Master);
+    close(run->Slave);
+    int fd = TakePty(run->SlaveName);
+    signal(SIGTTOU, SIG_IGN);
+    signal(SIGTTIN, SIG_IGN);
+    signal(SIGTSTP, SIG_IGN);
+    sigset_t chld, old;
+    sigemptyset(&chld);
+    sigaddset(&chld, SIGCHLD);
+    sigprocmask(SIG_BLOCK, &chld, &old);
+    int childSignals = signalfd(-1, &chld, SFD_CLOEXEC);
+    pid_t job = fork();
+    if (job == 0) {
+        setpgid(0, 0);
+        tcsetpgrp(fd, getpid());
+        signal(SIGTTOU, SIG_DFL);
+        signal(SIGTTIN, SIG_DFL);
+        signal(SIGTSTP, SIG_DFL);
+        sigprocmask(SIG_SETMASK, &old, nullptr);
+        ExecProgram(fd, launch);
+    }
+    if (job < 0)
+        _exit(125);
+    setpgid(job, job);
+    tcsetpgrp(fd, job);
+    if (write(statusFd, &job, sizeof job) != sizeof job)
+        _exit(125);
+    for (;;) {
+        pollfd p[2] = {{childSignals, POLLIN, 0}, {controlFd, POLLIN, 0}};
+        if (poll(p, 2, -1) < 0)
+            continue;
+        if (p[0].revents != 0) {
+            signalfd_siginfo info;
+            ssize_t ignored = read(childSignals, &info, sizeof info);
+            (void)ignored;
+            int status = 0;
+            while (waitpid(job, &status, WNOHANG | WUNTRACED | WCONTINUED) == job) {
+                if (write(statusFd, &status, sizeof status) != sizeof status)
+                    _exit(125);
+                if (WIFSTOPPED(status))
+                    tcsetpgrp(fd, getpgrp());
+                else if (!WIFCONTINUED(status))
+                    _exit(0);
+            }
+        }
+        if (p[1].revents != 0) {
+            char command = 0;
+            if (read(controlFd, &command, 1) != 1) {
+                kill(-job, SIGKILL); // the harness is gone
+                _exit(0);
+            }
+            if (command == 'F') {
+                tcsetpgrp(fd, job);
+                kill(-job, SIGCONT);
+            }
+        }
+    }
+}
+
+} // namespace
+
+bool PtyStart(PtyRunRec* run, const std::string& program, int rows, int cols,
+              const std::vector<std::string>& env)
+{
+    PtyLaunchRec launch;
+    if (!OpenPty(run, &launch, program, rows, cols, env))
+        return false;
     run->Pid = fork();
     if (run->Pid < 0)
         return false;
-    if (run->Pid == 0) {
-        setsid();
-        int fd = open(run->SlaveName.c_str(), O_RDWR);
-        if (fd < 0)
-            _exit(126);
-        ioctl(fd, TIOCSCTTY, 0);
-        dup2(fd, 0);
-        dup2(fd, 1);
-        dup2(fd, 2);
-        if (fd > 2)
-            close(fd);
-        signal(SIGPIPE, SIG_DFL);
-        execve(path.c_str(), argv, envp.data());
-        _exit(127);
-    }
+    if (run->Pid == 0)
+        ExecProgram(TakePty(run->SlaveName), &launch);
     return true;
+}
+
+bool PtyStartJob(PtyRunRec* run, const std::string& program, int rows, int cols,
+                 const std::vector<std::string>& env)
+{
+    PtyLaunchRec launch;
+    if (!OpenPty(run, &launch, program, rows, cols, env))
+        return false;
+    int status[2], control[2];
+    if (pipe2(status, O_CLOEXEC) != 0)
+        return false;
+    if (pipe2(control, O_CLOEXEC) != 0) {
+        close(status[0]);
+        close(status[1]);
+        return false;
+    }
+    run->JobParent = fork();
+    if (run->JobParent == 0) {
+        close(status[0]);
+        close(control[1]);
+        RunJobParent(run, &launch, status[1], control[0]);
+    }
+    close(status[1]);
+    close(control[0]);
+    run->JobStatus = status[0];
+    run->JobControl = control[1];
+    if (run->JobParent < 0)
+        return false;
+    pollfd p{run->JobStatus, POLLIN, 0};
+    pid_t job = -1;
+    if (poll(&p, 1, PtyWaitMs) != 1 || read(run->JobStatus, &job, sizeof job) != sizeof job)
+        return false;
+    run->Pid = job;
+    fcntl(run->JobStatus, F_SETFL, fcntl(run->JobStatus, F_GETFL) | O_NONBLOCK);
+    return true;
+}
+
+void PtyForeground(PtyRunRec* run)
+{
+    char command = 'F';
+    if (run->JobControl >= 0 && write(run->JobControl, &command, 1) != 1)
+        return;
 }
 
 void PtyStop(PtyRunRec* run)
 {
-    if (run->Pid > 0 && !run->Exited) {
+    if (run->JobParent > 0) {
+        if (!run->Exited) {
+            kill(run->Pid, SIGKILL);
+            kill(run->Pid, SIGCONT);
+        }
+        // The parent ends once the program has.
+        int status = 0;
+        waitpid(run->JobParent, &status, 0);
+        if (!run->Exited) {
+            fcntl(run->JobStatus, F_SETFL, fcntl(run->JobStatus, F_GETFL) & ~O_NONBLOCK);
+            CheckChild(run);
+        }
+        run->Exited = true;
+        close(run->JobStatus);
+        close(run->JobControl);
+        run->JobParent = run->JobStatus = run->JobControl = -1;
+    } else if (run->Pid > 0 && !run->Exited) {
         kill(run->Pid, SIGKILL);
         kill(run->Pid, SIGCONT);
         int status = 0;

@@ -8,6 +8,11 @@
 // - PtyStop kills the program if it still runs; the fixture calls it in TearDown.
 // - The harness keeps the terminal's slave side open, so that `stty -g` can be asked of
 //   it before and after the program ran.
+// - PtyStart makes the program the session leader of its pty: its process group is
+//   orphaned, and the kernel drops SIGTSTP sent to it. PtyStartJob runs it as a shell runs
+//   a foreground job instead: a small job-control parent leads the session, the program is
+//   its own process group in the foreground; the parent takes the terminal back when the
+//   program stops, and PtyForeground is the shell's `fg`. Run.Pid is the program either way.
 
 #include <functional>
 #include <string>
@@ -41,6 +46,9 @@ struct PtyRunRec {
     int Bells = 0;
     size_t BytesRead = 0;    // all output of the program so far
     std::string SttyAtStart; // `stty -g` of the terminal before the program started
+    pid_t JobParent = -1;    // PtyStartJob: the job-control parent (the harness's child)
+    int JobStatus = -1;      // PtyStartJob: the program's waitpid statuses, from the parent
+    int JobControl = -1;     // PtyStartJob: commands to the parent
 };
 
 constexpr int PtyWaitMs = 5000;
@@ -49,7 +57,13 @@ constexpr int PtyWaitMs = 5000;
 // xterm-256color, a UTF-8 locale and the extra "NAME=value" settings.
 [[nodiscard]] bool PtyStart(PtyRunRec* run, const std::string& program, int rows, int cols,
                             const std::vector<std::string>& env = {});
+// The same with a job-control parent between the harness and the program.
+[[nodiscard]] bool PtyStartJob(PtyRunRec* run, const std::string& program, int rows, int cols,
+                               const std::vector<std::string>& env = {});
 void PtyStop(PtyRunRec* run);
+// PtyStartJob only: the program's process group becomes the terminal's foreground group
+// again and gets SIGCONT, as the shell's `fg` does.
+void PtyForeground(PtyRunRec* run);
 
 // Reads the program's output into the emulator for up to waitMs (0: what is there now).
 // Returns true when output arrived.

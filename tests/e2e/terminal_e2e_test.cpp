@@ -241,24 +241,54 @@ TEST_F(TerminalEndToEnd, SignalsFromOutsideRestoreTheTerminal)
     }
 }
 
-// Needs a parent that does job control: the harness starts the program as a session
-// leader, whose process group is orphaned, and the kernel drops SIGTSTP sent to it.
-TEST_F(TerminalEndToEnd, DISABLED_StopAndContinue)
+// SIGTSTP from outside, as a shell's job control sees it: the terminal is given back before
+// the program stops; `fg` makes it take the terminal again and repaint everything.
+TEST_F(TerminalEndToEnd, StopAndContinue)
+{
+    ASSERT_TRUE(PtyStartJob(&Run, PC_DEMO_BINARY, 25, 80));
+    SttyBefore = Run.SttyAtStart;
+    ASSERT_TRUE(PtyWaitForText(&Run, 0, "pc_demo mode")) << PtyScreenText(&Run);
+    ASSERT_TRUE(PtySettle(&Run));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        kill(Run.Pid, SIGTSTP);
+        ASSERT_TRUE(PtyWaitStopped(&Run));
+        PtyPump(&Run, 50);
+        EXPECT_EQ(PtyStty(&Run), SttyBefore);
+        EXPECT_FALSE(Run.AltScreen);
+        EXPECT_TRUE(Run.CursorVisible);
+        EXPECT_EQ(Run.MouseMode, 0);
+        // Meanwhile another full-screen program wipes the alternate screen: only a repaint
+        // brings the rows back.
+        const char wipe[] = "\x1b[?1049h\x1b[2J\x1b[?1049l";
+        vterm_input_write(Run.Vt, wipe, sizeof wipe - 1);
+        PtyForeground(&Run);
+        ASSERT_TRUE(PtyWaitFor(&Run, [&] { return Run.AltScreen && !Run.Stopped; }));
+        ASSERT_TRUE(PtyWaitForText(&Run, 0, "pc_demo mode 3")) << PtyScreenText(&Run);
+        EXPECT_TRUE(PtyWaitForText(&Run, 24, "last row")) << PtyScreenText(&Run);
+        EXPECT_TRUE(PtyWaitFor(&Run, [&] { return Run.MouseMode == VTERM_PROP_MOUSE_MOVE; }));
+        EXPECT_NE(PtyStty(&Run), SttyBefore);
+        EXPECT_EQ(Key("x"), 120);
+    }
+    PtySend(&Run, "q");
+    ExpectCleanExit();
+}
+
+// Without a shell (the program leads its session) the kernel drops the stop: the program
+// goes on, the terminal still in its modes.
+TEST_F(TerminalEndToEnd, StopWithoutAShellGoesOn)
 {
     StartDemo();
     ASSERT_TRUE(PtySettle(&Run));
+    std::string raw = PtyStty(&Run);
     kill(Run.Pid, SIGTSTP);
-    ASSERT_TRUE(PtyWaitStopped(&Run));
-    PtyPump(&Run, 50);
-    EXPECT_EQ(PtyStty(&Run), SttyBefore);
-    EXPECT_FALSE(Run.AltScreen);
-    EXPECT_EQ(Run.MouseMode, 0);
-    kill(Run.Pid, SIGCONT);
-    ASSERT_TRUE(PtyWaitFor(&Run, [&] { return Run.AltScreen; }));
-    ASSERT_TRUE(PtyWaitForText(&Run, 0, "pc_demo mode 3")) << PtyScreenText(&Run);
-    EXPECT_TRUE(PtyWaitForText(&Run, 24, "last row"));
-    EXPECT_NE(PtyStty(&Run), SttyBefore);
     EXPECT_EQ(Key("x"), 120);
+    ASSERT_TRUE(PtySettle(&Run));
+    EXPECT_FALSE(Run.Stopped);
+    EXPECT_EQ(PtyStty(&Run), raw);
+    EXPECT_TRUE(Run.AltScreen);
+    EXPECT_EQ(Run.MouseMode, VTERM_PROP_MOUSE_MOVE);
+    EXPECT_EQ(PtyRowText(&Run, 24), "last row");
     PtySend(&Run, "q");
     ExpectCleanExit();
 }

@@ -25,7 +25,7 @@ protected:
     }
 };
 
-// The non-blank fields of rows 3..24 of a captured screen, with their attribute.
+// The non-blank fields of rows 3..lastRow of a captured screen, with their attribute.
 struct FieldRec {
     std::string Text;
     uint8_t Attr;
@@ -33,10 +33,10 @@ struct FieldRec {
     int Col;
 };
 
-std::vector<FieldRec> Fields(size_t screen)
+std::vector<FieldRec> Fields(size_t screen, int lastRow = 24)
 {
     std::vector<FieldRec> fields;
-    for (int row = 3; row <= 24; ++row) {
+    for (int row = 3; row <= lastRow; ++row) {
         for (int col = 1; col <= 80; col += FieldWidth) {
             std::string text = WaitScreens()[screen][row - 1].substr(col - 1, FieldWidth);
             text.erase(text.find_last_not_of(' ') + 1);
@@ -95,6 +95,21 @@ TEST_F(DirectoryTest, A111thEntryGoesToASecondPage)
     EXPECT_EQ(names.count("F1108.TXT"), 1u);
     // The listing area is cleared and the window drawn again afterwards.
     EXPECT_EQ(ScreenRowText(25).find("Press"), std::string::npos);
+}
+
+TEST_F(DirectoryTest, AShortScreenPagesAtItsLastRow)
+{
+    StartEditor(3, 14); // rows 3..13 hold 55 entries, row 14 the paging line
+    UseSubdir("short");
+    for (int i = 0; i < 54; ++i)
+        ASSERT_TRUE(WriteFileBytes("F" + std::to_string(1000 + i) + ".TXT", "x"));
+    AnswerWaitsWith({' '});
+    TypeKeys(CtrlKD);
+    ASSERT_EQ(WaitScreens().size(), 2u);
+    EXPECT_EQ(Fields(0, 13).size(), 55u);
+    EXPECT_EQ(WaitScreens()[0][13].substr(17, 43), MoreLine);
+    ASSERT_EQ(Fields(1, 13).size(), 1u);
+    EXPECT_EQ(WaitScreens()[1][13].substr(22, 32), CloseLine);
 }
 
 TEST_F(DirectoryTest, DirectoriesAreBracketedInBrightWhite)

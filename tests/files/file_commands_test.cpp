@@ -26,12 +26,6 @@ bool StartsWith(const std::string& s, const std::string& prefix)
     return s.compare(0, prefix.size(), prefix) == 0;
 }
 
-std::string Trimmed(std::string s)
-{
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-}
-
 bool IsLink(const std::string& path)
 {
     struct stat st;

@@ -89,8 +89,7 @@ protected:
         ASSERT_NE(getcwd(OldDir, sizeof OldDir), nullptr);
         ASSERT_EQ(chdir(Dir.c_str()), 0);
         StartEditor();
-        if (TopLine == nullptr)
-            GTEST_SKIP() << "the editor does not start yet in this tree";
+        ASSERT_NE(TopLine, nullptr);
     }
     void TearDown() override
     {

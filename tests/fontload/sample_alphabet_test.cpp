@@ -13,24 +13,14 @@
 #include "shell/main_loop.h"
 #include "support/editor_fixture.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 
 #if HAVE_SDL2
-#include "pc/window_device.h"
+#include "support/window_fixture.h"
 
 namespace {
-
-bool UnderSanitizer()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#else
-    return false;
-#endif
-}
 
 // A key pressed and released on the PC keyboard.
 void Press(uint16_t biosKey)
@@ -66,17 +56,10 @@ void TypeOnPc(const std::string& text)
 
 TEST(SampleAlphabet, TheEditorInAWindowShowsGreekAndItsKeyboard)
 {
-    if (UnderSanitizer())
-        GTEST_SKIP() << "SDL's own allocations are not ours to check";
+    if (UnderSanitizer)
+        GTEST_SKIP() << SdlUnderSanitizer;
     std::string dir = MakeTempDir("sample");
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", (dir + "/audio.raw").c_str(), 1);
-    setenv("SCRIVEL_CHARGEN", (dir + "/chargen").c_str(), 1);
-    ResetMachine();
-    CharGenReset();
-    ASSERT_TRUE(WindowDevice.Open());
-    CurrentDevice = &WindowDevice;
+    ASSERT_TRUE(OpenOffscreenWindow(dir));
 
     // What glyphin GREEK leaves in the adapter, and scrivel with the key map
     // installed beside it.
@@ -110,9 +93,6 @@ TEST(SampleAlphabet, TheEditorInAWindowShowsGreekAndItsKeyboard)
 
     ShutdownScrivel();
     SetProgramDirForTest("");
-    DeviceClose();
-    CurrentDevice = &HeadlessDevice;
-    unsetenv("SCRIVEL_CHARGEN");
-    std::filesystem::remove_all(dir);
+    CloseOffscreenWindow(dir);
 }
 #endif

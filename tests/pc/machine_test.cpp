@@ -8,7 +8,9 @@
 #include "pc/video.h"
 #include "support/machine_fixture.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -88,6 +90,22 @@ TEST_F(Machine, BiosBufferHoldsFifteenKeys)
         ++n;
     }
     EXPECT_EQ(n, 15);
+}
+
+// A device's reader waiting for room in full queues is freed when the device closes.
+TEST_F(Machine, AWaitForInputRoomEndsWhenCancelled)
+{
+    InputHasRoom = [] { return false; };
+    std::atomic<int> result{-1};
+    std::thread reader([&] { result = WaitForInputRoom() ? 1 : 0; });
+    InputRoomMade(); // still full: the reader goes on waiting
+    CancelInputRoomWait();
+    reader.join();
+    EXPECT_EQ(result.load(), 0);
+    EXPECT_FALSE(WaitForInputRoom()); // from then on, at once
+    ResumeInputRoomWait();
+    InputHasRoom = [] { return true; };
+    EXPECT_TRUE(WaitForInputRoom());
 }
 
 TEST_F(Machine, MouseDriverReportsConditionsWithinItsLimits)

@@ -145,11 +145,12 @@ TEST_F(TerminalOutput, EveryCodeShowsItsCodePage437Character)
         Frame.Cells[(code / 64) * VideoCols + code % 64] = static_cast<uint16_t>(0x1E00 | code);
     std::string out = Render();
     ExpectScreen();
-    // No byte of the text reaches the terminal as a control code.
+    // No byte of the text reaches the terminal as a control code: the only ones are the
+    // output's own (Esc, and CR and BS as cursor moves).
     for (size_t i = 0; i < out.size(); ++i) {
         unsigned char b = static_cast<unsigned char>(out[i]);
         if (b < 0x20) {
-            ASSERT_EQ(b, 0x1B) << "control byte at " << i;
+            ASSERT_TRUE(b == 0x1B || b == '\r' || b == '\b') << "control byte at " << i;
         }
     }
 }
@@ -322,6 +323,7 @@ TEST_F(TerminalOutput, RandomEditsAlwaysShowTheLatestFrame)
         std::mt19937 rng(static_cast<unsigned>(cols));
         const uint8_t attrs[] = {0x0E, 0x30, 0x1F, 0x4F, 0x07, 0x0A, 0x8E};
         for (int step = 0; step < 300; ++step) {
+            SCOPED_TRACE(testing::Message() << "step " << step);
             uint16_t* cells = Frame.Cells;
             int row = static_cast<int>(rng() % 25);
             switch (rng() % 5) {
@@ -368,6 +370,10 @@ TEST_F(TerminalOutput, RandomEditsAlwaysShowTheLatestFrame)
             ExpectScreen();
             if (HasFatalFailure())
                 return;
+            VTermPos pos;
+            vterm_state_get_cursorpos(vterm_obtain_state(Emu.Vt), &pos);
+            ASSERT_EQ(pos.row, Frame.CursorRow) << "step " << step;
+            ASSERT_EQ(pos.col, Frame.CursorCol) << "step " << step;
         }
     }
 }
@@ -417,4 +423,16 @@ TEST(TerminalLook, AFontsTableBringsItsCharactersButNeverControlCodes)
         EXPECT_EQ(std::string(look.Glyphs[code], look.GlyphLen[code]), "?") << code;
     EXPECT_EQ(std::string(look.Glyphs[156], look.GlyphLen[156]), "\U0001D49C");
     EXPECT_EQ(std::string(look.Glyphs[65], look.GlyphLen[65]), "A");
+}
+
+TEST(TerminalLook, TheConsolesDirectToFontRangeShowsEveryCodeAsItsFontGlyph)
+{
+    char32_t table[256];
+    for (int c = 0; c < 256; ++c)
+        table[c] = ConsoleDirectToFont + static_cast<char32_t>(c);
+    TerminalLookRec look;
+    BuildTerminalLook(&look, 16, true, table);
+    EXPECT_EQ(std::string(look.Glyphs[0x41], look.GlyphLen[0x41]), "\uF041");
+    EXPECT_EQ(std::string(look.Glyphs[0x98], look.GlyphLen[0x98]), "\uF098");
+    EXPECT_EQ(std::string(look.Glyphs[0x1B], look.GlyphLen[0x1B]), "\uF01B") << "no Esc";
 }

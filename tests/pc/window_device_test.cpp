@@ -11,6 +11,7 @@
 #include "pc/window_device.h"
 #include "pc/window_keys.h"
 #include "support/machine_fixture.h"
+#include "support/window_fixture.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -22,39 +23,19 @@
 
 namespace {
 
-bool UnderSanitizer()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#else
-    return false;
-#endif
-}
-
 class WindowDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (UnderSanitizer())
-            GTEST_SKIP() << "SDL's own allocations are not ours to check";
+        if (UnderSanitizer)
+            GTEST_SKIP() << SdlUnderSanitizer;
         Dir = MakeTempDir("window");
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", (Dir + "/audio.raw").c_str(), 1);
-        setenv("SCRIVEL_CHARGEN", (Dir + "/chargen").c_str(), 1);
-        ResetMachine();
-        CharGenReset();
-        ASSERT_TRUE(WindowDevice.Open());
-        CurrentDevice = &WindowDevice;
+        ASSERT_TRUE(OpenOffscreenWindow(Dir));
     }
     void TearDown() override
     {
-        if (UnderSanitizer())
-            return;
-        DeviceClose();
-        CurrentDevice = &HeadlessDevice;
-        unsetenv("SCRIVEL_CHARGEN");
-        std::filesystem::remove_all(Dir);
+        if (!UnderSanitizer)
+            CloseOffscreenWindow(Dir);
     }
     uint32_t Pixel(int x, int y) { return WindowFramePixels()[y * 640 + x]; }
     std::string Dir;
@@ -269,8 +250,8 @@ TEST_F(WindowDeviceTest, TonesHaveTheirPitchesAndLengths)
 
 TEST(SquareWaveSpeaker, TheFirstToneOpensTheSoundCardOrReportsThatNoneIs)
 {
-    if (UnderSanitizer())
-        GTEST_SKIP() << "SDL's own allocations are not ours to check";
+    if (UnderSanitizer)
+        GTEST_SKIP() << SdlUnderSanitizer;
     std::string dir = MakeTempDir("speaker");
     struct Case {
         const char* what;

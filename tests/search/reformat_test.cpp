@@ -87,8 +87,8 @@ TEST_F(ReformatTest, FillsParagraphsBetweenTheMargins)
         Margins(c.left, c.right);
         PutCursor(c.startLine, 1);
         TypeKeys("\x02"); // ^B
-        EXPECT_EQ(AllText(), c.after);
-        EXPECT_EQ(CursorLineNo(), c.cursorLine);
+        EXPECT_EQ(AllLines(), c.after);
+        EXPECT_EQ(LineNoOf(CurLine), c.cursorLine);
         EXPECT_EQ(CurCol, 1);
         EXPECT_TRUE(TextChanged);
     }
@@ -97,20 +97,20 @@ TEST_F(ReformatTest, FillsParagraphsBetweenTheMargins)
 TEST_F(ReformatTest, ReformatOnABlockLineDropsTheBlock)
 {
     SetText({"one", "two", "", "three"});
-    BlockBegin = LineNo(1);
+    BlockBegin = Line(1);
     BlockBeginCol = 1;
-    BlockEnd = LineNo(2);
+    BlockEnd = Line(2);
     BlockEndCol = 3;
     BlockHidden = false;
     MarkBlockLines();
-    ASSERT_NE(LineNo(1)->Flags & BlockFlag, 0);
+    ASSERT_NE(Line(1)->Flags & BlockFlag, 0);
     TypeKeys("\x02");
-    EXPECT_EQ(AllText(), (Text{"one two", "", "three"}));
+    EXPECT_EQ(AllLines(), (Text{"one two", "", "three"}));
     EXPECT_EQ(BlockBegin, nullptr);
     EXPECT_EQ(BlockEnd, nullptr);
     EXPECT_TRUE(BlockHidden);
     for (int n = 1; n <= TextLineCount(); ++n)
-        EXPECT_EQ(LineNo(n)->Flags & BlockFlag, 0) << "line " << n;
+        EXPECT_EQ(Line(n)->Flags & BlockFlag, 0) << "line " << n;
 }
 
 TEST_F(ReformatTest, LineTooLongForTheIndentationLosesNothing)
@@ -123,11 +123,11 @@ TEST_F(ReformatTest, LineTooLongForTheIndentationLosesNothing)
     SetText({"abcd " + words.substr(4)});
     Margins(10, 255);
     TypeKeys("\x02");
-    EXPECT_EQ(AllText(), Text{words});
+    EXPECT_EQ(AllLines(), Text{words});
 
     // Once squeezed it fits with its indentation.
     std::string loose = "a  " + words.substr(0, 240);
-    LineRec* line = LineNo(1);
+    LineRec* line = Line(1);
     ASSERT_TRUE(GrowLine(line, static_cast<int16_t>(loose.size())));
     std::fill(line->Text + 1, line->Text + 1 + line->Capacity, ' ');
     std::copy(loose.begin(), loose.end(), line->Text + 1);
@@ -196,9 +196,9 @@ TEST_F(ReformatTest, CentresBetweenTheMargins)
         EXPECT_EQ(TextLine(1), std::string(c.blanks, ' ') + c.text);
         EXPECT_EQ(TextLine(2), "next");
         EXPECT_EQ(CurCol, 2);
-        EXPECT_EQ(CursorLineNo(), 1);
+        EXPECT_EQ(LineNoOf(CurLine), 1);
         // Every position past the new end is blank again.
-        LineRec* line = LineNo(1);
+        LineRec* line = Line(1);
         for (int pos = line->Text[0] + 1; pos <= line->Capacity; ++pos)
             ASSERT_EQ(line->Text[pos], ' ') << "position " << pos;
     }

@@ -67,7 +67,7 @@ TEST_F(SearchTest, FindsTheFirstMatchInSearchOrder)
         PrepareFind(c.search, c.options);
         FindNext(true, false);
         EXPECT_EQ(SearchFound, c.found);
-        EXPECT_EQ(CursorLineNo(), c.line);
+        EXPECT_EQ(LineNoOf(CurLine), c.line);
         EXPECT_EQ(CurCol, c.col);
     }
 }
@@ -95,14 +95,14 @@ TEST_F(SearchTest, MatchOutsideTheWindowIsBroughtIntoIt)
         std::vector<std::string> text(100, "hay");
         text[c.matchLine - 1] = "needle";
         SetText(text);
-        TopLine = LineNo(c.startLine);
+        TopLine = Line(c.startLine);
         CurLine = TopLine;
         CurRow = 1;
         PrepareFind("needle", c.backward ? "B" : "");
         FindNext(true, false);
         ASSERT_TRUE(SearchFound);
-        EXPECT_EQ(CursorLineNo(), c.matchLine);
-        EXPECT_EQ(TopLineNo(), c.topLine);
+        EXPECT_EQ(LineNoOf(CurLine), c.matchLine);
+        EXPECT_EQ(LineNoOf(TopLine), c.topLine);
         EXPECT_EQ(CurRow, c.row);
     }
 }
@@ -135,7 +135,7 @@ TEST_F(SearchTest, NoCaseStoresTheSearchTextInCapitals)
              "F");
     EXPECT_EQ(SearchText, "END");
     EXPECT_EQ(SearchOptions, "N");
-    EXPECT_EQ(CursorLineNo(), 2);
+    EXPECT_EQ(LineNoOf(CurLine), 2);
     EXPECT_EQ(CurCol, 5);
 
     TypeKeys("\x11"
@@ -228,10 +228,10 @@ TEST_F(SearchTest, LongerReplacementBeginningWithTheTextReplacesEachOldMatchOnce
         PutCursor(c.startLine, c.startCol);
         AnswerWith({"ab\r", "abab\r", std::string(c.options) + "\r"});
         ReplaceCommand();
-        EXPECT_EQ(AllText(), (std::vector<std::string>{"abab abab", "xabab", "abab"}));
+        EXPECT_EQ(AllLines(), (std::vector<std::string>{"abab abab", "xabab", "abab"}));
         EXPECT_EQ(PromptLine.substr(0, 14), "4 changes made");
         // A quiet run puts the cursor back.
-        EXPECT_EQ(CursorLineNo(), c.startLine);
+        EXPECT_EQ(LineNoOf(CurLine), c.startLine);
         EXPECT_EQ(CurCol, c.startCol);
     }
 }
@@ -241,14 +241,14 @@ TEST_F(SearchTest, AskedReplaceCountsOnlyTheYesAnswers)
     SetText({"cat cat", "cat"});
     AnswerWith({"cat\r", "dog\r", "ag\r", "y", "n", "Y"});
     ReplaceCommand();
-    EXPECT_EQ(AllText(), (std::vector<std::string>{"dog cat", "dog"}));
+    EXPECT_EQ(AllLines(), (std::vector<std::string>{"dog cat", "dog"}));
     EXPECT_EQ(PromptLine.substr(0, 14), "2 changes made");
     ASSERT_EQ(PromptsSeen().size(), 6u);
     EXPECT_EQ(PromptsSeen()[1], "with:");
     EXPECT_EQ(PromptsSeen()[2], "B(ackward),N(o case),W(ords),A(sk),G(lobal):");
     EXPECT_EQ(PromptsSeen()[3], "Replace cat (y/n)?");
     // Not quiet: the cursor stays at the end of the last line handled.
-    EXPECT_EQ(CursorLineNo(), 2);
+    EXPECT_EQ(LineNoOf(CurLine), 2);
     EXPECT_EQ(CurCol, 3);
 }
 
@@ -268,9 +268,9 @@ TEST_F(SearchTest, QuietReplaceShowsTheCountForASecondAndPutsTheCursorBack)
     EXPECT_EQ(TextLine(1), "one 2");
     EXPECT_EQ(TextLine(30), "2 three");
     EXPECT_EQ(TextLine(59), "four 2");
-    EXPECT_EQ(CursorLineNo(), 1);
+    EXPECT_EQ(LineNoOf(CurLine), 1);
     EXPECT_EQ(CurCol, 3);
-    EXPECT_EQ(TopLineNo(), 1);
+    EXPECT_EQ(LineNoOf(TopLine), 1);
     EXPECT_EQ(CurRow, 1);
     EXPECT_TRUE(TextChanged);
 }
@@ -281,14 +281,14 @@ TEST_F(SearchTest, EmptyReplacementDeletesEvenWithADefaultShown)
     AnswerWith({"sat\r", "mat\r", "\r", "cat\r", "\r", "g\r"});
     TypeKeys("\x11"
              "A");
-    EXPECT_EQ(AllText(), (std::vector<std::string>{"a cat mat", "cat"}));
+    EXPECT_EQ(AllLines(), (std::vector<std::string>{"a cat mat", "cat"}));
     PutCursor(1, 1);
     TypeKeys("\x11"
              "A");
     ASSERT_EQ(PromptsSeen().size(), 6u);
     EXPECT_EQ(PromptsSeen()[3], "Replace (default: sat):");
     EXPECT_EQ(PromptsSeen()[4], "with (default:mat):");
-    EXPECT_EQ(AllText(), (std::vector<std::string>{"a  mat", ""}));
+    EXPECT_EQ(AllLines(), (std::vector<std::string>{"a  mat", ""}));
     EXPECT_EQ(ReplaceText, "");
 }
 

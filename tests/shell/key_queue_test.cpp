@@ -23,18 +23,6 @@ protected:
         RunEditor();
     }
 
-    // Whether keys reach the input event library's queues yet; tests of the road from the
-    // keyboard to KeyQueue need it.
-    static bool InputLibraryWorks()
-    {
-        HeadlessKey(AsciiBiosKey('a'));
-        HeadlessDeliverDue();
-        bool works = InputPending();
-        while (InputPending())
-            NextInput();
-        return works;
-    }
-
     // Delivers every scripted event and polls until the input library is drained.
     static void PollAll()
     {
@@ -116,8 +104,6 @@ TEST_F(KeyQueueTest, AKeyClearsAMessageButNotALineBeingTyped)
 
 TEST_F(KeyQueueTest, AFullQueueShowsBufferFullAndSwallowsTheNextEvent)
 {
-    if (!InputLibraryWorks())
-        GTEST_SKIP() << "the input event library does not deliver keys yet";
     std::vector<KeyCode> in;
     for (int i = 0; i < KeyQueueSize - 1; ++i) {
         KeyCode code = static_cast<KeyCode>(i % 250 + 1);
@@ -135,8 +121,6 @@ TEST_F(KeyQueueTest, AFullQueueShowsBufferFullAndSwallowsTheNextEvent)
 
 TEST_F(KeyQueueTest, TranslatesPcKeysIntoControlSequences)
 {
-    if (!InputLibraryWorks())
-        GTEST_SKIP() << "the input event library does not deliver keys yet";
     struct Case {
         const char* what;
         uint16_t biosKey;
@@ -188,8 +172,6 @@ TEST_F(KeyQueueTest, TranslatesPcKeysIntoControlSequences)
     for (const Case& c : cases) {
         for (bool menu : {false, true}) {
             SCOPED_TRACE(std::string(c.what) + (menu ? " with a menu" : " without a menu"));
-            // Without menus built, CloseMenus has nothing to close; what is checked here is
-            // what reaches the queue.
             MenuActive = menu;
             HeadlessKey(c.biosKey);
             PollAll();
@@ -214,8 +196,6 @@ void ClickAt(int row, int col, uint16_t button)
 
 TEST_F(KeyQueueTest, MouseClicksBecomeKeySequences)
 {
-    if (!InputLibraryWorks() || MenuBar == nullptr)
-        GTEST_SKIP() << "the input event library or the menus are not built yet";
     struct Case {
         const char* what;
         bool menu;
@@ -252,8 +232,6 @@ TEST_F(KeyQueueTest, MouseClicksBecomeKeySequences)
 
 TEST_F(KeyQueueTest, RightClicksInTheTextMarkBeginThenEnd)
 {
-    if (!InputLibraryWorks() || MenuBar == nullptr)
-        GTEST_SKIP() << "the input event library or the menus are not built yet";
     ClickAt(3, 1, 2);
     PollAll();
     EXPECT_EQ(QueuedCodes(), (std::vector<KeyCode>{Ctrl('K'), Ctrl('B')}));

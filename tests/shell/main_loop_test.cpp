@@ -24,13 +24,6 @@ namespace {
 
 int StarvedCalls = 0;
 
-std::string Trimmed(std::string s)
-{
-    while (!s.empty() && s.back() == ' ')
-        s.pop_back();
-    return s;
-}
-
 // Counts the halts that found nothing scripted, instead of ending the process.
 void CountStarved()
 {
@@ -49,17 +42,6 @@ protected:
     {
         EditorTest::SetUp();
         StarvedCalls = 0;
-    }
-
-    // Whether keys reach the editor through the input event library yet.
-    static bool KeysArrive()
-    {
-        HeadlessKey(AsciiBiosKey('a'));
-        HeadlessDeliverDue();
-        bool arrive = InputPending();
-        while (InputPending())
-            NextInput();
-        return arrive;
     }
 };
 
@@ -108,8 +90,7 @@ TEST_F(MainLoopTest, WinBottomFollowsTheRowCount)
     for (uint8_t rows : {25, 43, 50}) {
         SCOPED_TRACE(rows);
         StartEditor(3, rows);
-        if (ScreenRows != rows)
-            GTEST_SKIP() << "the screen library does not read the row count yet";
+        ASSERT_EQ(ScreenRows, rows);
         EXPECT_EQ(BodyRows, rows - 1);
         EXPECT_EQ(WinBottom, rows);
     }
@@ -149,8 +130,6 @@ TEST_F(MainLoopTest, WithAMenuOpenAndNoInputNothingIsRedrawn)
 
 TEST_F(MainLoopTest, KeysTypedAheadAreAllAppliedInOrder)
 {
-    if (!KeysArrive())
-        GTEST_SKIP() << "the input event library does not deliver keys yet";
     RunEditor();
     HeadlessType("hello world");
     RunEditor();
@@ -173,8 +152,6 @@ TEST_F(MainLoopTest, ShutdownClearsTheScreenAndRestoresTheStartCursor)
 {
     RunEditor();
     ShutdownScrivel();
-    if (VideoSeg == 0)
-        GTEST_SKIP() << "the screen library does not start the video yet";
     for (int row = 1; row <= ScreenRows; ++row)
         EXPECT_EQ(ScreenRowText(row), std::string(80, ' ')) << "row " << row;
     EXPECT_EQ(ReadBiosCursor(), StartCursor);
@@ -185,7 +162,6 @@ using ScrivelMainDeathTest = MainLoopTest;
 TEST_F(ScrivelMainDeathTest, RunsOnTheHeadlessDeviceAndEndsWithExitCodeZero)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    bool keys = KeysArrive();
     EXPECT_EXIT(
         {
             setenv("SCRIVEL_DEVICE", "headless", 1);
@@ -193,7 +169,7 @@ TEST_F(ScrivelMainDeathTest, RunsOnTheHeadlessDeviceAndEndsWithExitCodeZero)
             HeadlessType("abc");
             HeadlessStarved = QuitWhenStarved;
             int code = ScrivelMain();
-            bool typed = !keys || TextLine(1) == "abc";
+            bool typed = TextLine(1) == "abc";
             std::exit(code == 0 && typed ? 0 : 10 + code);
         },
         ::testing::ExitedWithCode(0), "");
@@ -217,8 +193,6 @@ TEST(ScrivelProgram, WithoutAUsableDeviceSaysWhatIsNeeded)
 
 TEST_F(MainLoopTest, DelIsACommandAndHighCodesAreTyped)
 {
-    if (!KeysArrive())
-        GTEST_SKIP() << "the input event library does not deliver keys yet";
     RunEditor();
     TypeKeys("abc");
     PressKey(BiosKeyHome);
@@ -231,8 +205,6 @@ TEST_F(MainLoopTest, DelIsACommandAndHighCodesAreTyped)
 
 TEST_F(MainLoopTest, F7WithAPullDownOpenClosesItAndMarksTheBlockBegin)
 {
-    if (!KeysArrive() || MenuBar == nullptr)
-        GTEST_SKIP() << "the input event library or the menus are not built yet";
     RunEditor();
     TypeKeys("abc");
     OpenPullDown(BlockMenu);

@@ -3,7 +3,9 @@
 #include "input/event_queue.h"
 #include "menus/menu_engine.h"
 #include "pc/headless_device.h"
+#include "pc/paste.h"
 #include "shell/editor_state.h"
+#include "shell/invariants.h"
 #include "shell/key_queue.h"
 #include "shell/main_loop.h"
 #include "text/line_store.h"
@@ -38,7 +40,7 @@ int RunEditor()
     // A generous bound: a test that needs more passes than this is stuck.
     while (passes < 1000000 && !QuitFlag) {
         bool idle = HeadlessPending() == 0 && !InputPending() && KeyHead == KeyTail &&
-                    (MenuActive || !RedrawNeeded);
+                    (MenuActive || (!RedrawNeeded && PasteAvailable() == 0));
         if (idle)
             break;
         MainLoopPass();
@@ -142,6 +144,20 @@ void SetText(const std::vector<std::string>& lines)
     RunEditor();
 }
 
+void PutCursor(int lineNo, int col)
+{
+    TopLine = FirstLine();
+    CurLine = Line(lineNo);
+    CurCol = static_cast<int16_t>(col);
+    SyncTopLine();
+}
+
+std::string Trimmed(std::string s)
+{
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+}
+
 void Command(char prefix, char key, const char* answer)
 {
     HeadlessKey(CtrlKey(prefix));
@@ -179,64 +195,10 @@ int TextLineCount()
     return n;
 }
 
-namespace {
-
-::testing::AssertionResult CheckOneLine(const LineRec* line, int lineNo)
-{
-    if (line->Capacity < 15 || line->Capacity > 255 || (line->Capacity + 1) % 16 != 0)
-        return ::testing::AssertionFailure()
-               << "line " << lineNo << ": capacity " << line->Capacity;
-    if (line->Text[0] > line->Capacity)
-        return ::testing::AssertionFailure() << "line " << lineNo << ": length " << +line->Text[0]
-                                             << " over capacity " << line->Capacity;
-    for (int i = line->Text[0] + 1; i <= line->Capacity; ++i) {
-        if (line->Text[i] != ' ')
-            return ::testing::AssertionFailure()
-                   << "line " << lineNo << ": position " << i << " past the length is not blank";
-    }
-    if ((line->Flags & ~BlockFlag) != 0)
-        return ::testing::AssertionFailure() << "line " << lineNo << ": flags " << line->Flags;
-    return ::testing::AssertionSuccess();
-}
-
-} // namespace
-
 ::testing::AssertionResult CheckLineList()
 {
-    if (TopLine == nullptr || CurLine == nullptr)
-        return ::testing::AssertionFailure() << "TopLine or CurLine is null";
-    const LineRec* first = TopLine;
-    while (first->Prev != nullptr)
-        first = first->Prev;
-    bool topSeen = false;
-    bool curSeen = false;
-    int lineNo = 1;
-    for (const LineRec* line = first; line != nullptr; line = line->Next, ++lineNo) {
-        if (line->Next != nullptr && line->Next->Prev != line)
-            return ::testing::AssertionFailure() << "line " << lineNo << ": Next->Prev is wrong";
-        ::testing::AssertionResult one = CheckOneLine(line, lineNo);
-        if (!one)
-            return one;
-        if (line == TopLine)
-            topSeen = true;
-        if (line == CurLine) {
-            if (!topSeen)
-                return ::testing::AssertionFailure() << "CurLine lies above TopLine";
-            curSeen = true;
-        }
-    }
-    if (!curSeen)
-        return ::testing::AssertionFailure() << "CurLine is not in the list";
-    const LineRec* last = nullptr;
-    for (const LineRec* line = ScratchFirst; line != nullptr; line = line->Next) {
-        if (line->Prev != last)
-            return ::testing::AssertionFailure() << "ScratchList: Prev is wrong";
-        ::testing::AssertionResult one = CheckOneLine(line, 0);
-        if (!one)
-            return one;
-        last = line;
-    }
-    if (ScratchLast != last)
-        return ::testing::AssertionFailure() << "ScratchLast is not the last scratch line";
+    std::string why;
+    if (!CheckLineStore(&why))
+        return ::testing::AssertionFailure() << why;
     return ::testing::AssertionSuccess();
 }

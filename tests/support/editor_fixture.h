@@ -15,7 +15,8 @@ struct LineRec;
 void StartEditor(uint8_t mode = 3, uint8_t rows = 25, int64_t heapBudget = TestHeapBudget);
 
 // Runs main-loop passes until every scripted event is delivered, the key queue is empty and
-// no redraw is pending (or QuitFlag is set). Returns the number of passes.
+// no redraw is pending, and no pasted text waits outside a menu (or QuitFlag is set). Returns the
+// number of passes.
 int RunEditor();
 
 // Scripts keys and runs the editor. Text is typed byte by byte; Key() takes a BIOS word.
@@ -63,6 +64,13 @@ int LineNoOf(const LineRec* target);
 // Replaces the editor's text with these lines; the cursor goes to column 1 of the first line,
 // which is the window's top line, and the screen is brought up to date.
 void SetText(const std::vector<std::string>& lines);
+
+// The cursor on line lineNo at col, the window starting at line 1 (or at lineNo when it lies
+// below the window).
+void PutCursor(int lineNo, int col);
+
+// s without its trailing blanks.
+std::string Trimmed(std::string s);
 
 // A prefix command: ^prefix, then the second key, then the answer (Enter added) if any; then
 // the editor runs until it has worked everything off.

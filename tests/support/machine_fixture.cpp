@@ -2,6 +2,7 @@
 
 #include "pc/headless_device.h"
 #include "pc/heap.h"
+#include "pc/paste.h"
 #include "pc/video.h"
 
 #include <cstdio>
@@ -17,6 +18,7 @@ void ResetMachine(uint8_t mode, uint8_t rows, int64_t heapBudget)
 {
     HeadlessReset(mode, rows, true);
     HeapInit(heapBudget);
+    PasteReset();
 }
 
 std::string ScreenRowText(int row)

@@ -4,6 +4,19 @@
 #include <cstdint>
 #include <string>
 
+// Built with AddressSanitizer (gcc says so with a macro, clang through __has_feature).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool UnderSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool UnderSanitizer = true;
+#else
+constexpr bool UnderSanitizer = false;
+#endif
+#else
+constexpr bool UnderSanitizer = false;
+#endif
+
 // A small heap, so that tests reach its limits quickly.
 constexpr int64_t TestHeapBudget = 256 * 1024;
 

@@ -18,15 +18,6 @@ constexpr int MemoryToneHz = 432;
 
 using Text = std::vector<std::string>;
 
-// Cursor on line lineNo at col, the window starting at line 1 (short texts only).
-void PutCursor(int lineNo, int col)
-{
-    TopLine = FirstLine();
-    CurLine = Line(lineNo);
-    CurCol = static_cast<int16_t>(col);
-    SyncTopLine();
-}
-
 void MarkBlock(int beginLine, int beginCol, int endLine, int endCursorCol)
 {
     PutCursor(beginLine, beginCol);

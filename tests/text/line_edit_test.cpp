@@ -23,35 +23,12 @@ const std::string CtrlT = "\x14", CtrlV = "\x16", CtrlY = "\x19";
 const std::string CtrlQY = "\x11y", CtrlK2 = "\x0b"
                                              "2";
 
-void GoTo(int lineNo, int col)
-{
-    TopLine = FirstLine();
-    CurLine = Line(lineNo);
-    SyncTopLine();
-    CurCol = static_cast<int16_t>(col);
-}
-
-std::string Trimmed(std::string s)
-{
-    while (!s.empty() && s.back() == ' ')
-        s.pop_back();
-    return s;
-}
-
 std::vector<std::string> TrimmedText()
 {
     std::vector<std::string> lines;
     for (int i = 1; i <= TextLineCount(); ++i)
         lines.push_back(Trimmed(TextLine(i)));
     return lines;
-}
-
-int CurLineNumber()
-{
-    int n = 1;
-    for (LineRec* line = CurLine; line->Prev != nullptr; line = line->Prev)
-        ++n;
-    return n;
 }
 
 // Beeps of the margin bell (two a bell).
@@ -88,10 +65,10 @@ void RunCases(const std::vector<EditCase>& cases)
         SCOPED_TRACE(c.Label);
         StartEditor();
         SetText(c.Before);
-        GoTo(c.Line, c.Col);
+        PutCursor(c.Line, c.Col);
         TypeKeys(c.Keys);
         EXPECT_EQ(TrimmedText(), c.After);
-        EXPECT_EQ(CurLineNumber(), c.AfterLine);
+        EXPECT_EQ(LineNoOf(CurLine), c.AfterLine);
         EXPECT_EQ(CurCol, c.AfterCol);
         EXPECT_TRUE(TextChanged);
     }
@@ -100,22 +77,22 @@ void RunCases(const std::vector<EditCase>& cases)
 TEST_F(LineEditTest, TypingInInsertAndOverwriteMode)
 {
     SetText({"abc"});
-    GoTo(1, 2);
+    PutCursor(1, 2);
     TypeKeys("x");
     EXPECT_EQ(TextLine(1), "axbc");
     EXPECT_EQ(CurCol, 3);
 
-    GoTo(1, 10); // beyond the end
+    PutCursor(1, 10); // beyond the end
     TypeKeys("y");
     EXPECT_EQ(TextLine(1), "axbc     y");
     EXPECT_EQ(CurCol, 11);
 
     TypeKeys(CtrlV);
     EXPECT_FALSE(InsertMode);
-    GoTo(1, 2);
+    PutCursor(1, 2);
     TypeKeys("X");
     EXPECT_EQ(TextLine(1), "aXbc     y");
-    GoTo(1, 13);
+    PutCursor(1, 13);
     TypeKeys("z");
     EXPECT_EQ(TextLine(1), "aXbc     y  z");
     EXPECT_EQ(CurCol, 14);
@@ -147,7 +124,7 @@ TEST_F(LineEditTest, TypingStopsAtPosition255)
 TEST_F(LineEditTest, FullLineRefusesInsertsButTakesOverwrites)
 {
     SetText({std::string(255, 'a')});
-    GoTo(1, 10);
+    PutCursor(1, 10);
     TypeKeys("b");
     EXPECT_EQ(TextLine(1), std::string(255, 'a'));
     EXPECT_EQ(CurCol, 10);
@@ -175,7 +152,7 @@ TEST_F(LineEditTest, EchoGoesStraightToVideoMemory)
         PutChar(3, static_cast<uint8_t>(col), NormalAttr, static_cast<uint8_t>("abc"[col - 1]));
     SetCellAttr(3, 2, BlockAttr);
     PutChar(3, 80, NormalAttr, 'Z');
-    GoTo(1, 2);
+    PutCursor(1, 2);
     SetCursorPos(3, 2);
     TypeChar('x');
     uint16_t* row = VideoCells(VideoSeg) + 2 * CellsPerRow;
@@ -214,7 +191,7 @@ TEST_F(LineEditTest, TypingShiftsTheBlockColumns)
         BlockBeginCol = 3;
         BlockEndCol = 6;
         InsertMode = c.Insert;
-        GoTo(1, c.Col);
+        PutCursor(1, c.Col);
         TypeKeys("x");
         EXPECT_EQ(BlockBeginCol, c.Begin);
         EXPECT_EQ(BlockEndCol, c.End);
@@ -226,7 +203,7 @@ TEST_F(LineEditTest, TypingShiftsTheBlockColumns)
     BlockEnd = Line(2);
     BlockBeginCol = 3;
     BlockEndCol = 4;
-    GoTo(2, 2);
+    PutCursor(2, 2);
     TypeKeys("x");
     EXPECT_EQ(BlockBeginCol, 3);
     EXPECT_EQ(BlockEndCol, 5);
@@ -264,7 +241,7 @@ TEST_F(LineEditTest, DeleteAndBackspace)
 TEST_F(LineEditTest, DelKeyIsDeleteChar)
 {
     SetText({"abcd"});
-    GoTo(1, 2);
+    PutCursor(1, 2);
     PressKey(BiosKeyDel);
     EXPECT_EQ(Trimmed(TextLine(1)), "acd");
 }
@@ -296,12 +273,12 @@ TEST_F(LineEditTest, DeleteWordUsesTheKeyMapsClasses)
     SetText({"ab\xc8"
              "cd"});
     CharClass[0xc8] = OtherClass;
-    GoTo(1, 1);
+    PutCursor(1, 1);
     TypeKeys(CtrlT);
     EXPECT_EQ(Trimmed(TextLine(1)), "\xc8"
                                     "cd");
     CharClass[0xc8] = LetterClass;
-    GoTo(1, 1);
+    PutCursor(1, 1);
     TypeKeys(CtrlT);
     EXPECT_EQ(Trimmed(TextLine(1)), "");
 }
@@ -344,11 +321,11 @@ TEST_F(LineEditTest, DeleteLine)
 TEST_F(LineEditTest, DeleteLineKeepsTheWindowConsistent)
 {
     SetText({"one", "two", "three"});
-    GoTo(1, 1);
+    PutCursor(1, 1);
     TypeKeys(CtrlY);
     EXPECT_EQ(TopLine, CurLine);
     EXPECT_EQ(Trimmed(TextLine(1)), "two");
-    GoTo(2, 1);
+    PutCursor(2, 1);
     TypeKeys(CtrlY);
     EXPECT_EQ(CurRow, 1);
     EXPECT_EQ(TopLine, CurLine);
@@ -358,7 +335,7 @@ TEST_F(LineEditTest, DeleteLineKeepsTheWindowConsistent)
 TEST_F(LineEditTest, TabStopsAreTheWordStartsAbove)
 {
     SetText({"one   two three", ""});
-    GoTo(2, 1);
+    PutCursor(2, 1);
     const int stops[] = {7, 11, 15, 15};
     for (int stop : stops) {
         TypeKeys(CtrlI);
@@ -366,23 +343,23 @@ TEST_F(LineEditTest, TabStopsAreTheWordStartsAbove)
     }
     EXPECT_EQ(TextLine(2), std::string(14, ' '));
 
-    GoTo(2, 16); // beyond the line above
+    PutCursor(2, 16); // beyond the line above
     TypeKeys(CtrlI);
     EXPECT_EQ(CurCol, 16);
 
     // Overwrite mode moves the cursor only; text after the cursor moves in insert mode.
     StartEditor();
     SetText({"one   two", "xy"});
-    GoTo(2, 1);
+    PutCursor(2, 1);
     TypeKeys(CtrlV + CtrlI);
     EXPECT_EQ(CurCol, 7);
     EXPECT_EQ(TextLine(2), "xy");
-    GoTo(2, 1);
+    PutCursor(2, 1);
     TypeKeys(CtrlV + CtrlI);
     EXPECT_EQ(TextLine(2), "      xy");
 
     // The first line has no tab stops.
-    GoTo(1, 1);
+    PutCursor(1, 1);
     TypeKeys(CtrlI);
     EXPECT_EQ(CurCol, 1);
 }
@@ -443,13 +420,13 @@ TEST_F(LineEditTest, EnterSplitsAndIndents)
         SCOPED_TRACE(c.Label);
         StartEditor();
         SetText(c.Before);
-        GoTo(c.Line, c.Col);
+        PutCursor(c.Line, c.Col);
         InsertMode = c.Insert;
         AutoIndent = c.Indent;
         LeftMargin = static_cast<int16_t>(c.Margin);
         TypeKeys(CtrlM);
         EXPECT_EQ(TrimmedText(), c.After);
-        EXPECT_EQ(CurLineNumber(), c.AfterLine);
+        EXPECT_EQ(LineNoOf(CurLine), c.AfterLine);
         EXPECT_EQ(CurCol, c.AfterCol);
         EXPECT_EQ(CurRow, c.AfterLine);
         EXPECT_EQ(CurLineNo, c.AfterLine);
@@ -488,7 +465,7 @@ TEST_F(LineEditTest, DupLastWord)
     for (size_t i = 0; i < none.size(); ++i) {
         StartEditor();
         SetText(none[i]);
-        GoTo(1, cols[i]);
+        PutCursor(1, cols[i]);
         TextChanged = false;
         TypeKeys(CtrlK2);
         EXPECT_EQ(TrimmedText(), std::vector<std::string>{Trimmed(none[i][0])});
@@ -497,7 +474,7 @@ TEST_F(LineEditTest, DupLastWord)
     // Alt-L gives the same.
     StartEditor();
     SetText({"word "});
-    GoTo(1, 6);
+    PutCursor(1, 6);
     PressKey(AltKey('l'));
     EXPECT_EQ(TextLine(1), "word word");
 }
@@ -517,7 +494,7 @@ TEST_F(LineEditTest, PrevWordStartOnTheSampleLines)
         SCOPED_TRACE(testing::Message() << c.Line << " at " << c.Col);
         StartEditor();
         SetText({c.Line});
-        GoTo(1, c.Col);
+        PutCursor(1, c.Col);
         EXPECT_EQ(PrevWordStart(), c.Start);
     }
 }

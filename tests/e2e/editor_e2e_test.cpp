@@ -1,0 +1,529 @@
+// The editor end to end: the real scrivel in a pseudo-terminal, typed at as a user types,
+// its screen read back through libvterm and its files checked on disk.
+//
+// Every run gets a program directory of its own, holding a hard link to (or a copy of) the
+// scrivel binary and a good SCRIVEL.MAP, since the key map is read from the directory of the
+// running executable; a missing key map would sound its error tone at every start. The editor
+// runs with a fresh temporary directory as its current directory.
+#include "e2e/pty_harness.h"
+#include "support/machine_fixture.h"
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Keys as a terminal sends them.
+const std::string Esc = "\x1b";
+const std::string Enter = "\r";
+const std::string F10 = "\x1b[21~";
+const std::string Down = "\x1b[B";
+const std::string Right = "\x1b[C";
+const std::string AltF = "\x1b"
+                         "f";
+std::string Ctrl(char letter)
+{
+    return std::string(1, static_cast<char>(letter & 0x1F));
+}
+
+// The key map every run starts with: a and b remapped, the rest plain.
+const char KeyMapText[] = "SCRIVEL.MAP\r\n"
+                          "a 224 alpha, a letter\r\n"
+                          "b -200 a corner, not a letter\r\n";
+
+// Menu colours as the terminal shows them: the PC's blue 1 is ANSI 4, its red 4 is ANSI 1.
+constexpr int MenuBg = 4;
+constexpr int HighlightBg = 1;
+
+class EditorEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        BinDir = MakeTempDir("e2e-bin");
+        WorkDir = MakeTempDir("e2e-work");
+        ASSERT_FALSE(BinDir.empty());
+        ASSERT_FALSE(WorkDir.empty());
+        Program = BinDir + "/scrivel";
+        std::error_code ec;
+        fs::create_hard_link(SCRIVEL_BINARY, Program, ec);
+        if (ec) {
+            ASSERT_TRUE(fs::copy_file(SCRIVEL_BINARY, Program, ec)) << ec.message();
+        }
+        ASSERT_TRUE(WriteFileBytes(BinDir + "/SCRIVEL.MAP", KeyMapText));
+    }
+    void TearDown() override
+    {
+        PtyStop(&Run);
+        std::error_code ec;
+        fs::remove_all(BinDir, ec);
+        fs::remove_all(WorkDir, ec);
+    }
+
+    // Starts scrivel in WorkDir and waits for its first screen.
+    void Start(int rows = 25, int cols = 80)
+    {
+        std::string back = fs::current_path().string();
+        ASSERT_EQ(chdir(WorkDir.c_str()), 0);
+        bool started = PtyStart(&Run, Program, rows, cols);
+        ASSERT_EQ(chdir(back.c_str()), 0);
+        ASSERT_TRUE(started);
+        ASSERT_TRUE(PtyWaitFor(&Run, [&] {
+            return StatusField(LinCol).rfind("Lin. 1", 0) == 0 &&
+                   PtyRowText(&Run, 1).find("Quit") != std::string::npos;
+        })) << PtyScreenText(&Run);
+        ASSERT_EQ(Run.Bells, 0) << "the key map was not taken";
+    }
+
+    // Sends keys and waits until the screen holds text on row (0-based; -1 any row).
+    // Rows are read without their trailing blanks, so a wanted text loses its own too.
+    void SendAndWait(const std::string& keys, int row, std::string text)
+    {
+        while (!text.empty() && text.back() == ' ')
+            text.pop_back();
+        PtySend(&Run, keys);
+        EXPECT_TRUE(PtyWaitForText(&Run, row, text)) << "waiting for \"" << text << "\"\n"
+                                                     << PtyScreenText(&Run);
+    }
+
+    // The status line from a 0-based column on.
+    std::string StatusField(int col)
+    {
+        std::string row = PtyRowText(&Run, 0);
+        return col < static_cast<int>(row.size()) ? row.substr(static_cast<size_t>(col)) : "";
+    }
+    // Waits until the status line shows the line and column.
+    void ExpectLinCol(int lineNo, int col)
+    {
+        std::string lin = "Lin. " + std::to_string(lineNo);
+        std::string colText = "Col." + std::to_string(col);
+        EXPECT_TRUE(PtyWaitFor(&Run,
+                               [&] {
+                                   return StatusField(LinCol).rfind(lin + " ", 0) == 0 &&
+                                          StatusField(ColCol).rfind(colText + " ", 0) == 0;
+                               }))
+            << "waiting for " << lin << " " << colText << "\n"
+            << PtyScreenText(&Run);
+    }
+
+    // Quits with ^K X (answering the save question when there is one) and checks the end.
+    void Quit(const std::string& answer = "")
+    {
+        if (!answer.empty())
+            SendAndWait(Ctrl('K') + "x", 0, "Save changes (y/n)? ");
+        PtySend(&Run, answer.empty() ? Ctrl('K') + "x" : answer);
+        ASSERT_TRUE(PtyWaitExit(&Run)) << PtyScreenText(&Run);
+        ASSERT_TRUE(WIFEXITED(Run.Status));
+        EXPECT_EQ(WEXITSTATUS(Run.Status), 0);
+        PtyPump(&Run, 0);
+        EXPECT_FALSE(Run.AltScreen);
+    }
+
+    // n cells of a row from a 0-based column, each as its character when it is ASCII, else "?".
+    std::string Cells(int row, int col, size_t n)
+    {
+        std::string text;
+        for (size_t i = 0; i < n; ++i) {
+            char32_t ch = PtyCell(&Run, row, col + static_cast<int>(i)).Ch;
+            text.push_back(ch < 128 ? static_cast<char>(ch) : '?');
+        }
+        return text;
+    }
+
+    std::string File(const std::string& name) { return ReadFileBytes(WorkDir + "/" + name); }
+
+    // Columns of the status fields, 0-based.
+    static constexpr int LinCol = 51;
+    static constexpr int ColCol = 61;
+
+    PtyRunRec Run;
+    std::string BinDir, WorkDir, Program;
+};
+
+TEST_F(EditorEndToEnd, TypingAParagraphShowsItWithLineAndColumn)
+{
+    Start();
+    PtySend(&Run, "The quick brown fox" + Enter + "jumps over" + Enter + "the lazy dog.");
+    ExpectLinCol(3, 14);
+    EXPECT_EQ(PtyRowText(&Run, 2), "The quick brown fox");
+    EXPECT_EQ(PtyRowText(&Run, 3), "jumps over");
+    EXPECT_EQ(PtyRowText(&Run, 4), "the lazy dog.");
+    EXPECT_NE(PtyRowText(&Run, 0).find("*NEW FILE*"), std::string::npos);
+    int row = 0, col = 0;
+    PtyCursor(&Run, &row, &col);
+    EXPECT_EQ(row, 4);
+    EXPECT_EQ(col, 13);
+    // Up and to the start of the line: the status follows.
+    PtySend(&Run, "\x1b[A\x1b[H");
+    ExpectLinCol(2, 1);
+    Quit("n");
+}
+
+TEST_F(EditorEndToEnd, TypingThroughTheKeyMapAfterAltA)
+{
+    Start();
+    PtySend(&Run, "ab");
+    ExpectLinCol(1, 3);
+    PtySend(&Run, Ctrl('O') + "a" + "ab");
+    ExpectLinCol(1, 5);
+    // Code 224 shows as alpha and 200 as a double corner (code page 437).
+    EXPECT_EQ(PtyRowText(&Run, 2), "ab\u03b1\u255a");
+    // ^O A again: back to the plain alphabet.
+    PtySend(&Run, Ctrl('O') + "a" + "a");
+    ExpectLinCol(1, 6);
+    EXPECT_EQ(PtyRowText(&Run, 2), "ab\u03b1\u255aa");
+    SendAndWait(Ctrl('K') + "s", 0, "Save to file: ");
+    PtySend(&Run, "map.txt" + Enter);
+    EXPECT_TRUE(PtyWaitForText(&Run, 0, "MAP.TXT")) << PtyScreenText(&Run);
+    EXPECT_EQ(File("map.txt"), "ab\xe0\xc8"
+                               "a\r\n");
+    Quit();
+}
+
+TEST_F(EditorEndToEnd, ALargePasteArrivesWholeAndIsSavedByteForByte)
+{
+    Start();
+    // Pasted as UTF-8, stored as code page 437 codes: e acute is 130, u diaeresis 129.
+    std::string sent = "caf\xc3\xa9 \xc3\xbc\r";
+    std::string text = "caf\x82 \x81\r";
+    int lines = 1;
+    while (text.size() < 200000) {
+        std::string line =
+            "the quick brown fox jumps over the lazy dog " + std::to_string(lines) + "\r";
+        sent += line;
+        text += line;
+        ++lines;
+    }
+    PtySend(&Run, "\x1b[200~" + sent + "\x1b[201~");
+    // The paste ended with a line end: the cursor stands on a new empty last line.
+    ExpectLinCol(lines + 1, 1);
+    SendAndWait(Ctrl('K') + "s", 0, "Save to file: ");
+    PtySend(&Run, "PASTE.TXT" + Enter);
+    ASSERT_TRUE(PtyWaitForText(&Run, 0, "PASTE.TXT")) << PtyScreenText(&Run);
+    std::string expected;
+    for (char c : text)
+        expected += c == '\r' ? std::string("\r\n") : std::string(1, c);
+    expected += "\r\n"; // the empty last line
+    std::string saved = File("PASTE.TXT");
+    EXPECT_EQ(saved.size(), expected.size());
+    EXPECT_TRUE(saved == expected);
+    // Typing goes on after the paste.
+    PtySend(&Run, "end");
+    ExpectLinCol(lines + 1, 4);
+    Quit("n");
+}
+
+TEST_F(EditorEndToEnd, APasteWaitsWhileAMenuIsOpen)
+{
+    Start();
+    PtySend(&Run, "<>" + std::string("\x1b[D")); // Left: between the brackets
+    ExpectLinCol(1, 2);
+    SendAndWait(Esc + "q", 3, " Not yet");
+    PtySend(&Run, "\x1b[200~pasted\rtext\x1b[201~");
+    ASSERT_TRUE(PtySettle(&Run, 100));
+    EXPECT_EQ(PtyRowText(&Run, 2).substr(0, 2), "<>");
+    PtySend(&Run, Esc);
+    ExpectLinCol(2, 5);
+    EXPECT_EQ(PtyRowText(&Run, 2), "<pasted");
+    EXPECT_EQ(PtyRowText(&Run, 3), "text>");
+    Quit("n");
+}
+
+TEST_F(EditorEndToEnd, LoadEditSaveAndQuit)
+{
+    const std::string original = "first line\r\nsecond line\r\n";
+    ASSERT_TRUE(WriteFileBytes(WorkDir + "/NOTES.TXT", original));
+    Start();
+    SendAndWait(Ctrl('K') + "o", 0, "Load file: ");
+    PtySend(&Run, "notes.txt" + Enter);
+    ASSERT_TRUE(PtyWaitForText(&Run, 3, "second line")) << PtyScreenText(&Run);
+    EXPECT_TRUE(PtyWaitForText(&Run, 0, "NOTES.TXT"));
+    EXPECT_EQ(PtyRowText(&Run, 2), "first line");
+    // To the end of line 2 and type there; then save.
+    PtySend(&Run, Down + "\x1b[F" + " edited");
+    ExpectLinCol(2, 19);
+    PtySend(&Run, Ctrl('K') + "s");
+    ASSERT_TRUE(PtyWaitFor(&Run, [&] { return File("NOTES.TXT") != original; }))
+        << PtyScreenText(&Run);
+    EXPECT_EQ(File("NOTES.TXT"), "first line\r\nsecond line edited\r\n");
+    EXPECT_EQ(File("NOTES.BAK"), original);
+    // One more change, then ^K X saves on y.
+    PtySend(&Run, Enter + "third");
+    ExpectLinCol(3, 6);
+    Quit("y");
+    EXPECT_EQ(File("NOTES.TXT"), "first line\r\nsecond line edited\r\nthird\r\n");
+    EXPECT_EQ(File("NOTES.BAK"), "first line\r\nsecond line edited\r\n");
+}
+
+TEST_F(EditorEndToEnd, AClosedTerminalLeavesTheUnsavedTextInAnEmergencyFile)
+{
+    ASSERT_TRUE(WriteFileBytes(WorkDir + "/NOTES.TXT", "kept\r\n"));
+    ASSERT_TRUE(WriteFileBytes(WorkDir + "/NOTES.SAV", "someone else's\r\n"));
+    Start();
+    SendAndWait(Ctrl('K') + "o", 0, "Load file: ");
+    PtySend(&Run, "notes.txt" + Enter);
+    ASSERT_TRUE(PtyWaitForText(&Run, 0, "NOTES.TXT")) << PtyScreenText(&Run);
+    PtySend(&Run, "unsaved " + Enter + "lines");
+    ExpectLinCol(2, 6);
+    ASSERT_EQ(kill(Run.Pid, SIGHUP), 0);
+    ASSERT_TRUE(PtyWaitExit(&Run)) << PtyScreenText(&Run);
+    // The file itself is untouched, an existing .SAV is never written over, and the text is
+    // in the next free name, readable by its owner alone.
+    EXPECT_EQ(File("NOTES.TXT"), "kept\r\n");
+    EXPECT_EQ(File("NOTES.SAV"), "someone else's\r\n");
+    EXPECT_EQ(File("NOTES-1.SAV"), "unsaved\r\nlineskept\r\n");
+    struct stat st;
+    ASSERT_EQ(stat((WorkDir + "/NOTES-1.SAV").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(EditorEndToEnd, DirectoryListing)
+{
+    ASSERT_TRUE(WriteFileBytes(WorkDir + "/ALPHA.TXT", "a\r\n"));
+    ASSERT_TRUE(WriteFileBytes(WorkDir + "/README", ""));
+    fs::create_directory(WorkDir + "/SUB");
+    Start();
+    PtySend(&Run, "text stays");
+    ExpectLinCol(1, 11);
+    SendAndWait(Ctrl('K') + "d", 24, "Press space bar or click mouse");
+    std::string area;
+    for (int r = 2; r < 24; ++r)
+        area += PtyRowText(&Run, r) + "\n";
+    for (const char* name : {"[.]", "[..]", "[SUB]", "ALPHA.TXT", "README"})
+        EXPECT_NE(area.find(name), std::string::npos) << name << "\n" << area;
+    // Five fields of 16 columns: every entry starts at a field's first column; directories
+    // in bright white, files in yellow.
+    int seen = 0;
+    for (int r = 2; r < 24; ++r) {
+        for (int f = 0; f < 5; ++f) {
+            PtyCellRec c = PtyCell(&Run, r, f * 16);
+            if (c.Ch == U' ')
+                continue;
+            ++seen;
+            EXPECT_EQ(c.Fg, c.Ch == U'[' ? 15 : 11) << "row " << r << " field " << f;
+        }
+    }
+    EXPECT_EQ(seen, 5) << area;
+    // The closing line, white on red, from column 23.
+    EXPECT_EQ(PtyRowText(&Run, 24), std::string(22, ' ') + " Press space bar or click mouse");
+    EXPECT_EQ(PtyCell(&Run, 24, 23).Bg, HighlightBg);
+    // Other keys do nothing; the space bar brings the text back.
+    PtySend(&Run, "x");
+    PtySend(&Run, " ");
+    EXPECT_TRUE(PtyWaitFor(&Run, [&] {
+        return PtyRowText(&Run, 2) == "text stays" && PtyRowText(&Run, 24).empty();
+    })) << PtyScreenText(&Run);
+    ExpectLinCol(1, 11);
+    Quit("n");
+}
+
+TEST_F(EditorEndToEnd, FindWithItsPromptsAndAGlobalReplace)
+{
+    Start();
+    PtySend(&Run, "one two three two" + Enter + "two more");
+    ExpectLinCol(2, 9);
+    PtySend(&Run, Ctrl('Q') + "r"); // top of the text
+    ExpectLinCol(1, 1);
+    // The prompts as a user meets them.
+    SendAndWait(Ctrl('Q') + "f", 0, "Search for :");
+    // The answer starts one column after the prompt's own blank.
+    SendAndWait("two", 0, "Search for :  two");
+    SendAndWait(Enter, 0, "B(ackward),N(o case),W(ords):");
+    PtySend(&Run, Enter);
+    ExpectLinCol(1, 5);
+    // ^L finds the next one; the next ^Q F offers the last text as its default and finds the
+    // match at the cursor itself, which ^L then skips.
+    PtySend(&Run, Ctrl('L'));
+    ExpectLinCol(1, 15);
+    SendAndWait(Ctrl('Q') + "f", 0, "Search for (default: two): ");
+    SendAndWait(Enter, 0, "B(ackward),N(o case),W(ords):");
+    PtySend(&Run, Enter);
+    ExpectLinCol(1, 15);
+    PtySend(&Run, Ctrl('L'));
+    ExpectLinCol(2, 1);
+
+    // A global replace from the top, showing its count.
+    PtySend(&Run, Ctrl('Q') + "r");
+    ExpectLinCol(1, 1);
+    SendAndWait(Ctrl('Q') + "a", 0, "Replace (default: two): ");
+    SendAndWait(Enter, 0, "with: ");
+    SendAndWait("2" + Enter, 0, "B(ackward),N(o case),W(ords),A(sk),G(lobal):");
+    SendAndWait("g" + Enter, 0, "3 changes made");
+    EXPECT_TRUE(PtyWaitFor(&Run, [&] {
+        return PtyRowText(&Run, 2) == "one 2 three 2" && PtyRowText(&Run, 3) == "2 more";
+    })) << PtyScreenText(&Run);
+    // A quiet run leaves the cursor where it was.
+    ExpectLinCol(1, 1);
+    Quit("n");
+}
+
+TEST_F(EditorEndToEnd, MenusByEscF10AltFEnterAndMouse)
+{
+    ASSERT_TRUE(WriteFileBytes(WorkDir + "/ALPHA.TXT", "a\r\n"));
+    Start();
+    // The bar on row 2 in white on blue.
+    EXPECT_EQ(PtyRowText(&Run, 1).substr(0, 17), "  File    Block  ");
+    EXPECT_EQ(PtyCell(&Run, 1, 0).Bg, MenuBg);
+    EXPECT_EQ(PtyCell(&Run, 1, 79).Bg, MenuBg);
+
+    // Esc: bar mode with "  File  " highlighted; Right moves on; Esc leaves.
+    PtySend(&Run, Esc);
+    ASSERT_TRUE(PtyWaitFor(&Run, [&] { return PtyCell(&Run, 1, 0).Bg == HighlightBg; }))
+        << PtyScreenText(&Run);
+    EXPECT_EQ(PtyCell(&Run, 1, 8).Bg, MenuBg);
+    PtySend(&Run, Right);
+    ASSERT_TRUE(PtyWaitFor(&Run, [&] {
+        return PtyCell(&Run, 1, 8).Bg == HighlightBg && PtyCell(&Run, 1, 0).Bg == MenuBg;
+    })) << PtyScreenText(&Run);
+    PtySend(&Run, Esc);
+    ASSERT_TRUE(PtyWaitFor(&Run, [&] { return PtyCell(&Run, 1, 8).Bg == MenuBg; }));
+
+    // F10 and Enter open the pull-down of the highlighted entry ("  Block  " was the last).
+    PtySend(&Run, F10);
+    ASSERT_TRUE(PtyWaitFor(&Run, [&] { return PtyCell(&Run, 1, 8).Bg == HighlightBg; }))
+        << PtyScreenText(&Run);
+    SendAndWait(Enter, 3, "mark Start of block       F7");
+    PtySend(&Run, Esc);
+    ASSERT_TRUE(PtyWaitFor(&Run, [&] { return PtyRowText(&Run, 3).empty(); }))
+        << PtyScreenText(&Run);
+
+    // Alt-F opens File; Down four times and Enter choose " Directory": the listing.
+    SendAndWait(AltF, 3, " Load file      F3");
+    EXPECT_EQ(PtyCell(&Run, 3, 1).Bg, HighlightBg);
+    EXPECT_EQ(PtyCell(&Run, 4, 1).Bg, MenuBg);
+    EXPECT_EQ(PtyCell(&Run, 2, 0).Ch, U'\u250c'); // the frame's corner
+    PtySend(&Run, Down + Down + Down + Down);
+    ASSERT_TRUE(PtyWaitFor(&Run, [&] { return PtyCell(&Run, 7, 1).Bg == HighlightBg; }))
+        << PtyScreenText(&Run);
+    SendAndWait(Enter, 24, "Press space bar or click mouse");
+    EXPECT_TRUE(PtyWaitForText(&Run, -1, "ALPHA.TXT"));
+    // A click ends the listing as the space bar does.
+    PtySend(&Run, XtermMouse(0, 40, 12, true) + XtermMouse(0, 40, 12, false));
+    ASSERT_TRUE(PtyWaitFor(&Run, [&] { return PtyRowText(&Run, 24).empty(); }))
+        << PtyScreenText(&Run);
+
+    // The mouse: a click on "  Quit  " opens its pull-down, a click on " Yes, quit now"
+    // chooses it: ^K ^X, and the unchanged text ends without a question.
+    PtySend(&Run, XtermMouse(0, 72, 2, true) + XtermMouse(0, 72, 2, false));
+    ASSERT_TRUE(PtyWaitForText(&Run, 4, "Yes, quit now")) << PtyScreenText(&Run);
+    PtySend(&Run, XtermMouse(0, 60, 5, true) + XtermMouse(0, 60, 5, false));
+    ASSERT_TRUE(PtyWaitExit(&Run)) << PtyScreenText(&Run);
+    ASSERT_TRUE(WIFEXITED(Run.Status));
+    EXPECT_EQ(WEXITSTATUS(Run.Status), 0);
+}
+
+struct PullDownCase {
+    char AltLetter;
+    int BarCol;              // 1-based column of the bar entry's label
+    int Bottom, Left, Right; // the box's last row and its columns, 1-based
+    const char* First;       // the first item's label, highlighted on opening
+    const char* Second;      // the second item's label
+    int SecondHotCol;        // its hot letter's column, 1-based
+};
+
+TEST_F(EditorEndToEnd, EveryPullDownOpensWithItsAltKey)
+{
+    // clang-format off
+    const PullDownCase cases[] = {
+        {'f', 1,  10, 1,  21, " Load file      F3",             " Insert file",                   3},
+        {'b', 9,  12, 9,  40, " mark Start of block       F7", " mark End of block         F8", 16},
+        {'r', 18, 7,  18, 40, " Find             F9",           " Replace      Alt-F9",          20},
+        {'g', 33, 13, 33, 61, " Start of block",                " End of block",                  35},
+        {'d', 42, 9,  42, 59, " Word",                          " Line",                          44},
+        {'t', 52, 9,  52, 78, " Overwrite/insert  Ins",         " Alphabet          Alt-A",       54},
+        {'o', 61, 9,  49, 80, " reformat Paragraph",            " Center this line",              51},
+        {'q', 70, 6,  56, 80, " Not yet",                       " Yes, quit now   Alt-X",         58},
+    };
+    // clang-format on
+    Start();
+    for (const PullDownCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "Alt-" << c.AltLetter);
+        int width = c.Right - c.Left - 1;
+        std::string first = std::string(c.First) + std::string(width - std::strlen(c.First), ' ');
+        PtySend(&Run, Esc + c.AltLetter);
+        ASSERT_TRUE(PtyWaitFor(&Run, [&] {
+            return PtyRowText(&Run, 3).find(first.substr(0, std::strlen(c.First))) !=
+                   std::string::npos;
+        })) << PtyScreenText(&Run);
+        ASSERT_TRUE(PtySettle(&Run, 50));
+        // The frame, single lines, white on blue.
+        EXPECT_EQ(PtyCell(&Run, 2, c.Left - 1).Ch, U'\u250c');
+        EXPECT_EQ(PtyCell(&Run, 2, c.Right - 1).Ch, U'\u2510');
+        EXPECT_EQ(PtyCell(&Run, c.Bottom - 1, c.Left - 1).Ch, U'\u2514');
+        EXPECT_EQ(PtyCell(&Run, c.Bottom - 1, c.Right - 1).Ch, U'\u2518');
+        EXPECT_EQ(PtyCell(&Run, 2, c.Left - 1).Bg, MenuBg);
+        EXPECT_EQ(PtyCell(&Run, c.Bottom - 1, c.Left).Ch, U'\u2500');
+        // The first item highlighted over the whole width, the second in the menu's colours
+        // with its hot letter in light cyan.
+        for (int col = c.Left; col < c.Right - 1; ++col) {
+            EXPECT_EQ(PtyCell(&Run, 3, col).Bg, HighlightBg) << "column " << col + 1;
+        }
+        EXPECT_EQ(Cells(3, c.Left, first.size()), first);
+        EXPECT_EQ(Cells(4, c.Left, std::strlen(c.Second)), c.Second);
+        EXPECT_EQ(PtyCell(&Run, 4, c.Left + 1).Bg, MenuBg);
+        EXPECT_EQ(PtyCell(&Run, 4, c.SecondHotCol - 1).Fg, 14);
+        EXPECT_EQ(PtyCell(&Run, 4, c.SecondHotCol - 1).Bg, MenuBg);
+        EXPECT_EQ(PtyCell(&Run, 4, c.Left + 1 == c.SecondHotCol - 1 ? c.Left + 2 : c.Left + 1).Fg,
+                  15);
+        // Its bar entry is highlighted too.
+        EXPECT_EQ(PtyCell(&Run, 1, c.BarCol - 1).Bg, HighlightBg);
+        PtySend(&Run, Esc);
+        ASSERT_TRUE(PtyWaitFor(&Run, [&] {
+            return PtyRowText(&Run, 3).empty() && PtyCell(&Run, 1, c.BarCol - 1).Bg == MenuBg;
+        })) << PtyScreenText(&Run);
+    }
+    Quit();
+}
+
+TEST_F(EditorEndToEnd, AnItemChosenByItsHotLetterAndByTheMouse)
+{
+    Start();
+    PtySend(&Run, "one" + Enter + "two" + Enter + "three");
+    ExpectLinCol(3, 6);
+    // Alt-G, then T: " Top of file".
+    SendAndWait(Esc + "g", 3, " Start of block");
+    PtySend(&Run, "t");
+    ExpectLinCol(1, 1);
+    EXPECT_TRUE(PtyWaitFor(&Run, [&] { return PtyRowText(&Run, 3) == "two"; }))
+        << PtyScreenText(&Run);
+    // The mouse: a press and release on "  Go to  ", the pointer moved onto " Bottom of file"
+    // (row 12), a press and release there.
+    PtySend(&Run, XtermMouse(0, 36, 2, true) + XtermMouse(0, 36, 2, false));
+    ASSERT_TRUE(PtyWaitForText(&Run, 11, " Bottom of file  Ctrl-End")) << PtyScreenText(&Run);
+    PtySend(&Run, XtermMouse(35, 40, 8, true) + XtermMouse(35, 40, 12, true));
+    ASSERT_TRUE(PtyWaitFor(&Run, [&] { return PtyCell(&Run, 11, 40).Bg == HighlightBg; }))
+        << PtyScreenText(&Run);
+    PtySend(&Run, XtermMouse(0, 40, 12, true) + XtermMouse(0, 40, 12, false));
+    ExpectLinCol(3, 6); // the end of the text
+    EXPECT_TRUE(PtyWaitFor(&Run, [&] { return PtyRowText(&Run, 11).empty(); }))
+        << PtyScreenText(&Run);
+    Quit("n");
+}
+
+TEST_F(EditorEndToEnd, AResizeRepaintsAndEditingGoesOn)
+{
+    Start();
+    PtySend(&Run, "before the resize");
+    ExpectLinCol(1, 18);
+    PtyResize(&Run, 30, 100);
+    // The screen keeps its 25 rows and is painted again at once.
+    ASSERT_TRUE(PtyWaitFor(&Run, [&] {
+        return PtyRowText(&Run, 2) == "before the resize" &&
+               PtyRowText(&Run, 1).find("Quit") != std::string::npos &&
+               PtyRowText(&Run, 29).empty();
+    })) << PtyScreenText(&Run);
+    PtySend(&Run, ", after");
+    ExpectLinCol(1, 25);
+    EXPECT_EQ(PtyRowText(&Run, 2), "before the resize, after");
+    Quit("n");
+}
+
+} // namespace
