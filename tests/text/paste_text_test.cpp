@@ -14,9 +14,6 @@
 
 namespace {
 
-// The first note of MemoryTone.
-constexpr int MemoryToneHz = 432;
-
 // The cursor as line number and column.
 struct Spot {
     int LineNo, Col;
