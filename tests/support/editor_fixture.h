@@ -92,3 +92,10 @@ class EditorTest : public ::testing::Test {
 protected:
     void SetUp() override { StartEditor(); }
 };
+
+// EditorTest without the tones of the start (the missing key map's), so that a test counts only
+// the tones it causes.
+class QuietEditorTest : public EditorTest {
+protected:
+    void SetUp() override;
+};

@@ -31,14 +31,7 @@ std::vector<std::string> TrimmedText()
     return lines;
 }
 
-class LineEditTest : public EditorTest {
-protected:
-    void SetUp() override
-    {
-        EditorTest::SetUp();
-        HeadlessTones().clear(); // the missing key map's tone at start
-    }
-};
+using LineEditTest = QuietEditorTest;
 
 // One edit on a prepared text: the lines, the cursor, the keys, then the text and cursor.
 struct EditCase {

@@ -79,14 +79,7 @@ std::string Digits(size_t n)
     return s;
 }
 
-class PasteTextTest : public EditorTest {
-protected:
-    void SetUp() override
-    {
-        EditorTest::SetUp();
-        HeadlessTones().clear(); // the missing key map's tone at start
-    }
-};
+using PasteTextTest = QuietEditorTest;
 
 struct PasteCase {
     const char* Label;
