@@ -7,7 +7,9 @@
 // - Feed every byte read from the terminal, in order, through DecodeTerminalBytes.
 // - When TerminalDecoderWaiting is true after a feed, the bytes held may be a lone Esc (or
 //   the start of a sequence): feed more within the Esc wait, or call FlushTerminalDecoder
-//   when it runs out, which delivers them as keys.
+//   when it runs out, which delivers them as keys. (The device's wait and the figures it
+//   was chosen from are in terminal_device.h: keys arrive whole in one read behind tmux and
+//   ssh; only a sequence split before us needs the wait.)
 // - Unknown or broken sequences are dropped; nothing in them becomes a key.
 
 #include <cstddef>

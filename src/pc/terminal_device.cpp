@@ -3,6 +3,7 @@
 #include "pc/audio_speaker.h"
 #include "pc/chargen.h"
 #include "pc/clock.h"
+#include "pc/console_font.h"
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
 #include "pc/paste.h"
@@ -80,9 +81,32 @@ struct TerminalRec {
     TerminalDecoderRec Decoder;
     std::mutex WriteMutex; // output from the main thread, the reader and the watcher
     bool TearingDown = false;
+    bool DirectToFont = false; // a Linux virtual console: codes go out as U+F000 + code
 };
 
 TerminalRec Term;
+
+// On a Linux virtual console every code is written through the console's direct-to-font range,
+// so the cell shows the console font's own glyph: the one glyphin loaded there.
+char32_t DirectToFontTable[256];
+
+bool OnVirtualConsole(int fd)
+{
+    const char* console = std::getenv("SCRIVEL_CONSOLE");
+    if (console != nullptr && std::strcmp(console, "none") == 0)
+        return false;
+    const char* name = ttyname(fd);
+    return name != nullptr && IsVirtualConsoleName(name);
+}
+
+const char32_t* CharacterTable()
+{
+    if (!Term.DirectToFont)
+        return CharGenUnicode;
+    for (int code = 0; code < 256; ++code)
+        DirectToFontTable[code] = ConsoleDirectToFont + static_cast<char32_t>(code);
+    return DirectToFontTable;
+}
 
 // Shared with the signal handlers.
 volatile sig_atomic_t RawTaken = 0;  // the terminal is in our modes
@@ -486,7 +510,8 @@ bool TerminalOpen()
     int colors = TerminalColors();
     bool utf8 = LocaleIsUtf8();
     CharGenRefresh();
-    BuildTerminalLook(&Term.Look, colors, utf8, CharGenUnicode);
+    Term.DirectToFont = utf8 && OnVirtualConsole(Term.OutFd);
+    BuildTerminalLook(&Term.Look, colors, utf8, CharacterTable());
     ResetTerminalDecoder(&Term.Decoder, utf8);
     ForgetShownScreen(&Term.Shown);
     VideoReset(colors == 0 ? 7 : 3, static_cast<uint8_t>(rows));
@@ -590,7 +615,7 @@ void TerminalPresent()
         ForgetShownScreen(&Term.Shown);
     // A font loaded by glyphin meanwhile brings its own characters: show them at once.
     if (CharGenRefresh()) {
-        BuildTerminalLook(&Term.Look, Term.Look.Colors, Term.Look.Utf8, CharGenUnicode);
+        BuildTerminalLook(&Term.Look, Term.Look.Colors, Term.Look.Utf8, CharacterTable());
         ForgetShownScreen(&Term.Shown);
     }
     TerminalFrameRec& f = Term.Frame;

@@ -37,8 +37,15 @@
 
 #include "pc/device.h"
 
-// Terminals, tmux and ssh send a key's sequence in one write, so its bytes arrive together;
-// 25 ms leaves room for a slow link and still feels instant for a lone Esc.
+// Measured (bench/terminal/esc_arrival, tmux 3.3a and OpenSSH 9.2 on loopback): every key
+// written whole by the terminal (arrows, F-keys, their modified forms, Alt letters; 200 each
+// way) arrived in one read, behind tmux, behind ssh and from `tmux send-keys`. tmux puts a
+// split sequence together itself within its escape-time and passes a lone Esc on only after
+// it (500 ms by default, 10 ms when set so); ssh passes a split on as it came, gap and all
+// (+0.1 to 0.3 ms). So the wait matters only where something before us split a sequence,
+// and then a wait too short types the rest of it ("[A") into the text. 25 ms covers a split
+// of up to 25 ms, which loopback cannot show but a slow link can, and keeps a lone Esc well
+// under the 50 ms or so where a delay is felt.
 constexpr int TerminalDefaultEscMs = 25;
 
 extern const Device TerminalDevice;

@@ -52,6 +52,9 @@ struct TerminalShownRec {
 
 // The character table for code page 437: UTF-8 when the locale has it, else stand-ins
 // (ASCII look-alikes for lines and blocks, '?' for the rest). Code 0 and 255 show blank.
+// The Linux console's direct-to-font range: U+F000 + code shows the console font's glyph code.
+constexpr char32_t ConsoleDirectToFont = 0xF000;
+
 // table: the Unicode character of each code (the character generator's table, which a loaded
 // font may bring); null: code page 437. Characters that would act as control codes show a
 // stand-in instead.

@@ -424,3 +424,15 @@ TEST(TerminalLook, AFontsTableBringsItsCharactersButNeverControlCodes)
     EXPECT_EQ(std::string(look.Glyphs[156], look.GlyphLen[156]), "\U0001D49C");
     EXPECT_EQ(std::string(look.Glyphs[65], look.GlyphLen[65]), "A");
 }
+
+TEST(TerminalLook, TheConsolesDirectToFontRangeShowsEveryCodeAsItsFontGlyph)
+{
+    char32_t table[256];
+    for (int c = 0; c < 256; ++c)
+        table[c] = ConsoleDirectToFont + static_cast<char32_t>(c);
+    TerminalLookRec look;
+    BuildTerminalLook(&look, 16, true, table);
+    EXPECT_EQ(std::string(look.Glyphs[0x41], look.GlyphLen[0x41]), "\uF041");
+    EXPECT_EQ(std::string(look.Glyphs[0x98], look.GlyphLen[0x98]), "\uF098");
+    EXPECT_EQ(std::string(look.Glyphs[0x1B], look.GlyphLen[0x1B]), "\uF01B") << "no Esc";
+}
