@@ -77,7 +77,7 @@ void MarkLineCmd()
     std::string s;
     ReadPromptLine(s);
     int32_t n = 0;
-    if (!s.empty() && ParseWholeNumber(s, n) && n >= 1 && n <= MarkCount)
+    if (ParseWholeNumber(s, n) && n >= 1 && n <= MarkCount)
         SetMark(static_cast<int16_t>(n));
 }
 
