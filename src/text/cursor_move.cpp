@@ -119,6 +119,15 @@ bool ParseWholeNumber(const std::string& s, int32_t& n)
     return true;
 }
 
+bool AskWholeNumber(const char* prompt, int32_t& n)
+{
+    ShowPrompt(prompt);
+    std::string s;
+    ReadPromptLine(s);
+    ClearPrompt();
+    return ParseWholeNumber(s, n);
+}
+
 void CursorLeft()
 {
     if (CurCol > 1) {
@@ -334,23 +343,15 @@ void GoToLine(int32_t n)
 
 void GoToColCmd()
 {
-    ShowPrompt("Goto col. #");
-    std::string s;
-    ReadPromptLine(s);
-    ClearPrompt();
     int32_t n = 0;
-    if (ParseWholeNumber(s, n) && n > 0 && n <= MaxLineLength)
+    if (AskWholeNumber("Goto col. #", n) && n > 0 && n <= MaxLineLength)
         GoToCol(static_cast<int16_t>(n));
 }
 
 void GoToLineCmd()
 {
-    ShowPrompt("Go to line #");
-    std::string s;
-    ReadPromptLine(s);
-    ClearPrompt();
     int32_t n = 0;
-    if (ParseWholeNumber(s, n) && n > 0)
+    if (AskWholeNumber("Go to line #", n) && n > 0)
         GoToLine(n);
 }
 
