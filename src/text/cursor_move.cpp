@@ -23,14 +23,6 @@ int16_t WindowRows()
     return static_cast<int16_t>(WinBottom - WinTop);
 }
 
-// The character at position pos of line; positions beyond the capacity read as blanks.
-uint8_t CharAtPos(const LineRec* line, int pos)
-{
-    if (pos < 1 || pos > line->Capacity)
-        return ' ';
-    return line->Text[pos];
-}
-
 bool IsBlankAt(const LineRec* line, int pos)
 {
     return CharAtPos(line, pos) == ' ';
