@@ -34,6 +34,18 @@ void PlacePromptCursor(int col)
     SetCursorPos(1, static_cast<uint8_t>(std::clamp(col, 1, static_cast<int>(ScreenCols))));
 }
 
+// A typed or pasted character joins the answer and shows at PromptCol; false, with nothing
+// changed, at the row's last column or when the answer is full.
+bool AddToAnswer(std::string& input, uint8_t code)
+{
+    if (PromptCol >= ScreenCols || input.size() >= MaxPromptChars)
+        return false;
+    input.push_back(static_cast<char>(code));
+    PutChar(1, static_cast<uint8_t>(PromptCol), NormalAttr, code);
+    PromptCol = static_cast<int16_t>(PromptCol + 1);
+    return true;
+}
+
 } // namespace
 
 void ShowPrompt(const std::string& s)
@@ -72,11 +84,8 @@ void ReadPromptLine(std::string& s)
         if (KeyHead == KeyTail && PasteAvailable() > 0) {
             for (char c : PasteTake(MaxPromptChars)) {
                 uint8_t code = static_cast<uint8_t>(c);
-                if (code < 32 || PromptCol >= ScreenCols || input.size() >= MaxPromptChars)
-                    continue;
-                input.push_back(c);
-                PutChar(1, static_cast<uint8_t>(PromptCol), NormalAttr, code);
-                PromptCol = static_cast<int16_t>(PromptCol + 1);
+                if (code >= 32)
+                    (void)AddToAnswer(input, code);
             }
             PlacePromptCursor(PromptCol);
             continue;
@@ -99,12 +108,8 @@ void ReadPromptLine(std::string& s)
             }
             continue;
         }
-        if (PromptCol >= ScreenCols || input.size() >= MaxPromptChars)
-            continue;
-        input.push_back(static_cast<char>(k));
-        PutChar(1, static_cast<uint8_t>(PromptCol), NormalAttr, static_cast<uint8_t>(k));
-        PromptCol = static_cast<int16_t>(PromptCol + 1);
-        PlacePromptCursor(PromptCol);
+        if (AddToAnswer(input, static_cast<uint8_t>(k)))
+            PlacePromptCursor(PromptCol);
     }
     PromptActive = false;
     s = input;

@@ -19,8 +19,7 @@ constexpr char OutOfDiskSpace[] = "Out of disk space???";
 constexpr char BackupExtension[] = ".BAK";
 // The heap kept free while a file is read: 256 bytes more than usual, so that the text read can
 // still be inserted afterwards.
-constexpr int64_t ReadingReserve = 4352;
-constexpr int64_t NormalReserve = 4096;
+constexpr int64_t ReadingReserve = StandardReserve + 256;
 // Room of the line that a new text starts with.
 constexpr int16_t FirstLineLength = 15;
 // Output is collected and handed to the disk in pieces of this size.
@@ -331,7 +330,7 @@ void LoadFile(bool replace)
     MemReserve = ReadingReserve;
     ShowPrompt("  Wait...");
     ReadTextFile(name);
-    MemReserve = NormalReserve;
+    MemReserve = StandardReserve;
     if (ScratchFirst != nullptr)
         PutScratch(CurLine, !replace);
     if (replace) {

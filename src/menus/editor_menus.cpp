@@ -152,6 +152,23 @@ void PassClickOn()
         ClickToCursor();
 }
 
+// Left and right: the next item of the menu bar, or from an open pull-down to the one beside it.
+void StepAlongBar(void (*step)())
+{
+    if (!MenuActive)
+        return;
+    if (OpenMenu == MenuBar) {
+        step();
+        return;
+    }
+    CloseOpenMenu();
+    CurItem = OpenMenu->SelItem;
+    if (CurItem != nullptr) {
+        step();
+        CurItem->Handler();
+    }
+}
+
 } // namespace
 
 void InitMenus()
@@ -230,34 +247,12 @@ void MenuKey()
 
 void MenuLeft()
 {
-    if (!MenuActive)
-        return;
-    if (OpenMenu == MenuBar) {
-        PrevItem();
-        return;
-    }
-    CloseOpenMenu();
-    CurItem = OpenMenu->SelItem;
-    if (CurItem != nullptr) {
-        PrevItem();
-        CurItem->Handler();
-    }
+    StepAlongBar(PrevItem);
 }
 
 void MenuRight()
 {
-    if (!MenuActive)
-        return;
-    if (OpenMenu == MenuBar) {
-        NextItem();
-        return;
-    }
-    CloseOpenMenu();
-    CurItem = OpenMenu->SelItem;
-    if (CurItem != nullptr) {
-        NextItem();
-        CurItem->Handler();
-    }
+    StepAlongBar(NextItem);
 }
 
 void OpenMenuBar()

@@ -93,11 +93,6 @@ void UseVirtualClock(bool on)
     VirtualTime = on;
 }
 
-bool VirtualClockInUse()
-{
-    return VirtualTime;
-}
-
 void AdvanceVirtualClock(int64_t micros)
 {
     if (micros > 0)

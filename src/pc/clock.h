@@ -36,7 +36,6 @@ void PresentIfDue();
 
 // Virtual time, for devices that script time.
 void UseVirtualClock(bool on);
-bool VirtualClockInUse();
 void AdvanceVirtualClock(int64_t micros);
 // Virtual time back to 0, as at power-on.
 void ResetVirtualClock();

@@ -32,7 +32,7 @@ int16_t LeftMargin = 1;
 int16_t RightMargin = 80;
 int16_t BellCol = 75;
 
-int64_t MemReserve = 4096;
+int64_t MemReserve = StandardReserve;
 LineRec* ScratchFirst = nullptr;
 LineRec* ScratchLast = nullptr;
 
@@ -63,9 +63,6 @@ bool RightClickBegins = true;
 uint16_t ShadowScreen[MaxScreenRows][CellsPerRow] = {};
 
 namespace {
-
-// Bytes of heap the line store keeps free while editing.
-constexpr int64_t StandardReserve = 4096;
 
 // The one empty line the text starts with. The reserve is there for the work that follows, so a
 // heap too small to hold it besides this line still gets the line; a heap that cannot hold even

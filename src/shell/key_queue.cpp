@@ -79,26 +79,23 @@ const KeyTranslation Translations[] = {
 };
 // clang-format on
 
+// The code of a click in the text window while no menu is active; 0 elsewhere or with a menu.
+KeyCode TextWindowClick(KeyCode code)
+{
+    if (MenuActive)
+        return 0;
+    (void)FindItemAtMouse(MenuBar);
+    return ClickZone == TextWindowZone ? code : 0;
+}
+
 // The code of CurEvent before translation, 0 for events that give none.
 KeyCode EventCode()
 {
     switch (CurEvent.Kind) {
     case EvKey: return CurEvent.Key;
     case EvLeftClick: return LeftClickCode;
-    case EvLeftDouble:
-        if (!MenuActive) {
-            (void)FindItemAtMouse(MenuBar);
-            if (ClickZone == TextWindowZone)
-                return AltS;
-        }
-        return 0;
-    case EvRightClick:
-        if (!MenuActive) {
-            (void)FindItemAtMouse(MenuBar);
-            if (ClickZone == TextWindowZone)
-                return RightClickCode;
-        }
-        return 0;
+    case EvLeftDouble: return TextWindowClick(AltS);
+    case EvRightClick: return TextWindowClick(RightClickCode);
     case EvMove: HoverMenu(); return 0;
     default: return 0;
     }

@@ -14,10 +14,9 @@
 
 namespace {
 
-constexpr int64_t NormalReserve = 4096;
 // While a block is copied into the scratch list the reserve keeps room for one more full line
 // (a 256-byte buffer), so that putting the scratch list in can still grow the cursor line.
-constexpr int64_t CopyReserve = NormalReserve + 256;
+constexpr int64_t CopyReserve = StandardReserve + 256;
 // A full line record and buffer (16 + 256) beyond the reserve, needed to copy at all.
 constexpr int64_t CopyHeadroom = 272;
 // The least largest free block with which a move is attempted.
@@ -328,7 +327,7 @@ void CopyBlock()
 {
     MemReserve = CopyReserve;
     TakeBlock(true, false);
-    MemReserve = NormalReserve;
+    MemReserve = StandardReserve;
     PutScratch(CurLine, true);
     SyncTopLine();
     TextChanged = true;
@@ -341,7 +340,7 @@ void MoveBlock()
         return;
     MemReserve = CopyReserve;
     TakeBlock(true, true);
-    MemReserve = NormalReserve;
+    MemReserve = StandardReserve;
     if (!InsertScratch(CurLine, true))
         PutBackRemoved();
     RemovedAt = nullptr;

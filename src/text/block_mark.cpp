@@ -1,12 +1,9 @@
 // The block marks and the block flags, going to the block's ends, and the nine marked lines.
-#include "display/prompt_line.h"
 #include "shell/editor_state.h"
 #include "shell/key_queue.h"
 #include "text/block.h"
 #include "text/cursor_move.h"
 #include "text/line_store.h"
-
-#include <string>
 
 int16_t BlockBeginCol = 0;
 int16_t BlockEndCol = 0;
@@ -73,22 +70,15 @@ void GoBlockEnd()
 
 void MarkLineCmd()
 {
-    ShowPrompt("Mark this line as number: ");
-    std::string s;
-    ReadPromptLine(s);
     int32_t n = 0;
-    if (!s.empty() && ParseWholeNumber(s, n) && n >= 1 && n <= MarkCount)
+    if (AskWholeNumber("Mark this line as number: ", n) && n >= 1 && n <= MarkCount)
         SetMark(static_cast<int16_t>(n));
 }
 
 void JumpMarkCmd()
 {
-    ShowPrompt("<Jump to _MarkedLine><_MarkedLine number>:");
-    std::string s;
-    ReadPromptLine(s);
-    ClearPrompt();
     int32_t n = 0;
-    if (ParseWholeNumber(s, n) && n >= 1 && n <= MarkCount)
+    if (AskWholeNumber("<Jump to _MarkedLine><_MarkedLine number>:", n) && n >= 1 && n <= MarkCount)
         JumpToMark(static_cast<int16_t>(n));
 }
 

@@ -23,14 +23,6 @@ int16_t WindowRows()
     return static_cast<int16_t>(WinBottom - WinTop);
 }
 
-// The character at position pos of line; positions beyond the capacity read as blanks.
-uint8_t CharAtPos(const LineRec* line, int pos)
-{
-    if (pos < 1 || pos > line->Capacity)
-        return ' ';
-    return line->Text[pos];
-}
-
 bool IsBlankAt(const LineRec* line, int pos)
 {
     return CharAtPos(line, pos) == ' ';
@@ -117,6 +109,15 @@ bool ParseWholeNumber(const std::string& s, int32_t& n)
     }
     n = static_cast<int32_t>(negative ? -value : value);
     return true;
+}
+
+bool AskWholeNumber(const char* prompt, int32_t& n)
+{
+    ShowPrompt(prompt);
+    std::string s;
+    ReadPromptLine(s);
+    ClearPrompt();
+    return ParseWholeNumber(s, n);
 }
 
 void CursorLeft()
@@ -334,23 +335,15 @@ void GoToLine(int32_t n)
 
 void GoToColCmd()
 {
-    ShowPrompt("Goto col. #");
-    std::string s;
-    ReadPromptLine(s);
-    ClearPrompt();
     int32_t n = 0;
-    if (ParseWholeNumber(s, n) && n > 0 && n <= MaxLineLength)
+    if (AskWholeNumber("Goto col. #", n) && n > 0 && n <= MaxLineLength)
         GoToCol(static_cast<int16_t>(n));
 }
 
 void GoToLineCmd()
 {
-    ShowPrompt("Go to line #");
-    std::string s;
-    ReadPromptLine(s);
-    ClearPrompt();
     int32_t n = 0;
-    if (ParseWholeNumber(s, n) && n > 0)
+    if (AskWholeNumber("Go to line #", n) && n > 0)
         GoToLine(n);
 }
 

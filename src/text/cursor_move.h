@@ -36,3 +36,5 @@ void ClickToCursor();
 // The run time's integer conversion of a prompt answer: leading blanks, an optional sign and
 // digits, nothing after them. False (n = 0) for an empty, malformed or out-of-range answer.
 [[nodiscard]] bool ParseWholeNumber(const std::string& s, int32_t& n);
+// Shows prompt, reads the answer and clears the prompt line; ParseWholeNumber of the answer.
+[[nodiscard]] bool AskWholeNumber(const char* prompt, int32_t& n);

@@ -17,14 +17,6 @@ namespace {
 
 constexpr uint8_t Blank = 32;
 
-// The character at position p of line; positions outside 1..capacity read as blanks.
-uint8_t CharAtPos(const LineRec* line, int p)
-{
-    if (p < 1 || p > line->Capacity)
-        return Blank;
-    return line->Text[p];
-}
-
 bool IsWordAt(const LineRec* line, int p)
 {
     return CharClass[CharAtPos(line, p)] == LetterClass;
@@ -368,6 +360,13 @@ int16_t PrevWordStart()
     while (p > 0 && IsWordAt(CurLine, p))
         --p;
     return static_cast<int16_t>(p + 1);
+}
+
+uint8_t CharAtPos(const LineRec* line, int pos)
+{
+    if (pos < 1 || pos > line->Capacity)
+        return Blank;
+    return line->Text[pos];
 }
 
 void LinkAfter(LineRec* line, LineRec* added)

@@ -22,6 +22,8 @@ void EnterKey();      // ^M
 void DupLastWord();   // ^K 2
 // Column of the start of the word at or before the cursor.
 [[nodiscard]] int16_t PrevWordStart();
+// The character at position pos of line; positions outside 1..capacity read as blanks.
+[[nodiscard]] uint8_t CharAtPos(const LineRec* line, int pos);
 // Links the unlinked line added into line's list (the text or the scratch list) right after it.
 void LinkAfter(LineRec* line, LineRec* added);
 // Moves columns col..length of line to a new line after it; nothing happens when NewLine fails.

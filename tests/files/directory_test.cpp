@@ -10,6 +10,9 @@
 
 namespace {
 
+// The first note of the falling tone for a directory that cannot be entered.
+constexpr int MissingDirHz = 432;
+
 constexpr int FieldWidth = 16;
 constexpr char MoreLine[] = " -- MORE -- Press space bar or click mouse ";
 constexpr char CloseLine[] = " Press space bar or click mouse ";
@@ -58,14 +61,6 @@ std::string RealPath(const std::string& path)
 {
     char buf[PATH_MAX];
     return realpath(path.c_str(), buf) != nullptr ? std::string(buf) : path;
-}
-
-int FallingTones()
-{
-    int n = 0;
-    for (const HeadlessTone& tone : HeadlessTones())
-        n += tone.Hz == 432;
-    return n;
 }
 
 } // namespace
@@ -185,6 +180,6 @@ TEST_F(DirectoryTest, ChangeDirFollowsTheAnswer)
         HeadlessTones().clear();
         TypeKeys(std::string(CtrlKJ) + c.answer + "\r");
         EXPECT_EQ(CurrentDir(), c.after);
-        EXPECT_EQ(FallingTones(), c.tones);
+        EXPECT_EQ(TonesAt(MissingDirHz), c.tones);
     }
 }

@@ -289,10 +289,7 @@ TEST_F(FileCommandsTest, AFileLargerThanTheHeapLoadsPartlyWithOneMemoryTone)
     EXPECT_GT(lines, 1000);
     EXPECT_LT(lines, 1000000);
     EXPECT_EQ(Trimmed(TextLine(lines)), "x");
-    int memoryTones = 0;
-    for (const HeadlessTone& tone : HeadlessTones())
-        memoryTones += tone.Hz == 432;
-    EXPECT_EQ(memoryTones, 1);
+    EXPECT_EQ(TonesAt(MemoryToneHz), 1);
     EXPECT_LE(HeapInUse(), HeapBudget());
 }
 

@@ -5,7 +5,6 @@
 #include "menus/menu_engine.h"
 #include "pc/headless_device.h"
 #include "pc/standard_devices.h"
-#include "pc/video.h"
 #include "screen/video_init.h"
 #include "shell/editor_state.h"
 #include "shell/key_queue.h"

@@ -202,3 +202,9 @@ int TextLineCount()
         return ::testing::AssertionFailure() << why;
     return ::testing::AssertionSuccess();
 }
+
+void QuietEditorTest::SetUp()
+{
+    EditorTest::SetUp();
+    HeadlessTones().clear();
+}

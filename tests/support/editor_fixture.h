@@ -78,6 +78,9 @@ void Command(char prefix, char key, const char* answer = nullptr);
 
 // How many recorded tones had this frequency.
 int TonesAt(int hz);
+// The notes to count: the first of MemoryTone, and each of the margin bell's two beeps.
+constexpr int MemoryToneHz = 432;
+constexpr int MarginBellHz = 2560;
 
 // The line store's invariants over LineList (links both ways, capacities of the form 16k - 1 up
 // to 255, blanks past every length, only the block bit in Flags, TopLine in the list and
@@ -88,4 +91,11 @@ int TonesAt(int hz);
 class EditorTest : public ::testing::Test {
 protected:
     void SetUp() override { StartEditor(); }
+};
+
+// EditorTest without the tones of the start (the missing key map's), so that a test counts only
+// the tones it causes.
+class QuietEditorTest : public EditorTest {
+protected:
+    void SetUp() override;
 };

@@ -13,9 +13,6 @@
 
 namespace {
 
-// The first note of MemoryTone.
-constexpr int MemoryToneHz = 432;
-
 using Text = std::vector<std::string>;
 
 void MarkBlock(int beginLine, int beginCol, int endLine, int endCursorCol)

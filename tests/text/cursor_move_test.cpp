@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int MarginBellHz = 2560;
 constexpr int ConsoleBellHz = 896;
 
 std::vector<std::string> NumberedLines(int count)

@@ -31,23 +31,7 @@ std::vector<std::string> TrimmedText()
     return lines;
 }
 
-// Beeps of the margin bell (two a bell).
-int BellBeeps()
-{
-    int n = 0;
-    for (const HeadlessTone& tone : HeadlessTones())
-        n += tone.Hz == 2560;
-    return n;
-}
-
-class LineEditTest : public EditorTest {
-protected:
-    void SetUp() override
-    {
-        EditorTest::SetUp();
-        HeadlessTones().clear(); // the missing key map's tone at start
-    }
-};
+using LineEditTest = QuietEditorTest;
 
 // One edit on a prepared text: the lines, the cursor, the keys, then the text and cursor.
 struct EditCase {
@@ -118,7 +102,7 @@ TEST_F(LineEditTest, TypingStopsAtPosition255)
     TypeKeys("b");
     EXPECT_EQ(TextLine(1), std::string(254, 'a'));
     EXPECT_EQ(CurCol, 255);
-    EXPECT_EQ(BellBeeps(), 2); // only the margin bell, at 75
+    EXPECT_EQ(TonesAt(MarginBellHz), 2); // only the margin bell, at 75
 }
 
 TEST_F(LineEditTest, FullLineRefusesInsertsButTakesOverwrites)
@@ -137,12 +121,12 @@ TEST_F(LineEditTest, FullLineRefusesInsertsButTakesOverwrites)
 TEST_F(LineEditTest, MarginBellRingsOnceAtBellCol)
 {
     TypeKeys(std::string(73, 'a'));
-    EXPECT_EQ(BellBeeps(), 0);
+    EXPECT_EQ(TonesAt(MarginBellHz), 0);
     TypeKeys("a"); // the cursor arrives at 75
     EXPECT_EQ(CurCol, 75);
-    EXPECT_EQ(BellBeeps(), 2);
+    EXPECT_EQ(TonesAt(MarginBellHz), 2);
     TypeKeys("aaaaa");
-    EXPECT_EQ(BellBeeps(), 2);
+    EXPECT_EQ(TonesAt(MarginBellHz), 2);
 }
 
 TEST_F(LineEditTest, EchoGoesStraightToVideoMemory)

@@ -65,7 +65,7 @@ protected:
             marked = nullptr;
         ScratchFirst = nullptr;
         ScratchLast = nullptr;
-        tonesWork = ProbeTones();
+        HeadlessTones().clear();
     }
 
     void TearDown() override
@@ -93,32 +93,7 @@ protected:
         return lines;
     }
 
-    // Whether the tone library sounds tones yet; tone counts are checked only then.
-    static bool ProbeTones()
-    {
-        MemoryTone();
-        bool sounded = !HeadlessTones().empty();
-        HeadlessTones().clear();
-        return sounded;
-    }
-
-    // MemoryTone is FallingTone(432): count its first notes.
-    static int MemoryTones()
-    {
-        int n = 0;
-        for (const HeadlessTone& tone : HeadlessTones())
-            n += tone.Hz == 432 ? 1 : 0;
-        return n;
-    }
-
-    void ExpectMemoryTones(int n)
-    {
-        if (tonesWork) {
-            EXPECT_EQ(MemoryTones(), n);
-        }
-    }
-
-    bool tonesWork = false;
+    static void ExpectMemoryTones(int n) { EXPECT_EQ(TonesAt(MemoryToneHz), n); }
 };
 
 } // namespace

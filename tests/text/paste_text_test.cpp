@@ -14,9 +14,6 @@
 
 namespace {
 
-// The first note of MemoryTone.
-constexpr int MemoryToneHz = 432;
-
 // The cursor as line number and column.
 struct Spot {
     int LineNo, Col;
@@ -82,14 +79,7 @@ std::string Digits(size_t n)
     return s;
 }
 
-class PasteTextTest : public EditorTest {
-protected:
-    void SetUp() override
-    {
-        EditorTest::SetUp();
-        HeadlessTones().clear(); // the missing key map's tone at start
-    }
-};
+using PasteTextTest = QuietEditorTest;
 
 struct PasteCase {
     const char* Label;
