@@ -1,7 +1,8 @@
 // Measures the terminal device in a pseudo-terminal (figures only, nothing asserted):
 // keystroke-to-screen latency against a bare pty echo, bytes written per typed key in the
 // middle of a line and per scrolling line, and CPU used over 10 s of idling.
-// Usage: terminal_bench <pc_demo path>, or terminal_bench --bytes for the frames' bytes only
+// Usage: terminal_bench <pc_demo path>, terminal_bench --bytes for the frames' bytes only, or
+// terminal_bench --editor <scrivel path> for the real editor
 #include "e2e/pty_harness.h"
 #include "pc/terminal_output.h"
 
@@ -137,12 +138,88 @@ void OutputBytes()
 
 } // namespace
 
+// The real editor in an 80x25 pty, in a fresh directory holding a 100-line text: latency and
+// bytes for a key typed in the middle of a line, bytes for a cursor-down that scrolls, CPU
+// while idle. Keys are sent one at a time, each once the screen has settled.
+int MeasureEditor(const char* scrivel)
+{
+    char dir[] = "/tmp/terminal-bench-XXXXXX";
+    if (mkdtemp(dir) == nullptr || chdir(dir) != 0)
+        return 1;
+    {
+        std::ofstream text("TEXT.TXT", std::ios::binary);
+        for (int i = 1; i <= 100; ++i)
+            text << "line " << i << ": the quick brown fox jumps over the lazy dog\r\n";
+    }
+    PtyRunRec run;
+    if (!PtyStart(&run, scrivel, 25, 80) || !PtyWaitForText(&run, 1, "Quit"))
+        return 1;
+    PtySend(&run, "\x0bo");
+    if (!PtyWaitForText(&run, 0, "Load file"))
+        return 1;
+    PtySend(&run, "text.txt\r");
+    if (!PtyWaitForText(&run, 0, "TEXT.TXT"))
+        return 1;
+    // To column 20 of line 1: typing there moves the rest of the line right.
+    PtySend(&run, std::string(19, '\x04'));
+    (void)PtySettle(&run, 100, 5000);
+    std::vector<double> latency;
+    std::vector<size_t> typedBytes;
+    for (int i = 0; i < 100; ++i) {
+        size_t before = run.BytesRead;
+        double start = NowMicros();
+        char key = 'x';
+        if (write(run.Master, &key, 1) != 1)
+            break;
+        pollfd p{run.Master, POLLIN, 0};
+        if (poll(&p, 1, 2000) <= 0)
+            break;
+        latency.push_back(NowMicros() - start);
+        (void)PtySettle(&run, 30, 2000);
+        typedBytes.push_back(run.BytesRead - before);
+        // Keep the line short of 255 characters: take the character back out unmeasured.
+        PtySend(&run, "\x08");
+        (void)PtySettle(&run, 30, 2000);
+    }
+    // Down to the last row of the window, then cursor-downs that scroll.
+    PtySend(&run, std::string(22, '\x18'));
+    (void)PtySettle(&run, 100, 5000);
+    std::vector<size_t> scrollBytes;
+    for (int i = 0; i < 50; ++i) {
+        size_t before = run.BytesRead;
+        PtySend(&run, "\x18");
+        (void)PtySettle(&run, 30, 2000);
+        scrollBytes.push_back(run.BytesRead - before);
+    }
+    double cpu0 = CpuSeconds(run.Pid);
+    usleep(10 * 1000 * 1000);
+    double cpu1 = CpuSeconds(run.Pid);
+    std::sort(latency.begin(), latency.end());
+    std::sort(typedBytes.begin(), typedBytes.end());
+    std::sort(scrollBytes.begin(), scrollBytes.end());
+    if (latency.empty() || scrollBytes.empty())
+        return 1;
+    std::printf("scrivel keystroke-to-screen, median latency: %.1f us\n",
+                latency[latency.size() / 2]);
+    std::printf("scrivel bytes for a key typed in the middle of a line (median): %zu\n",
+                typedBytes[typedBytes.size() / 2]);
+    std::printf("scrivel bytes for a cursor-down that scrolls (median): %zu\n",
+                scrollBytes[scrollBytes.size() / 2]);
+    std::printf("scrivel CPU over 10 s idle: %.3f s\n", cpu1 - cpu0);
+    PtySend(&run, "\x0bxn");
+    (void)PtyWaitExit(&run);
+    PtyStop(&run);
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: terminal_bench <pc_demo> | --bytes\n");
+        std::fprintf(stderr, "usage: terminal_bench <pc_demo> | --bytes | --editor <scrivel>\n");
         return 2;
     }
+    if (std::strcmp(argv[1], "--editor") == 0)
+        return argc < 3 ? 2 : MeasureEditor(argv[2]);
     DumpBytes = std::strcmp(argv[1], "--bytes") == 0;
     OutputBytes();
     if (DumpBytes)
