@@ -1,5 +1,6 @@
 // The main loop's cost per typed key on the headless device: each key worked off and the
 // window redrawn after it, and keys typed ahead in a burst, drawn once at the end.
+#include "bench_support.h"
 #include "input/event_queue.h"
 #include "menus/menu_engine.h"
 #include "pc/headless_device.h"
@@ -12,24 +13,9 @@
 
 namespace {
 
-// Main-loop passes until every scripted key is worked off and nothing is due.
-void RunUntilIdle()
-{
-    while (!QuitFlag) {
-        bool idle = HeadlessPending() == 0 && !InputPending() && KeyHead == KeyTail &&
-                    (MenuActive || !RedrawNeeded);
-        if (idle)
-            return;
-        MainLoopPass();
-    }
-}
-
 void StartOnHeadless()
 {
-    HeadlessReset();
-    HeapInit(DefaultHeapBudget);
-    StartScrivel();
-    RunUntilIdle();
+    StartBenchEditor(DefaultHeapBudget);
 }
 
 // Keys typed into one text before it is started afresh: 100 lines, so that the cost per key

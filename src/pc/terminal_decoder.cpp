@@ -102,6 +102,24 @@ void PushFunctionKey(int n, int mods, std::vector<TerminalEvent>* out)
     out->push_back(KeyEvent(scan, static_cast<uint16_t>(bios << 8), ShiftFlagsOf(mods)));
 }
 
+// The finals that CSI and SS3 share: the cursor keys, Home, End and F1..F4. False for others.
+bool DecodeCursorOrF1ToF4(char final, int mods, std::vector<TerminalEvent>* out)
+{
+    switch (final) {
+    case 'A': PushCursorKey(ScanUp, mods, out); return true;
+    case 'B': PushCursorKey(ScanDown, mods, out); return true;
+    case 'C': PushCursorKey(ScanRight, mods, out); return true;
+    case 'D': PushCursorKey(ScanLeft, mods, out); return true;
+    case 'H': PushCursorKey(ScanHome, mods, out); return true;
+    case 'F': PushCursorKey(ScanEnd, mods, out); return true;
+    case 'P': PushFunctionKey(1, mods, out); return true;
+    case 'Q': PushFunctionKey(2, mods, out); return true;
+    case 'R': PushFunctionKey(3, mods, out); return true;
+    case 'S': PushFunctionKey(4, mods, out); return true;
+    default: return false;
+    }
+}
+
 void PushCharacter(uint32_t code, int mods, std::vector<TerminalEvent>* out)
 {
     TerminalEvent e;
@@ -314,17 +332,9 @@ void DecodeCsi(TerminalDecoderRec* d, const Csi& csi, std::vector<TerminalEvent>
     if (csi.Private != 0 || csi.Intermed)
         return;
     int mods = ModsOf(ParamOr(csi, 1, 1));
+    if (DecodeCursorOrF1ToF4(csi.Final, mods, out))
+        return;
     switch (csi.Final) {
-    case 'A': PushCursorKey(ScanUp, mods, out); return;
-    case 'B': PushCursorKey(ScanDown, mods, out); return;
-    case 'C': PushCursorKey(ScanRight, mods, out); return;
-    case 'D': PushCursorKey(ScanLeft, mods, out); return;
-    case 'H': PushCursorKey(ScanHome, mods, out); return;
-    case 'F': PushCursorKey(ScanEnd, mods, out); return;
-    case 'P': PushFunctionKey(1, mods, out); return;
-    case 'Q': PushFunctionKey(2, mods, out); return;
-    case 'R': PushFunctionKey(3, mods, out); return;
-    case 'S': PushFunctionKey(4, mods, out); return;
     case 'Z': PushCharacter('\t', ModShift | mods, out); return;
     case 'u': {
         // kitty: code[:shifted];mods[:event];text. Event 3 is a release; no key then.
@@ -371,17 +381,9 @@ void DecodeCsi(TerminalDecoderRec* d, const Csi& csi, std::vector<TerminalEvent>
 // SS3 keys: ESC O [modifier digits] final.
 void DecodeSs3(char final, int mods, std::vector<TerminalEvent>* out)
 {
+    if (DecodeCursorOrF1ToF4(final, mods, out))
+        return;
     switch (final) {
-    case 'A': PushCursorKey(ScanUp, mods, out); return;
-    case 'B': PushCursorKey(ScanDown, mods, out); return;
-    case 'C': PushCursorKey(ScanRight, mods, out); return;
-    case 'D': PushCursorKey(ScanLeft, mods, out); return;
-    case 'H': PushCursorKey(ScanHome, mods, out); return;
-    case 'F': PushCursorKey(ScanEnd, mods, out); return;
-    case 'P': PushFunctionKey(1, mods, out); return;
-    case 'Q': PushFunctionKey(2, mods, out); return;
-    case 'R': PushFunctionKey(3, mods, out); return;
-    case 'S': PushFunctionKey(4, mods, out); return;
     case 'M': PushCharacter('\r', mods, out); return; // keypad Enter
     default: return;
     }
