@@ -214,7 +214,7 @@ TEST_F(KeyMapTest, PlainShiftPairsFollowTheKeyboardRows)
         EXPECT_EQ(ShiftSwap[static_cast<uint8_t>(c)], c - 32);
         EXPECT_EQ(ShiftSwap[static_cast<uint8_t>(c - 32)], c);
     }
-    EXPECT_EQ(ShiftSwap[' '], ' ');
+    EXPECT_EQ(ShiftSwap[static_cast<uint8_t>(' ')], ' ');
     EXPECT_EQ(ShiftSwap[200], 200);
     for (const std::string& row : KeyboardRows)
         EXPECT_EQ(row.size(), 62u);
@@ -228,7 +228,7 @@ TEST_F(KeyMapTest, MappedShiftPairsNeedBothShiftStatesRemapped)
     EXPECT_EQ(ShiftSwap[225], 225); // only the small s is remapped
     EXPECT_EQ(ShiftSwap[240], 241);
     EXPECT_EQ(ShiftSwap[241], 240);
-    EXPECT_EQ(ShiftSwap['a'], 'A'); // the plain pairs stay
+    EXPECT_EQ(ShiftSwap[static_cast<uint8_t>('a')], 'A'); // the plain pairs stay
 }
 
 TEST_F(KeyMapTest, HugeFilesAreReadToTheEnd)
