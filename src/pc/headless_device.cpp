@@ -44,7 +44,7 @@ void Insert(const ScriptEvent& e)
 // scripted is lost.
 bool ProgramHasRoom()
 {
-    return InputHasRoom == nullptr || InputHasRoom();
+    return InputRoomNow();
 }
 
 void DeliverFront()

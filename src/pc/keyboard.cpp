@@ -8,7 +8,7 @@
 
 uint8_t BiosShiftFlags = 0;
 KeyboardVectorProc KeyboardVector = nullptr;
-bool (*InputHasRoom)() = nullptr;
+std::atomic<bool (*)()> InputHasRoom{nullptr};
 
 namespace {
 
@@ -56,6 +56,12 @@ void KeyboardInterrupt(uint8_t scan, uint16_t biosKey, uint8_t shiftFlags)
     RaiseInputInterrupt();
 }
 
+bool InputRoomNow()
+{
+    bool (*check)() = InputHasRoom.load();
+    return check == nullptr || check();
+}
+
 bool WaitForInputRoom()
 {
     if (RoomWaitCancelled.load())
@@ -63,8 +69,7 @@ bool WaitForInputRoom()
     if (InputHasRoom == nullptr)
         return true;
     std::unique_lock<std::mutex> lock(RoomMutex);
-    RoomSignal.wait(
-        lock, [] { return RoomWaitCancelled.load() || InputHasRoom == nullptr || InputHasRoom(); });
+    RoomSignal.wait(lock, [] { return RoomWaitCancelled.load() || InputRoomNow(); });
     return !RoomWaitCancelled.load();
 }
 

@@ -7,6 +7,7 @@
 // - INT 16h is meant for the program's keyboard hook, which runs inside that
 //   interrupt; nothing else reads the buffer.
 
+#include <atomic>
 #include <cstdint>
 
 // Shift-flag bits of 0040:0017.
@@ -44,7 +45,10 @@ void KeyboardInterrupt(uint8_t scan, uint16_t biosKey, uint8_t shiftFlags);
 // WaitForInputRoom returns false, at once and from then on, once the device has
 // called CancelInputRoomWait (it closes: the program takes no more events);
 // ResumeInputRoomWait (and KeyboardReset) lets it wait again.
-extern bool (*InputHasRoom)();
+// The check is set and cleared by the program's thread while a reader may be asking it, so it
+// is an atomic pointer; ask through InputRoomNow, which reads it once.
+extern std::atomic<bool (*)()> InputHasRoom;
+[[nodiscard]] bool InputRoomNow(); // true when no check is set
 bool WaitForInputRoom();
 void InputRoomMade();
 void CancelInputRoomWait();

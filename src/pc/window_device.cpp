@@ -211,7 +211,7 @@ void PumpEvents(int waitMs)
     SDL_Event e;
     bool first = true;
     for (;;) {
-        if (InputHasRoom != nullptr && !InputHasRoom())
+        if (!InputRoomNow())
             return;
         int got = first && waitMs != 0 ? SDL_WaitEventTimeout(&e, waitMs) : SDL_PollEvent(&e);
         first = false;

@@ -150,7 +150,7 @@ TEST_F(InputEvents, AFullKeyQueueLosesTheNextKeyWhileMouseEventsStillQueue)
     // Straight into the interrupts, as a device that did not wait for room would deliver them.
     for (int i = 1; i <= 100; ++i)
         KeyboardInterrupt(0x10, static_cast<uint16_t>(0x1000 | i), 0);
-    EXPECT_FALSE(InputHasRoom());
+    EXPECT_FALSE(InputRoomNow());
     MouseInterrupt(StartX + 8, StartY, 0);
 
     for (int i = 1; i <= 99; ++i) {
@@ -340,8 +340,8 @@ TEST(InputLifecycle, HooksTheKeyboardChainsTheOldVectorAndUndoesItAllOnExit)
     KeyboardVector = ChainedVector;
     InitInput(80, 25);
     EXPECT_EQ(HeapInUse(), 2 * 1204);
-    EXPECT_NE(InputHasRoom, nullptr);
-    EXPECT_TRUE(InputHasRoom());
+    EXPECT_NE(InputHasRoom.load(), nullptr);
+    EXPECT_TRUE(InputRoomNow());
     KeyboardInterrupt(0x1E, 0x1E61, 0);
     EXPECT_EQ(ChainedScans, std::vector<uint8_t>{0x1E});
     EXPECT_EQ(DrainKeyEvents().size(), 1u);
@@ -351,7 +351,7 @@ TEST(InputLifecycle, HooksTheKeyboardChainsTheOldVectorAndUndoesItAllOnExit)
 
     InputExit();
     EXPECT_EQ(KeyboardVector, ChainedVector);
-    EXPECT_EQ(InputHasRoom, nullptr);
+    EXPECT_EQ(InputHasRoom.load(), nullptr);
     EXPECT_EQ(KeyEvents, nullptr);
     EXPECT_EQ(MouseEvents, nullptr);
     EXPECT_EQ(HeapInUse(), 0);
@@ -382,7 +382,7 @@ TEST(InputLifecycle, WithoutHeapForTheQueuesNothingIsQueuedAndNothingBreaks)
     InitInput(80, 25);
     KeyboardInterrupt(0x1E, 0x1E61, 0);
     EXPECT_FALSE(InputPending());
-    EXPECT_TRUE(InputHasRoom());
+    EXPECT_TRUE(InputRoomNow());
     InputExit();
 }
 
