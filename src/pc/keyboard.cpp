@@ -7,7 +7,7 @@
 #include <mutex>
 
 uint8_t BiosShiftFlags = 0;
-KeyboardVectorProc KeyboardVector = nullptr;
+std::atomic<KeyboardVectorProc> KeyboardVector{nullptr};
 std::atomic<bool (*)()> InputHasRoom{nullptr};
 
 namespace {
@@ -51,8 +51,9 @@ void KeyboardInterrupt(uint8_t scan, uint16_t biosKey, uint8_t shiftFlags)
             BiosTail = next;
         }
     }
-    if (KeyboardVector != nullptr)
-        KeyboardVector(scan);
+    KeyboardVectorProc vector = KeyboardVector.load();
+    if (vector != nullptr)
+        vector(scan);
     RaiseInputInterrupt();
 }
 

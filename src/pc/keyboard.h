@@ -29,8 +29,10 @@ uint16_t BiosReadKey();
 
 // The INT 9 vector: called with the byte read from port 60h after the BIOS
 // has decoded it. Null: only the BIOS handles the key.
+// Atomic: the program takes the vector over and gives it back while a device's reader may be
+// inside the interrupt.
 using KeyboardVectorProc = void (*)(uint8_t scan);
-extern KeyboardVectorProc KeyboardVector;
+extern std::atomic<KeyboardVectorProc> KeyboardVector;
 
 // Device side. One key event: the port-60h scan byte (bit 7 set for a
 // release), the word the BIOS buffers for it (0: none, as for shift keys and

@@ -3,6 +3,8 @@
 #include "pc/clock.h"
 #include "pc/video.h"
 
+#include <atomic>
+
 bool MouseAttached = false;
 
 namespace {
@@ -17,7 +19,8 @@ int MinY = 0, MaxY = 199;
 uint16_t ScreenMask = 0x77FF;
 uint16_t CursorMask = 0x7700;
 uint16_t HandlerMask = 0;
-MouseHandlerProc Handler = nullptr;
+// Set by the program while the device's reader may be reporting: read once per report.
+std::atomic<MouseHandlerProc> Handler{nullptr};
 
 int Clamp(int v, int lo, int hi)
 {
@@ -131,8 +134,9 @@ void MouseInterrupt(int x, int y, uint16_t buttons)
     PosX = x;
     PosY = y;
     Buttons = buttons;
-    if (Handler != nullptr && (conditions & HandlerMask) != 0)
-        Handler(conditions & HandlerMask, Buttons, static_cast<uint16_t>(PosX),
+    MouseHandlerProc handler = Handler.load();
+    if (handler != nullptr && (conditions & HandlerMask) != 0)
+        handler(conditions & HandlerMask, Buttons, static_cast<uint16_t>(PosX),
                 static_cast<uint16_t>(PosY));
     RaiseInputInterrupt();
 }

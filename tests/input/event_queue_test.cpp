@@ -350,13 +350,13 @@ TEST(InputLifecycle, HooksTheKeyboardChainsTheOldVectorAndUndoesItAllOnExit)
     EXPECT_EQ(HeapInUse(), 2 * 1204);
 
     InputExit();
-    EXPECT_EQ(KeyboardVector, ChainedVector);
+    EXPECT_EQ(KeyboardVector.load(), ChainedVector);
     EXPECT_EQ(InputHasRoom.load(), nullptr);
     EXPECT_EQ(KeyEvents, nullptr);
     EXPECT_EQ(MouseEvents, nullptr);
     EXPECT_EQ(HeapInUse(), 0);
     InputExit();
-    EXPECT_EQ(KeyboardVector, ChainedVector);
+    EXPECT_EQ(KeyboardVector.load(), ChainedVector);
 
     // Keys after the exit reach only the old vector.
     KeyboardInterrupt(0x30, 0x3062, 0);
