@@ -3,11 +3,15 @@
 #include "pc/clock.h"
 #include "pc/video.h"
 
-#include <atomic>
+#include <mutex>
 
 bool MouseAttached = false;
 
 namespace {
+
+// The driver's state is shared by the program's calls and the device's reports, as a real
+// driver's is between INT 33h and its interrupt: each call and each report holds the lock.
+std::mutex DriverLock;
 
 bool Installed = false;
 int ShowCounter = -1; // the pointer shows at 0; the driver starts hidden
@@ -19,8 +23,7 @@ int MinY = 0, MaxY = 199;
 uint16_t ScreenMask = 0x77FF;
 uint16_t CursorMask = 0x7700;
 uint16_t HandlerMask = 0;
-// Set by the program while the device's reader may be reporting: read once per report.
-std::atomic<MouseHandlerProc> Handler{nullptr};
+MouseHandlerProc Handler = nullptr;
 
 int Clamp(int v, int lo, int hi)
 {
@@ -35,6 +38,7 @@ int Clamp(int v, int lo, int hi)
 
 bool MouseDriverReset()
 {
+    std::lock_guard<std::mutex> lock(DriverLock);
     Installed = MouseAttached;
     ShowCounter = -1;
     MinX = 0;
@@ -53,18 +57,21 @@ bool MouseDriverReset()
 
 void MouseDriverShow()
 {
+    std::lock_guard<std::mutex> lock(DriverLock);
     if (Installed && ShowCounter < 0)
         ++ShowCounter;
 }
 
 void MouseDriverHide()
 {
+    std::lock_guard<std::mutex> lock(DriverLock);
     if (Installed)
         --ShowCounter;
 }
 
 void MouseDriverPosition(uint16_t* x, uint16_t* y, uint16_t* buttons)
 {
+    std::lock_guard<std::mutex> lock(DriverLock);
     *x = static_cast<uint16_t>(PosX);
     *y = static_cast<uint16_t>(PosY);
     *buttons = Buttons;
@@ -72,6 +79,7 @@ void MouseDriverPosition(uint16_t* x, uint16_t* y, uint16_t* buttons)
 
 void MouseDriverSetPosition(uint16_t x, uint16_t y)
 {
+    std::lock_guard<std::mutex> lock(DriverLock);
     if (!Installed)
         return;
     PosX = Clamp(x, MinX, MaxX);
@@ -80,6 +88,7 @@ void MouseDriverSetPosition(uint16_t x, uint16_t y)
 
 void MouseDriverHorizontalRange(uint16_t min, uint16_t max)
 {
+    std::lock_guard<std::mutex> lock(DriverLock);
     if (!Installed)
         return;
     MinX = min < max ? min : max;
@@ -89,6 +98,7 @@ void MouseDriverHorizontalRange(uint16_t min, uint16_t max)
 
 void MouseDriverVerticalRange(uint16_t min, uint16_t max)
 {
+    std::lock_guard<std::mutex> lock(DriverLock);
     if (!Installed)
         return;
     MinY = min < max ? min : max;
@@ -98,6 +108,7 @@ void MouseDriverVerticalRange(uint16_t min, uint16_t max)
 
 void MouseDriverTextCursor(uint16_t screenMask, uint16_t cursorMask)
 {
+    std::lock_guard<std::mutex> lock(DriverLock);
     if (!Installed)
         return;
     ScreenMask = screenMask;
@@ -106,6 +117,7 @@ void MouseDriverTextCursor(uint16_t screenMask, uint16_t cursorMask)
 
 void MouseDriverSetHandler(uint16_t mask, MouseHandlerProc handler)
 {
+    std::lock_guard<std::mutex> lock(DriverLock);
     if (!Installed)
         return;
     HandlerMask = mask;
@@ -114,54 +126,68 @@ void MouseDriverSetHandler(uint16_t mask, MouseHandlerProc handler)
 
 void MouseInterrupt(int x, int y, uint16_t buttons)
 {
-    if (!Installed)
-        return;
-    x = Clamp(x, MinX, MaxX);
-    y = Clamp(y, MinY, MaxY);
+    MouseHandlerProc handler = nullptr;
     uint16_t conditions = 0;
-    if (x != PosX || y != PosY)
-        conditions |= MouseMovedBit;
-    uint16_t pressed = buttons & ~Buttons;
-    uint16_t released = Buttons & ~buttons;
-    if (pressed & MouseLeftButton)
-        conditions |= MouseLeftPressBit;
-    if (released & MouseLeftButton)
-        conditions |= MouseLeftReleaseBit;
-    if (pressed & MouseRightButton)
-        conditions |= MouseRightPressBit;
-    if (released & MouseRightButton)
-        conditions |= MouseRightReleaseBit;
-    PosX = x;
-    PosY = y;
-    Buttons = buttons;
-    MouseHandlerProc handler = Handler.load();
-    if (handler != nullptr && (conditions & HandlerMask) != 0)
-        handler(conditions & HandlerMask, Buttons, static_cast<uint16_t>(PosX),
-                static_cast<uint16_t>(PosY));
+    uint16_t reportX = 0, reportY = 0, reportButtons = 0;
+    {
+        std::lock_guard<std::mutex> lock(DriverLock);
+        if (!Installed)
+            return;
+        x = Clamp(x, MinX, MaxX);
+        y = Clamp(y, MinY, MaxY);
+        if (x != PosX || y != PosY)
+            conditions |= MouseMovedBit;
+        uint16_t pressed = buttons & ~Buttons;
+        uint16_t released = Buttons & ~buttons;
+        if (pressed & MouseLeftButton)
+            conditions |= MouseLeftPressBit;
+        if (released & MouseLeftButton)
+            conditions |= MouseLeftReleaseBit;
+        if (pressed & MouseRightButton)
+            conditions |= MouseRightPressBit;
+        if (released & MouseRightButton)
+            conditions |= MouseRightReleaseBit;
+        PosX = x;
+        PosY = y;
+        Buttons = buttons;
+        conditions &= HandlerMask;
+        handler = Handler;
+        reportX = static_cast<uint16_t>(PosX);
+        reportY = static_cast<uint16_t>(PosY);
+        reportButtons = Buttons;
+    }
+    // The handler runs outside the lock, so that it may call the driver as a real one may.
+    if (handler != nullptr && conditions != 0)
+        handler(conditions, reportButtons, reportX, reportY);
     RaiseInputInterrupt();
 }
 
 bool MousePointerShown()
 {
+    std::lock_guard<std::mutex> lock(DriverLock);
     return Installed && ShowCounter >= 0;
 }
 
 uint16_t MousePointerX()
 {
+    std::lock_guard<std::mutex> lock(DriverLock);
     return static_cast<uint16_t>(PosX);
 }
 
 uint16_t MousePointerY()
 {
+    std::lock_guard<std::mutex> lock(DriverLock);
     return static_cast<uint16_t>(PosY);
 }
 
 uint16_t MouseScreenMask()
 {
+    std::lock_guard<std::mutex> lock(DriverLock);
     return ScreenMask;
 }
 
 uint16_t MouseCursorMask()
 {
+    std::lock_guard<std::mutex> lock(DriverLock);
     return CursorMask;
 }
