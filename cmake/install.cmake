@@ -7,7 +7,7 @@ include(GNUInstallDirs)
 set(SCRIVEL_INSTALL_DIR lib/scrivel)
 
 install(TARGETS scrivel glyphin RUNTIME DESTINATION ${SCRIVEL_INSTALL_DIR})
-if(TARGET sample_alphabet)
+if(TARGET sample_alphabets)
     install(FILES ${CMAKE_BINARY_DIR}/bin/SCRIVEL.MAP ${CMAKE_BINARY_DIR}/bin/GREEK.FNT
                   ${CMAKE_BINARY_DIR}/bin/GREEK.UNI
             DESTINATION ${SCRIVEL_INSTALL_DIR})
@@ -28,7 +28,7 @@ endforeach()
 
 # The installed tree works: installed into a fresh prefix, glyphin started through its link
 # finds the sample font beside its executable.
-if(BUILD_TESTING AND TARGET sample_alphabet)
+if(BUILD_TESTING AND TARGET sample_alphabets)
     add_test(NAME Install.ProgramsRunFromThePrefix
              COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR}
                      -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/install-test
