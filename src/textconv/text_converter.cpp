@@ -1,6 +1,7 @@
 #include "textconv/text_converter.h"
 
 #include "alphabet/program_dir.h"
+#include "pc/dos_file.h"
 #include "pc/whole_file.h"
 #include "textconv/text_convert.h"
 
@@ -52,7 +53,8 @@ bool ParseCommandLine(int argc, char** argv, CommandLineRec* cmd)
 }
 
 // Where the alphabet's table is: a name without a directory lies beside the program, and one
-// without an extension gets ".UNI", as glyphin finds a font.
+// without an extension gets ".UNI", as glyphin finds a font; the name's case does not matter
+// where the file exists.
 std::string TablePath(const std::string& alphabet)
 {
     std::string path = alphabet;
@@ -62,7 +64,8 @@ std::string TablePath(const std::string& alphabet)
         path += ".UNI";
     if (slash == std::string::npos)
         path = ProgramDir() + path;
-    return path;
+    std::string found = DosPath(path);
+    return found.empty() ? path : found;
 }
 
 bool LoadAlphabet(const std::string& alphabet, AlphabetRec* result, std::string* error)
