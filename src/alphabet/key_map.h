@@ -1,6 +1,7 @@
 #pragma once
-// The key-map file ("SCRIVEL.MAP", or the one SCRIVEL_MAP names) and the alphabet tables built from it: the plain and mapped
-// alphabets, character classes, word breaks, shift pairs and the keyboard rows. Rules for callers:
+// The key-map file ("SCRIVEL.MAP", or the one SCRIVEL_MAP names) and the alphabet tables built from
+// it: the plain and mapped alphabets, character classes, word breaks, shift pairs and the keyboard
+// rows. Rules for callers:
 // - LoadKeyMap builds every table once at start-up; afterwards only ActiveAlphabet changes.
 // - An alphabet slot is code - 31: slot 1 is code 32, slot 224 code 255; slot 0 is unused.
 // - Both alphabets type every code 127..255 as itself unless the key map names that key.

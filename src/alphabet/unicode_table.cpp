@@ -72,8 +72,8 @@ std::string UPlus(char32_t ch)
 }
 
 // One line of the table; false with the reason in *error.
-bool ParseLine(const std::string& line, int lineNo, const std::string& name,
-               UnicodeTableRec* table, std::map<char32_t, int>* codeOf, std::string* error)
+bool ParseLine(const std::string& line, int lineNo, const std::string& name, UnicodeTableRec* table,
+               std::map<char32_t, int>* codeOf, std::string* error)
 {
     size_t pos = 0;
     while (pos < line.size() && IsBlank(line[pos]))
@@ -108,8 +108,8 @@ bool ParseLine(const std::string& line, int lineNo, const std::string& name,
     }
     auto taken = codeOf->find(static_cast<char32_t>(ch));
     if (taken != codeOf->end()) {
-        *error = Where(name, lineNo) + UPlus(static_cast<char32_t>(ch)) +
-                 " was given to code " + std::to_string(taken->second) + " on line " +
+        *error = Where(name, lineNo) + UPlus(static_cast<char32_t>(ch)) + " was given to code " +
+                 std::to_string(taken->second) + " on line " +
                  std::to_string(table->Line[taken->second]) + " already";
         return false;
     }

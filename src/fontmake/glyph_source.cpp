@@ -48,8 +48,7 @@ bool ReadHexFont(const std::vector<std::string>& lines, const std::string& name,
             continue;
         size_t colon = line.find(':');
         unsigned long cp = 0;
-        if (colon == std::string::npos || !ParseHex(line.substr(0, colon), &cp) ||
-            cp > 0x10FFFF) {
+        if (colon == std::string::npos || !ParseHex(line.substr(0, colon), &cp) || cp > 0x10FFFF) {
             *error = Where(name, i) + "not a line \"XXXX:\" and the glyph's digits";
             return false;
         }

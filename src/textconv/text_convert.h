@@ -16,10 +16,10 @@
 #include <unordered_map>
 
 struct AlphabetRec {
-    std::string Name;                              // the table's name, for messages
-    char32_t CodeChar[256];                        // the character each code stands for
-    int OwnerOf[256];                              // -1, or the code that took this code's character
-    std::unordered_map<char32_t, uint8_t> CodeOf;  // the code of each character
+    std::string Name;                             // the table's name, for messages
+    char32_t CodeChar[256];                       // the character each code stands for
+    int OwnerOf[256];                             // -1, or the code that took this code's character
+    std::unordered_map<char32_t, uint8_t> CodeOf; // the code of each character
 };
 
 // The alphabet of a table; a null table gives plain code page 437. False when the table names a

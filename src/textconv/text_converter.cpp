@@ -109,7 +109,7 @@ int TextConverterMain(int argc, char** argv)
     std::string inputName = cmd.Input == "-" ? "standard input" : cmd.Input;
     if (!converted)
         return Fail(inputName + " " + error + "; nothing was written");
-    bool written = cmd.Output == "-" ? WriteStandardOutput(out, &error)
-                                     : ReplaceFile(cmd.Output, out, &error);
+    bool written =
+        cmd.Output == "-" ? WriteStandardOutput(out, &error) : ReplaceFile(cmd.Output, out, &error);
     return written ? 0 : Fail(error);
 }

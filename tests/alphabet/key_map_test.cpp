@@ -195,11 +195,11 @@ TEST_F(KeyMapTest, ScrivelMapNamesTheKeyMapFile)
     };
     const std::string absolute = work + "/maps/MINE.MAP";
     const std::vector<Case> cases = {
-        {nullptr, true, 224},         {"", true, 224},
-        {"CYRILLIC.MAP", true, 201},  {"CYRILLIC", true, 201},
-        {"cyrillic.map", true, 201},  {"maps/MINE.MAP", true, 202},
-        {"maps/MINE", true, 202},     {absolute.c_str(), true, 202},
-        {"MISSING.MAP", false, 'a'},  {"maps/CYRILLIC.MAP", false, 'a'},
+        {nullptr, true, 224},        {"", true, 224},
+        {"CYRILLIC.MAP", true, 201}, {"CYRILLIC", true, 201},
+        {"cyrillic.map", true, 201}, {"maps/MINE.MAP", true, 202},
+        {"maps/MINE", true, 202},    {absolute.c_str(), true, 202},
+        {"MISSING.MAP", false, 'a'}, {"maps/CYRILLIC.MAP", false, 'a'},
         {"OWNNAME.MAP", false, 'a'},
     };
     for (const Case& c : cases) {

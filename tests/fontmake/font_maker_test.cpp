@@ -65,8 +65,8 @@ std::string BdfOf(const std::map<std::string, std::string>& lines)
         std::snprintf(head, sizeof head,
                       "STARTCHAR U+%s\nENCODING %lu\nSWIDTH 500 0\nDWIDTH %d 0\nBBX %d %d %d %d\n"
                       "BITMAP\n",
-                      ch.c_str(), std::stoul(ch, nullptr, 16), digits.size() == 32 ? 8 : 16, w,
-                      h, left, 14 - bottom - 1);
+                      ch.c_str(), std::stoul(ch, nullptr, 16), digits.size() == 32 ? 8 : 16, w, h,
+                      left, 14 - bottom - 1);
         bdf += head;
         for (int y = top; y <= bottom; ++y) {
             unsigned bits = (rows[static_cast<size_t>(y)] << left) & 0xFFFF;

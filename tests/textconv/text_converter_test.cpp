@@ -198,7 +198,10 @@ TEST_F(TextConverter, LineEnds)
         {"CR LF lines", "-s", "ab\r\ncd\r\n", "ab\r\ncd\r\n"},
         {"a mixture", "-s", "ab\r\ncd\nef", "ab\r\ncd\r\nef"},
         {"a lone CR stays", "-s", "ab\rcd\n", "ab\rcd\r\n"},
-        {"a byte-order mark goes", "-s", "\xEF\xBB\xBF" "ab\n", "ab\r\n"},
+        {"a byte-order mark goes", "-s",
+         "\xEF\xBB\xBF"
+         "ab\n",
+         "ab\r\n"},
         {"CR LF to LF", "-u", "ab\r\ncd\r\n", "ab\ncd\n"},
         {"a last line without its end", "-u", "ab\r\ncd", "ab\ncd"},
         {"a lone CR back", "-u", "ab\rcd\r\n", "ab\rcd\n"},
