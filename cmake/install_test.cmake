@@ -47,10 +47,10 @@ endif()
 
 # scrivel-text finds an alphabet's table beside its real executable too.
 file(WRITE ${WORK_DIR}/elsewhere/word.txt "Привет\n")
-execute_process(COMMAND ${prefix}/bin/scrivel-text -s -a CYRILLIC word.txt
+execute_process(COMMAND ${prefix}/bin/scrivel-text -s -a CYRILLIC -o WORD.TXT word.txt
                 WORKING_DIRECTORY ${WORK_DIR}/elsewhere
-                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
-string(HEX "${output}" hex)
+                RESULT_VARIABLE result ERROR_VARIABLE errors)
+file(READ ${WORK_DIR}/elsewhere/WORD.TXT hex HEX)
 if(NOT result EQUAL 0 OR NOT hex STREQUAL "8fe0a8a2a5e20d0a")
     message(FATAL_ERROR "scrivel-text -s -a CYRILLIC ended with ${result}: ${hex} ${errors}")
 endif()
