@@ -270,19 +270,9 @@ const char KeyMapName[] = "SCRIVEL.MAP";
 std::string KeyMapPath()
 {
     const char* chosen = std::getenv("SCRIVEL_MAP");
-    std::string dir = ProgramDir();
     if (chosen == nullptr || *chosen == '\0')
-        return dir.empty() ? std::string() : dir + KeyMapName;
-    // A name as glyphin takes a font's: one without a directory lies beside the program, one
-    // without an extension gets ".MAP".
-    std::string name = chosen;
-    size_t dirEnd = name.find_last_of("\\/:");
-    size_t nameStart = dirEnd == std::string::npos ? 0 : dirEnd + 1;
-    if (name.find('.', nameStart) == std::string::npos)
-        name += ".MAP";
-    if (dirEnd == std::string::npos)
-        return dir.empty() ? std::string() : dir + name;
-    return name;
+        return BesideProgram(KeyMapName, "");
+    return BesideProgram(chosen, ".MAP");
 }
 
 // clang-format off

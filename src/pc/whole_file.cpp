@@ -1,5 +1,7 @@
 #include "pc/whole_file.h"
 
+#include "pc/dos_file.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -13,15 +15,7 @@ constexpr int MaxLinkHops = 40;
 // How many temporary names are tried before giving up.
 constexpr int TempNameTries = 100;
 
-int FaultCountdown[3] = {};
-
-bool FaultFires(ReplaceFault step)
-{
-    int& n = FaultCountdown[static_cast<int>(step)];
-    if (n <= 0)
-        return false;
-    return --n == 0;
-}
+int RenameFaults = 0;
 
 // The permission bits a new file gets: 0666 less the umask (which can only be read by setting it).
 int DefaultFileMode()
@@ -52,38 +46,9 @@ std::string FollowLinks(std::string path)
     return path;
 }
 
-bool WriteAll(int fd, const std::string& bytes)
-{
-    const char* p = bytes.data();
-    size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t n = write(fd, p, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-bool Commit(int fd)
-{
-    if (FaultFires(ReplaceFault::Commit)) {
-        errno = EIO;
-        return false;
-    }
-    int r;
-    do {
-        r = fsync(fd);
-    } while (r != 0 && errno == EINTR);
-    return r == 0;
-}
-
 bool Rename(const std::string& from, const std::string& to)
 {
-    if (FaultFires(ReplaceFault::Rename)) {
+    if (RenameFaults > 0 && --RenameFaults == 0) {
         errno = EIO;
         return false;
     }
@@ -144,7 +109,7 @@ bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* err
 
 bool WriteStandardOutput(const std::string& bytes, std::string* error)
 {
-    if (!WriteAll(1, bytes)) {
+    if (!DosWrite(1, bytes.data(), bytes.size())) {
         *error = Reason("cannot write", "standard output");
         return false;
     }
@@ -180,18 +145,19 @@ bool ReplaceFile(const std::string& path, const std::string& bytes, std::string*
         *error = Reason("cannot create a file in", dir);
         return false;
     }
-    bool good = WriteAll(fd, bytes);
-    if (good && FaultFires(ReplaceFault::Write)) {
-        errno = ENOSPC;
-        good = false;
-    }
+    errno = 0;
+    bool good = DosWrite(fd, bytes.data(), bytes.size());
+    if (!good && errno == 0)
+        errno = ENOSPC; // a write that the disk took only in part
     if (!good)
         *error = Reason("cannot write", temp);
     if (good && fchmod(fd, static_cast<mode_t>(mode)) != 0) {
         *error = Reason("cannot set the permissions of", temp);
         good = false;
     }
-    if (good && !Commit(fd)) {
+    if (good && !DosCommit(fd)) {
+        if (errno == 0)
+            errno = EIO;
         *error = Reason("cannot put on the disk", temp);
         good = false;
     }
@@ -213,7 +179,7 @@ bool ReplaceFile(const std::string& path, const std::string& bytes, std::string*
     return true;
 }
 
-void ReplaceFailCall(ReplaceFault step, int nth)
+void ReplaceFailRename(int nth)
 {
-    FaultCountdown[static_cast<int>(step)] = nth;
+    RenameFaults = nth;
 }

@@ -20,6 +20,5 @@
 [[nodiscard]] bool ReplaceFile(const std::string& path, const std::string& bytes,
                                std::string* error);
 
-// Test hook: the nth call from now of the disk steps (write, commit, rename) fails once.
-enum class ReplaceFault { Write, Commit, Rename };
-void ReplaceFailCall(ReplaceFault step, int nth);
+// Test hook: the nth rename from now fails once (writes and commits fail through DosFailCall).
+void ReplaceFailRename(int nth);

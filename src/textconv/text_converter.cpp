@@ -52,18 +52,12 @@ bool ParseCommandLine(int argc, char** argv, CommandLineRec* cmd)
     return cmd->Direction != 0 && inputs <= 1 && !cmd->Output.empty();
 }
 
-// Where the alphabet's table is: a name without a directory lies beside the program, and one
-// without an extension gets ".UNI", as glyphin finds a font; the name's case does not matter
-// where the file exists.
+// Where the alphabet's table is: beside the program unless a directory is named, ".UNI" added to
+// a name without an extension, as glyphin finds a font; the name's case does not matter where the
+// file exists.
 std::string TablePath(const std::string& alphabet)
 {
-    std::string path = alphabet;
-    size_t slash = path.rfind('/');
-    size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    if (path.find('.', nameStart) == std::string::npos)
-        path += ".UNI";
-    if (slash == std::string::npos)
-        path = ProgramDir() + path;
+    std::string path = BesideProgram(alphabet, ".UNI");
     std::string found = DosPath(path);
     return found.empty() ? path : found;
 }

@@ -1,5 +1,6 @@
 // Whole files for the alphabet tools: a replacement that fails at any step leaves the old file
 // and no temporary one.
+#include "pc/dos_file.h"
 #include "pc/whole_file.h"
 #include "support/machine_fixture.h"
 
@@ -12,9 +13,12 @@ TEST(WholeFile, AFailedReplacementLeavesTheOldFileAndNoOther)
     std::string path = dir + "/FONT.FNT";
     ASSERT_TRUE(WriteFileBytes(path, "old"));
     std::string error;
-    for (ReplaceFault step : {ReplaceFault::Write, ReplaceFault::Commit, ReplaceFault::Rename}) {
-        SCOPED_TRACE(static_cast<int>(step));
-        ReplaceFailCall(step, 1);
+    for (int step = 0; step < 3; ++step) {
+        SCOPED_TRACE(step);
+        if (step == 2)
+            ReplaceFailRename(1);
+        else
+            DosFailCall(step == 0 ? DosFault::Write : DosFault::Commit, 1);
         error.clear();
         EXPECT_FALSE(ReplaceFile(path, "new", &error));
         EXPECT_FALSE(error.empty());
