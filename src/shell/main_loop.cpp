@@ -1,6 +1,7 @@
 #include "shell/main_loop.h"
 
 #include "files/emergency_save.h"
+#include "files/file_commands.h"
 #include "input/event_queue.h"
 #include "input/mouse_driver.h"
 #include "menus/editor_menus.h"
@@ -82,6 +83,7 @@ void StartScrivel()
     VideoInit();
     InitMenus();
     InitEditor();
+    ShowFileNameInTitle();
     MouseHide();
     MouseMoveTo(1, 1);
     MouseShow();
