@@ -4,6 +4,7 @@
 #include "display/prompt_line.h"
 #include "display/screen_view.h"
 #include "files/emergency_save.h"
+#include "files/file_commands.h"
 #include "input/event_queue.h"
 #include "input/mouse_driver.h"
 #include "menus/editor_menus.h"
@@ -113,6 +114,7 @@ void StartScrivel()
     VideoInit();
     InitMenus();
     InitEditor();
+    ShowFileNameInTitle();
     MouseHide();
     MouseMoveTo(1, 1);
     MouseShow();
