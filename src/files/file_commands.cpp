@@ -6,6 +6,7 @@
 #include "input/mouse_driver.h"
 #include "menus/menu_engine.h"
 #include "pc/dos_file.h"
+#include "pc/title.h"
 #include "screen/video_output.h"
 #include "shell/editor_state.h"
 #include "text/block.h"
@@ -24,15 +25,11 @@ constexpr int64_t ReadingReserve = StandardReserve + 256;
 constexpr int16_t FirstLineLength = 15;
 // Output is collected and handed to the disk in pieces of this size.
 constexpr size_t WriteChunk = 64 * 1024;
-// Tries at a free temporary name before a save over a ".BAK" file gives up.
+// Tries at a free temporary name beside a file before a save gives up.
 constexpr int TemporaryNameTries = 100;
 
 // FileName as the user typed it; empty when FileName came from nowhere else.
 std::string FileSpelling;
-// Permission bits of the file that the last MakeBackup turned into a backup, for the new file
-// of that name.
-std::string KeptModePath;
-int KeptMode = -1;
 
 enum class SaveOutcome { Saved, NotWritten, Failed };
 
@@ -144,12 +141,14 @@ bool WriteLines(int handle, LineRec* first, LineRec* last, int16_t firstCol, int
     return Flush(w);
 }
 
-// A file named *.BAK would be its own backup. It is replaced only by a complete new file, which
-// is written first under a free temporary name beside it.
-int CreateTemporary(const std::string& path, int mode, std::string* tempPath)
+// A free temporary name beside path, taken by an exclusive create of a file of that mode (-1:
+// a new file's), so that nothing else takes it: the extension first ("$$$" for a new text,
+// "$BK" for a file set aside), then "$1", "$2" ...
+int CreateTemporary(const std::string& path, const char* extension, int mode, std::string* tempPath)
 {
     for (int i = 0; i < TemporaryNameTries; ++i) {
-        std::string candidate = WithExtension(path, i == 0 ? ".$$$" : ".$" + std::to_string(i));
+        std::string candidate =
+            WithExtension(path, i == 0 ? std::string(".") + extension : ".$" + std::to_string(i));
         int handle = DosCreateNew(candidate.c_str(), mode);
         if (handle >= 0) {
             *tempPath = candidate;
@@ -161,13 +160,100 @@ int CreateTemporary(const std::string& path, int mode, std::string* tempPath)
     return -1;
 }
 
-// The file a save of name writes: found once, before the backup moves it away, so that the
-// backup and the new file are the same file's. A name that cannot name a file here stays as it
-// is, and its create fails.
-std::string TargetOf(const std::string& name)
+// The renames that put a new file in the place of an old one, each undone by the opposite
+// rename when a later step fails. At most three: the old backup aside, the file to its backup,
+// the new file to the name.
+struct RotationRec {
+    std::string From[3];
+    std::string To[3];
+    int Done = 0;
+};
+
+bool Rotate(RotationRec& r, const std::string& from, const std::string& to)
 {
-    std::string path = DosTrueName(name);
-    return path.empty() ? name : path;
+    if (!DosRename(from, to))
+        return false;
+    r.From[r.Done] = from;
+    r.To[r.Done] = to;
+    ++r.Done;
+    return true;
+}
+
+// Gives every renamed file its old name back, the last rename first. Where a rename back fails
+// the undoing stops, and every file still has a name.
+void UndoRotation(RotationRec& r)
+{
+    while (r.Done > 0 && DosRename(r.To[r.Done - 1], r.From[r.Done - 1]))
+        --r.Done;
+}
+
+// Sets the file name (path's old backup, or path itself) aside under a temporary name beside
+// path, so that a failure later on can put it back. The name is taken by an empty file first,
+// which the rename replaces.
+bool SetAside(RotationRec& r, const std::string& path, const std::string& name, std::string* aside)
+{
+    int handle = CreateTemporary(path, "$BK", 0600, aside);
+    if (handle < 0)
+        return false;
+    (void)DosClose(handle);
+    if (Rotate(r, name, *aside))
+        return true;
+    (void)DosDelete(*aside);
+    aside->clear();
+    return false;
+}
+
+// Turns the existing file path into its backup, with its extension replaced by ".BAK"; the old
+// backup is set aside until the save is complete. False, after a message, when the backup
+// cannot be made: nothing has moved then.
+bool MakeBackup(RotationRec& r, const std::string& path, std::string* aside)
+{
+    std::string backup = WithExtension(path, BackupExtension);
+    bool ok = true;
+    if (DosFileExists(backup))
+        ok = SetAside(r, path, backup, aside);
+    else if (DosGetFileMode(backup) >= 0)
+        ok = false; // a directory of that name is not ours to move
+    if (ok && !Rotate(r, path, backup)) {
+        UndoRotation(r);
+        ok = false;
+    }
+    if (!ok)
+        ShowFileError("Backup failed on " + backup + " ???");
+    return ok;
+}
+
+// The complete and committed file temp takes the place of path: path becomes its backup (a
+// ".BAK" file is its own backup, and is only set aside), temp becomes path, and the directory is
+// committed; only then is the old backup deleted. Any failure gives every file its old name
+// back and deletes temp.
+bool PutInPlace(const std::string& temp, const std::string& path)
+{
+    RotationRec r;
+    std::string aside;
+    bool existed = DosFileExists(path);
+    bool ok = true;
+    bool backupFailed = false; // it has given its own message
+    if (existed && !HasBackupExtension(path)) {
+        ok = MakeBackup(r, path, &aside);
+        backupFailed = !ok;
+    } else if (existed) {
+        ok = SetAside(r, path, path, &aside);
+    }
+    int tempStep = r.Done;
+    bool placed = ok && Rotate(r, temp, path) && DosCommitDir(path);
+    if (!placed) {
+        UndoRotation(r);
+        // Still under its own name unless the rename back failed.
+        if (r.Done <= tempStep)
+            (void)DosDelete(temp);
+        if (!backupFailed)
+            ShowFileError(OutOfDiskSpace);
+        return false;
+    }
+    if (!aside.empty())
+        (void)DosDelete(aside);
+    return true;
 }
 
 SaveOutcome SaveNamed(bool askName)
@@ -184,6 +270,7 @@ SaveOutcome SaveNamed(bool askName)
         if (!askName && !name.empty() && upper != NewFileName) {
             FileName = upper;
             FileSpelling = name;
+            ShowFileNameInTitle();
         }
         ClearPrompt();
         if (upper == NewFileName)
@@ -194,9 +281,7 @@ SaveOutcome SaveNamed(bool askName)
     if (name.empty())
         return SaveOutcome::NotWritten;
     ShowPrompt("Writing to " + name + "...");
-    std::string target = TargetOf(name);
-    bool ok = MakeBackup(target) &&
-              WriteRange(target, FirstLineOfText(), LastLineOfText(), 1, MaxLineLength);
+    bool ok = WriteRange(name, FirstLineOfText(), LastLineOfText(), 1, MaxLineLength);
     if (ok)
         TextChanged = false;
     ClearPrompt();
@@ -233,6 +318,7 @@ void EraseText()
     CurCol = 1;
     FileName = NewFileName;
     FileSpelling.clear();
+    ShowFileNameInTitle();
     BlockBegin = nullptr;
     BlockEnd = nullptr;
     BlockHidden = true;
@@ -245,20 +331,15 @@ bool WriteRange(const std::string& name, LineRec* first, LineRec* last, int16_t 
 {
     if (first == nullptr || name == NewFileName)
         return false;
+    // The text goes to a new file beside the one it replaces (the target of a link), with that
+    // file's permission bits; the old file is not touched until every byte is on the disk.
     std::string path = DosTrueName(name);
-    int mode = path.empty() ? -1 : DosGetFileMode(path);
-    if (mode < 0 && path == KeptModePath)
-        mode = KeptMode;
-    KeptModePath.clear();
+    bool existed = !path.empty() && DosFileExists(path);
     std::string tempPath;
     int handle = -1;
-    if (HasBackupExtension(path) && DosFileExists(path)) {
-        handle = CreateTemporary(path, mode, &tempPath);
-    } else if (!path.empty()) {
-        handle = DosCreate(path);
-        if (handle >= 0 && mode >= 0)
-            DosSetFileMode(handle, mode);
-    }
+    // A file the user may not write is not replaced either.
+    if (!path.empty() && (!existed || DosFileWritable(path)))
+        handle = CreateTemporary(path, "$$$", existed ? DosGetFileMode(path) : -1, &tempPath);
     bool ok = WriteLines(handle, first, last, firstCol, lastCol);
     if (handle >= 0) {
         ok = ok && DosCommit(handle);
@@ -266,35 +347,13 @@ bool WriteRange(const std::string& name, LineRec* first, LineRec* last, int16_t 
         bool closed = DosClose(handle);
         ok = ok && closed;
     }
-    if (!tempPath.empty()) {
-        ok = ok && DosRename(tempPath, path);
-        if (!ok)
+    if (!ok) {
+        if (!tempPath.empty())
             (void)DosDelete(tempPath);
-    }
-    if (!ok)
         ShowFileError(OutOfDiskSpace);
-    return ok;
-}
-
-bool MakeBackup(const std::string& name)
-{
-    std::string path = DosTrueName(name);
-    if (path.empty() || !DosFileExists(path))
-        return true;
-    // A ".BAK" file is kept safe by WriteRange itself.
-    if (HasBackupExtension(path))
-        return true;
-    std::string backup = WithExtension(path, BackupExtension);
-    int mode = DosGetFileMode(path);
-    // When the backup cannot be made the save stops here, so that neither the file nor the
-    // text is lost; the message names what is in the way.
-    if ((DosFileExists(backup) && !DosDelete(backup)) || !DosRename(path, backup)) {
-        ShowFileError("Backup failed on " + backup + " ???");
         return false;
     }
-    KeptModePath = path;
-    KeptMode = mode;
-    return true;
+    return PutInPlace(tempPath, path);
 }
 
 bool AskSaveChanges()
@@ -336,6 +395,7 @@ void LoadFile(bool replace)
     if (replace) {
         FileName = name;
         FileSpelling = typed;
+        ShowFileNameInTitle();
     }
     SyncTopLine();
     TextChanged = !replace;
@@ -354,12 +414,11 @@ void WriteBlock()
         return;
     std::string name = typed;
     UpperCase(name);
-    std::string target = TargetOf(typed);
     // "*NEW FILE*" in any case is never a file's name.
-    bool ok = name != NewFileName && MakeBackup(target);
+    bool ok = name != NewFileName;
     ClearPrompt();
     ShowPrompt(" Wait...");
-    ok = ok && WriteRange(target, BlockBegin, BlockEnd, BlockBeginCol, BlockEndCol);
+    ok = ok && WriteRange(typed, BlockBegin, BlockEnd, BlockBeginCol, BlockEndCol);
     if (!ok)
         ShowFileError("Write block failed on " + name + " ???");
 }
@@ -392,4 +451,9 @@ std::string FileNameOnDisk()
     std::string upper = FileSpelling;
     UpperCase(upper);
     return upper == FileName ? FileSpelling : FileName;
+}
+
+void ShowFileNameInTitle()
+{
+    SetProgramTitle(FileName == NewFileName ? "scrivel" : "scrivel - " + FileNameOnDisk());
 }

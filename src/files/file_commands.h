@@ -3,8 +3,8 @@
 // text-file format (lines ended by CR LF, bytes stored unchanged). Rules for callers:
 // - FileName holds names in capitals, or NewFileName, which is never used as a file name.
 // - The disk is reached only through the virtual PC's DOS file services.
-// - A text is never lost: a save that fails says so, keeps TextChanged, and keeps the previous
-//   file (as the backup, or untouched when no backup could be made).
+// - A text is never lost: a save that fails says so, keeps TextChanged, and leaves the file and
+//   its backup as they were, with no temporary file beside them.
 
 #include <cstdint>
 #include <string>
@@ -16,14 +16,13 @@ constexpr char NewFileName[] = "*NEW FILE*";
 
 // Frees the whole text and starts again with one empty line; clears the block and MarkedLines.
 void EraseText();
-// Writes firstCol of first .. lastCol of last (inclusive, 1-based) into the file name; true
-// when all was written, committed to the disk and closed. False without touching any file for
-// a null first or NewFileName; false after "Out of disk space???" when a write failed.
+// Writes firstCol of first .. lastCol of last (inclusive, 1-based) as the new file name (through
+// a link: its target), the existing file becoming its ".BAK" backup. True when the new file was
+// written whole, committed to the disk and put in place. False without touching any file for a
+// null first or NewFileName; false after "Out of disk space???" (or "Backup failed on " and the
+// backup's name and " ???") when any step failed, with the file and its backup as they were.
 [[nodiscard]] bool WriteRange(const std::string& name, LineRec* first, LineRec* last,
                               int16_t firstCol, int16_t lastCol);
-// Renames an existing file name to its ".BAK" form, deleting an older backup first. False, after
-// a message, when the backup could not be made; the existing file is then as it was.
-[[nodiscard]] bool MakeBackup(const std::string& name);
 // "Save changes (y/n)? "; true for yes.
 [[nodiscard]] bool AskSaveChanges();
 // ^K S (askName false), ^K N (askName true: FileName unchanged).
@@ -37,3 +36,7 @@ void QuitEditor(); // ^K X
 // The name FileName stands for on the disk: the spelling typed when it was given, so that a file
 // created anew gets that spelling while FileName shows capitals. NewFileName when it has none.
 [[nodiscard]] std::string FileNameOnDisk();
+
+// The program's title (the terminal's or the window's title): "scrivel - " and the file's name,
+// or "scrivel" for a text without a name. Called wherever FileName changes.
+void ShowFileNameInTitle();

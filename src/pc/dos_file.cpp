@@ -227,8 +227,9 @@ int DosCreateNew(const char* name, int mode)
     IgnoreFileSizeSignal();
     if (FaultFires(DosFault::Create))
         return -1;
-    int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
-    if (fd >= 0 && fchmod(fd, static_cast<mode_t>(mode)) != 0) {
+    int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                  static_cast<mode_t>(mode < 0 ? 0666 : mode));
+    if (fd >= 0 && mode >= 0 && fchmod(fd, static_cast<mode_t>(mode)) != 0) {
         close(fd);
         unlink(name);
         return -1;
@@ -284,6 +285,25 @@ bool DosClose(int handle)
     return closed && !faulty;
 }
 
+bool DosCommitDir(const std::string& name)
+{
+    std::string path = DosPath(name);
+    if (path.empty() || FaultFires(DosFault::CommitDir))
+        return false;
+    size_t slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int r;
+    do {
+        r = fsync(fd);
+    } while (r != 0 && errno == EINTR);
+    bool ok = r == 0 || errno == EINVAL || errno == EROFS;
+    close(fd);
+    return ok;
+}
+
 int DosGetFileMode(const std::string& name)
 {
     std::string path = DosPath(name);
@@ -303,6 +323,12 @@ bool DosFileExists(const std::string& name)
     std::string path = DosPath(name);
     struct stat st;
     return !path.empty() && stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool DosFileWritable(const std::string& name)
+{
+    std::string path = DosPath(name);
+    return !path.empty() && access(path.c_str(), W_OK) == 0;
 }
 
 bool DosRename(const std::string& from, const std::string& to)

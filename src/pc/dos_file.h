@@ -28,9 +28,10 @@ constexpr int DosStdErrHandle = 2; // standard error, always open
 [[nodiscard]] int DosOpenRead(const std::string& name);
 // Creates the file, or empties an existing one of that name.
 [[nodiscard]] int DosCreate(const std::string& name);
-// Creates a file only when no entry of that name exists (a name of the current
-// directory, taken as it stands), with exactly the permission bits mode. It
-// allocates nothing, so it may run whatever state the program is in.
+// Creates a file only when no entry of that name exists (a name taken as it
+// stands), with exactly the permission bits mode, or those a new file gets
+// (0666 less the umask) for a mode of -1. It allocates nothing, so it may run
+// whatever state the program is in.
 [[nodiscard]] int DosCreateNew(const char* name, int mode);
 [[nodiscard]] long DosRead(int handle, void* buf, size_t size);         // bytes read, -1 on error
 [[nodiscard]] bool DosWrite(int handle, const void* data, size_t size); // all of it, or false
@@ -38,6 +39,9 @@ constexpr int DosStdErrHandle = 2; // standard error, always open
 [[nodiscard]] bool DosCommit(int handle);
 // False when the file could not be completed; the handle is gone either way.
 [[nodiscard]] bool DosClose(int handle);
+// Commits to the disk the directory that holds the file name: its entries, as
+// renames and new files left them. False when the disk refused it.
+[[nodiscard]] bool DosCommitDir(const std::string& name);
 
 // Permission bits (07777) of an existing file, or -1.
 [[nodiscard]] int DosGetFileMode(const std::string& name);
@@ -46,6 +50,8 @@ bool DosSetFileMode(int handle, int mode);
 
 // A file (not a directory) of that name exists.
 [[nodiscard]] bool DosFileExists(const std::string& name);
+// The program may write into the existing file of that name.
+[[nodiscard]] bool DosFileWritable(const std::string& name);
 [[nodiscard]] bool DosRename(const std::string& from, const std::string& to);
 [[nodiscard]] bool DosDelete(const std::string& name);
 
@@ -101,6 +107,6 @@ void TextClose(TextFileRec* file);
 // Test hook: the nth call from now (1: the very next) of a service fails as a
 // full or broken disk would; each fault fires once. A failed close still
 // gives the handle back.
-enum class DosFault : uint8_t { Create, Write, Commit, Close, Rename, Delete, Count };
+enum class DosFault : uint8_t { Create, Write, Commit, Close, Rename, Delete, CommitDir, Count };
 void DosFailCall(DosFault service, int nth);
 void DosClearFaults();

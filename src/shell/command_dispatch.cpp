@@ -3,8 +3,10 @@
 #include "alphabet/key_map.h"
 #include "alphabet/keyboard_display.h"
 #include "display/prompt_line.h"
+#include "display/screen_view.h"
 #include "files/directory.h"
 #include "files/file_commands.h"
+#include "input/event_queue.h"
 #include "menus/editor_menus.h"
 #include "search/reformat.h"
 #include "search/search_replace.h"
@@ -15,10 +17,6 @@
 #include "text/line_edit.h"
 
 namespace {
-
-// F10 arrives as 256 + its scan code; it opens the menu bar like Esc.
-constexpr KeyCode F10Code = 256 + 0x44;
-constexpr KeyCode DelCode = 127;
 
 // The first keys: control codes 0..31. Null entries go to MenuShortcut.
 // clang-format off
@@ -117,6 +115,19 @@ template <size_t N> CommandProc FindBinding(const PrefixBinding (&table)[N], uin
             return binding.Run;
     }
     return nullptr;
+}
+
+// The second key of a prefix. The window is brought up to date while the editor waits for it.
+KeyCode ReadCommandKey()
+{
+    for (;;) {
+        Redraw();
+        if (PollInput())
+            break;
+        // Nothing waits and the window is drawn: sleep instead of drawing it again and again.
+        WaitForInput(nullptr);
+    }
+    return PopKey();
 }
 
 // Reads the second key of a prefix and runs its command; an unbound key does nothing.

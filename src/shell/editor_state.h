@@ -1,7 +1,8 @@
 #pragma once
-// The editor state: the global variables that live for the whole run, and the three steps of
-// the main loop. Rules for callers:
-// - InitEditor sets every variable here to its start-up value; it runs once, after InitMenus.
+// The editor state: the global variables that live for the whole run. Rules for callers:
+// - InitEditor (shell/main_loop.h) sets every variable here to its start-up value; it runs
+//   once, after InitMenus.
+// - This module is data only: it calls nothing, so every layer may read and write it.
 // - Rows and columns are 1-based; CurRow counts within the text window, whose screen rows are
 //   WinTop + 1 .. WinBottom, and CurCol is a position within CurLine.
 // - Line references are lines of LineList or null; each variable's changes belong to the
@@ -42,6 +43,9 @@ extern int16_t RightMargin; // TextWidth
 extern int16_t BellCol;     // always RightMargin - 5
 
 // Line store.
+// MemReserve while editing: room for the work that follows an allocation (the commands that
+// need more raise it while they run).
+constexpr int64_t StandardReserve = 4096;
 extern int64_t MemReserve;    // heap bytes allocation keeps free: 4096, 4352 while reading
 extern LineRec* ScratchFirst; // the ScratchList; both null when empty
 extern LineRec* ScratchLast;
@@ -80,10 +84,3 @@ extern bool RightClickBegins; // the next right click marks the block begin
 // cell is one word as in video memory (character low byte, attribute high byte). Row r, column
 // c is ShadowScreen[r - 1][c - 1].
 extern uint16_t ShadowScreen[MaxScreenRows][CellsPerRow];
-
-// Sets the state above, creates the first line, draws the screen and loads the key map.
-void InitEditor();
-// A key code waits and no menu is active: types it or dispatches it as a command.
-void EditKeyStep();
-// No key code waits and no menu is active: scrolls horizontally and redraws when needed.
-void IdleStep();

@@ -1,11 +1,14 @@
 #include "shell/main_loop.h"
 
+#include "alphabet/key_map.h"
+#include "display/prompt_line.h"
+#include "display/screen_view.h"
 #include "files/emergency_save.h"
+#include "files/file_commands.h"
 #include "input/event_queue.h"
 #include "input/mouse_driver.h"
 #include "menus/editor_menus.h"
 #include "menus/menu_engine.h"
-#include "pc/clock.h"
 #include "pc/device.h"
 #include "pc/heap.h"
 #include "pc/paste.h"
@@ -13,8 +16,13 @@
 #include "pc/standard_devices.h"
 #include "screen/video_init.h"
 #include "screen/video_output.h"
+#include "shell/command_dispatch.h"
 #include "shell/editor_state.h"
 #include "shell/key_queue.h"
+#include "shell/key_translation.h"
+#include "text/block.h"
+#include "text/line_edit.h"
+#include "text/line_store.h"
 #include "text/paste_text.h"
 
 #include <cstdlib>
@@ -31,9 +39,14 @@ constexpr size_t PasteRun = 4096;
 // typed after it); keys already in KeyQueue go first. With a menu open or a prompt being read
 // the paste waits. When memory runs out the rest of what waits is dropped: one tone, not one
 // for every run.
+bool PasteCanGo()
+{
+    return !MenuActive && !PromptActive && KeyHead == KeyTail && PasteAvailable() > 0;
+}
+
 bool PasteStep()
 {
-    if (MenuActive || PromptActive || KeyHead != KeyTail || PasteAvailable() == 0)
+    if (!PasteCanGo())
         return false;
     if (!PasteIntoText(PasteTake(PasteRun)))
         (void)PasteTake(PasteAvailable());
@@ -52,6 +65,24 @@ int64_t HeapBudgetForRun()
             return bytes;
     }
     return DefaultHeapBudget;
+}
+
+// The one empty line the text starts with. The reserve is there for the work that follows, so a
+// heap too small to hold it besides this line still gets the line; a heap that cannot hold even
+// the line cannot run the editor at all.
+LineRec* FirstLine()
+{
+    LineRec* line = NewLine(15);
+    if (line == nullptr) {
+        MemReserve = 0;
+        line = NewLine(15);
+        MemReserve = StandardReserve;
+    }
+    if (line == nullptr) {
+        WriteStdout("scrivel: the heap is too small to hold a line\n");
+        ProgramExit(1);
+    }
+    return line;
 }
 
 } // namespace
@@ -77,11 +108,13 @@ int ScrivelMain()
 
 void StartScrivel()
 {
+    InstallKeyTranslation();
     uint8_t rows = GetScreenRows();
     InitInput(80, rows != 0 ? rows : StandardRows);
     VideoInit();
     InitMenus();
     InitEditor();
+    ShowFileNameInTitle();
     MouseHide();
     MouseMoveTo(1, 1);
     MouseShow();
@@ -90,13 +123,98 @@ void StartScrivel()
     InstallEmergencySave();
 }
 
+void InitEditor()
+{
+    EditorReady = false;
+    PromptActive = false;
+    SearchText.clear();
+    ReplaceText.clear();
+    SearchOptions.clear();
+    KeyHead = 0;
+    KeyTail = 0;
+    PromptCol = 1;
+    RedrawNeeded = true;
+
+    OverwriteCursor = LineCursor;
+    InsertCursor = HalfCursor;
+    SetCursorShape(InsertCursor);
+
+    BlockBegin = nullptr;
+    BlockEnd = nullptr;
+    BlockHidden = true;
+    QuitFlag = false;
+    RightClickBegins = true;
+
+    for (int row = 0; row < ScreenRows && row < MaxScreenRows; ++row) {
+        for (uint16_t& cell : ShadowScreen[row])
+            cell = 0x0E00;
+    }
+
+    BodyRows = static_cast<int16_t>(ScreenRows - 1);
+    TextWidth = 80;
+
+    ScratchFirst = nullptr;
+    ScratchLast = nullptr;
+    FileName = "*NEW FILE*";
+
+    InsertMode = true;
+    AutoIndent = false;
+    KeyboardShown = false;
+
+    WinTop = 2;
+    WinBottom = static_cast<int16_t>(WinTop + BodyRows - 1);
+
+    LeftMargin = 1;
+    RightMargin = TextWidth;
+    BellCol = static_cast<int16_t>(RightMargin - 5);
+
+    CurRow = 1;
+    CurCol = 1;
+    CurLineNo = 0;
+    LeftCol = 1;
+
+    MemReserve = StandardReserve;
+    TopLine = FirstLine();
+    CurLine = TopLine;
+    for (LineRec*& marked : MarkedLines)
+        marked = nullptr;
+
+    EditorReady = true;
+
+    ClearPrompt();
+    Redraw();
+    // After the first drawing, so that a missing or bad key map sounds over a drawn screen.
+    LoadKeyMap();
+}
+
+void EditKeyStep()
+{
+    KeyCode c = PopKey();
+    if (c < 32 || c > 255 || c == DelCode)
+        DispatchCommand(c);
+    else
+        TypeChar(TranslateChar(static_cast<uint8_t>(c)));
+    // The status line follows every key, even before the window is redrawn.
+    if (!PollInput())
+        DrawStatus();
+}
+
+void IdleStep()
+{
+    AdjustLeftCol();
+    if (!RedrawNeeded)
+        return;
+    RedrawNeeded = false;
+    SetCursorPos(static_cast<uint8_t>(WinTop + CurRow), static_cast<uint8_t>(CurCol - LeftCol + 1));
+    CountLineNo();
+    MarkBlockLines();
+    Redraw();
+}
+
 bool MainLoopIdle = false;
 
 void MainLoopPass()
 {
-    // Sampled before the queues are looked at, so that input arriving from here on ends the
-    // halt below at once.
-    uint32_t stamp = InputInterruptStamp();
     if (PasteStep())
         return;
     bool eventWaited = InputPending();
@@ -116,9 +234,9 @@ void MainLoopPass()
     // A pass that took an event (a mouse move, say) has done its work; one that found nothing
     // waiting and nothing due (with a menu open nothing is ever due) sleeps until the next input
     // interrupt.
-    if (!eventWaited && !InputPending()) {
+    if (!eventWaited) {
         MainLoopIdle = true;
-        HaltForInput(stamp, -1);
+        WaitForInput([] { return KeyHead != KeyTail || PasteCanGo(); });
         MainLoopIdle = false;
     }
 }

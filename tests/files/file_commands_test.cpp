@@ -2,6 +2,7 @@
 #include "files/file_commands.h"
 #include "files/file_test_support.h"
 #include "pc/heap.h"
+#include "pc/title.h"
 #include "shell/editor_state.h"
 #include "text/block.h"
 #include "text/line_store.h"
@@ -24,6 +25,19 @@ protected:
 bool StartsWith(const std::string& s, const std::string& prefix)
 {
     return s.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The names in a directory, sorted, without "." and "..".
+std::vector<std::string> EntriesOf(const std::string& dir)
+{
+    std::vector<std::string> names;
+    DosSearchRec rec{};
+    for (bool ok = DosFindFirst(dir + "/*.*", DosAttrDirectory | DosAttrHidden, &rec); ok;
+         ok = DosFindNext(&rec))
+        if (rec.Name != "." && rec.Name != "..")
+            names.push_back(rec.Name);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 bool IsLink(const std::string& path)
@@ -87,6 +101,23 @@ TEST_F(FileCommandsTest, SaveAsKeepsFileName)
     TypeKeys(CtrlKS);
     EXPECT_EQ(ReadFileBytes(Dir + "/first.txt"), "ab\r\n");
     EXPECT_EQ(ReadFileBytes(Dir + "/Other.Txt"), "a\r\n");
+}
+
+// The title follows every change of FileName, with the name as the user spelt it.
+TEST_F(FileCommandsTest, TheTitleNamesTheFile)
+{
+    EXPECT_EQ(ProgramTitle(), "scrivel");
+    Load("first.txt");
+    EXPECT_EQ(ProgramTitle(), "scrivel - first.txt");
+    TypeKeys(std::string(CtrlKN) + "Other.Txt\r"); // save as: FileName stays
+    EXPECT_EQ(ProgramTitle(), "scrivel - first.txt");
+    TypeKeys(std::string(CtrlKA) + "yes\r");
+    EXPECT_EQ(ProgramTitle(), "scrivel");
+    TypeKeys(std::string("a") + CtrlKS + "Given.txt\r");
+    EXPECT_EQ(ProgramTitle(), "scrivel - Given.txt");
+    uint32_t serial = ProgramTitleSerial();
+    TypeKeys(CtrlKS);
+    EXPECT_EQ(ProgramTitleSerial(), serial) << "the same title is no change";
 }
 
 TEST_F(FileCommandsTest, AnEmptyNameLeavesTheTextWithoutAName)
@@ -317,13 +348,14 @@ TEST_F(FileCommandsTest, ALinkStaysALinkAndItsTargetReceivesTheText)
     EXPECT_FALSE(DosFileExists(Dir + "/link.BAK"));
 }
 
-TEST_F(FileCommandsTest, AFullDiskKeepsThePreviousFileAsTheBackup)
+TEST_F(FileCommandsTest, SavesOnAFullDiskFailAgainAndAgainWithoutLosingTheLastGoodCopy)
 {
     bool mounted = UseSmallDisk("disk", 64 * 1024);
     std::string old;
     for (int i = 0; i < 400; ++i)
         old += std::string(98, static_cast<char>('a' + i % 26)) + "\r\n";
     ASSERT_TRUE(WriteFileBytes("README.TXT", old));
+    ASSERT_TRUE(WriteFileBytes("README.BAK", "older\r\n"));
     Load("README.TXT");
     TypeKeys("more ");
     rlimit limit{};
@@ -334,13 +366,121 @@ TEST_F(FileCommandsTest, AFullDiskKeepsThePreviousFileAsTheBackup)
         small.rlim_cur = 16 * 1024;
         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     }
-    AnswerWaitsWith({' '});
-    TypeKeys(CtrlKS);
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        AnswerWaitsWith({' '});
+        TypeKeys(CtrlKS);
+        EXPECT_TRUE(StartsWith(FirstWaitRow1(), "Out of disk space???")) << FirstWaitRow1();
+        EXPECT_EQ(ReadFileBytes("README.TXT"), old);
+        EXPECT_EQ(ReadFileBytes("README.BAK"), "older\r\n");
+        EXPECT_EQ(EntriesOf("."), (std::vector<std::string>{"README.BAK", "README.TXT"}));
+        EXPECT_TRUE(TextChanged);
+        EXPECT_EQ(FileName, "README.TXT");
+    }
+    // Room again: the save holds the whole text, the backup the version loaded.
+    if (mounted) {
+        ASSERT_TRUE(GrowSmallDisk("disk", 1024 * 1024));
+    }
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    EXPECT_TRUE(StartsWith(FirstWaitRow1(), "Out of disk space???")) << FirstWaitRow1();
+    TypeKeys(CtrlKS);
+    EXPECT_EQ(ReadFileBytes("README.TXT"), "more " + old);
     EXPECT_EQ(ReadFileBytes("README.BAK"), old);
-    EXPECT_TRUE(TextChanged);
-    EXPECT_EQ(TextLine(1), "more " + old.substr(0, 98));
+    EXPECT_EQ(EntriesOf("."), (std::vector<std::string>{"README.BAK", "README.TXT"}));
+    EXPECT_FALSE(TextChanged);
+}
+
+TEST_F(FileCommandsTest, AFailureAtAnyStepOfASaveLeavesTheFileAndItsBackupAsTheyWere)
+{
+    struct Fault {
+        const char* step;
+        DosFault service;
+        int nth;
+    };
+    struct Scenario {
+        const char* what;
+        std::string file; // the file written
+        std::string keys; // the command that writes it
+        std::vector<Fault> faults;
+    };
+    const std::vector<Fault> withBackup = {
+        {"creating the temporary file", DosFault::Create, 1},
+        {"writing it", DosFault::Write, 1},
+        {"committing it", DosFault::Commit, 1},
+        {"closing it", DosFault::Close, 1},
+        {"taking a name for the old backup", DosFault::Create, 2},
+        {"setting the old backup aside", DosFault::Rename, 1},
+        {"renaming the file to its backup", DosFault::Rename, 2},
+        {"renaming the temporary file to the file", DosFault::Rename, 3},
+        {"committing the directory", DosFault::CommitDir, 1},
+    };
+    const std::vector<Fault> ownBackup = {
+        {"creating the temporary file", DosFault::Create, 1},
+        {"writing it", DosFault::Write, 1},
+        {"committing it", DosFault::Commit, 1},
+        {"taking a name for the old file", DosFault::Create, 2},
+        {"setting the old file aside", DosFault::Rename, 1},
+        {"renaming the temporary file to the file", DosFault::Rename, 2},
+        {"committing the directory", DosFault::CommitDir, 1},
+    };
+    const Scenario scenarios[] = {
+        {"^K S", "NOTES.TXT", CtrlKS, withBackup},
+        {"^K W over an existing file", "NOTES.TXT", std::string(CtrlKW) + "notes.txt\r",
+         withBackup},
+        {"^K N under a .BAK name", "NOTES.BAK", std::string(CtrlKN) + "notes.bak\r", ownBackup},
+    };
+    for (const Scenario& sc : scenarios) {
+        for (const Fault& f : sc.faults) {
+            SCOPED_TRACE(std::string(sc.what) + ", failing at " + f.step);
+            DosClearFaults();
+            ASSERT_TRUE(WriteFileBytes(Dir + "/NOTES.TXT", "old\r\n"));
+            ASSERT_TRUE(WriteFileBytes(Dir + "/NOTES.BAK", "older\r\n"));
+            ASSERT_EQ(chmod((Dir + "/NOTES.TXT").c_str(), 0640), 0);
+            StartEditor();
+            Load("notes.txt");
+            TypeKeys("new ");
+            BlockBegin = TopLine;
+            BlockEnd = TopLine;
+            BlockBeginCol = 1;
+            BlockEndCol = 3;
+            BlockHidden = false;
+            DosFailCall(f.service, f.nth);
+            AnswerWaitsWith({' '});
+            TypeKeys(sc.keys);
+            EXPECT_TRUE(StartsWith(FirstWaitRow1(), "Out of disk space???") ||
+                        StartsWith(FirstWaitRow1(), "Backup failed on NOTES.BAK ???"))
+                << FirstWaitRow1();
+            EXPECT_EQ(ReadFileBytes(Dir + "/NOTES.TXT"), "old\r\n");
+            EXPECT_EQ(ReadFileBytes(Dir + "/NOTES.BAK"), "older\r\n");
+            EXPECT_EQ(DosGetFileMode(Dir + "/NOTES.TXT"), 0640);
+            EXPECT_EQ(EntriesOf(Dir), (std::vector<std::string>{"NOTES.BAK", "NOTES.TXT"}));
+            EXPECT_TRUE(TextChanged);
+            EXPECT_EQ(FileName, "NOTES.TXT");
+            // Nothing was left in the way: the same command then succeeds.
+            DosClearFaults();
+            WaitScreens().clear();
+            TypeKeys(sc.keys);
+            EXPECT_TRUE(WaitScreens().empty()) << FirstWaitRow1();
+            EXPECT_EQ(EntriesOf(Dir), (std::vector<std::string>{"NOTES.BAK", "NOTES.TXT"}));
+            std::string written = StartsWith(sc.keys, CtrlKW) ? "new\r\n" : "new old\r\n";
+            EXPECT_EQ(ReadFileBytes(Dir + "/" + sc.file), written);
+            if (sc.file == "NOTES.TXT") {
+                EXPECT_EQ(ReadFileBytes(Dir + "/NOTES.BAK"), "old\r\n");
+                EXPECT_EQ(DosGetFileMode(Dir + "/NOTES.TXT"), 0640);
+            }
+        }
+    }
+}
+
+TEST_F(FileCommandsTest, ANewFileGetsTheModeOfNewFiles)
+{
+    mode_t old = umask(027);
+    Load("fresh.txt");
+    TypeKeys("a");
+    TypeKeys(CtrlKS);
+    umask(old);
+    EXPECT_EQ(ReadFileBytes(Dir + "/fresh.txt"), "a\r\n");
+    EXPECT_EQ(DosGetFileMode(Dir + "/fresh.txt"), 0640);
+    EXPECT_EQ(EntriesOf(Dir), (std::vector<std::string>{"fresh.txt"}));
 }
 
 TEST_F(FileCommandsTest, AReadOnlyDirectoryLosesNothing)
@@ -354,7 +494,8 @@ TEST_F(FileCommandsTest, AReadOnlyDirectoryLosesNothing)
     AnswerWaitsWith({' '});
     TypeKeys(CtrlKS);
     ASSERT_EQ(WaitScreens().size(), 1u);
-    EXPECT_TRUE(StartsWith(FirstWaitRow1(), "Backup failed on ")) << FirstWaitRow1();
+    // Not even the temporary file can be made there.
+    EXPECT_TRUE(StartsWith(FirstWaitRow1(), "Out of disk space???")) << FirstWaitRow1();
     EXPECT_EQ(ReadFileBytes("KEPT.TXT"), "kept\r\n");
     EXPECT_TRUE(TextChanged);
 
@@ -405,4 +546,23 @@ TEST_F(FileCommandsTest, ABakFileIsReplacedOnlyByACompleteFile)
     for (bool ok = DosFindFirst(Dir + "/*.*", 0, &rec); ok; ok = DosFindNext(&rec))
         ++entries;
     EXPECT_EQ(entries, 1); // no temporary file left behind
+}
+
+TEST_F(FileCommandsTest, ALinkKeepsItsTargetAndItsBackupThroughAFailedSave)
+{
+    ASSERT_EQ(mkdir((Dir + "/real").c_str(), 0755), 0);
+    ASSERT_TRUE(WriteFileBytes(Dir + "/real/target.txt", "old\r\n"));
+    ASSERT_TRUE(WriteFileBytes(Dir + "/real/target.BAK", "older\r\n"));
+    ASSERT_EQ(symlink("real/target.txt", (Dir + "/link.txt").c_str()), 0);
+    Load("link.txt");
+    TypeKeys("new ");
+    DosFailCall(DosFault::Rename, 3);
+    AnswerWaitsWith({' '});
+    TypeKeys(CtrlKS);
+    EXPECT_TRUE(StartsWith(FirstWaitRow1(), "Out of disk space???")) << FirstWaitRow1();
+    EXPECT_TRUE(IsLink(Dir + "/link.txt"));
+    EXPECT_EQ(ReadFileBytes(Dir + "/real/target.txt"), "old\r\n");
+    EXPECT_EQ(ReadFileBytes(Dir + "/real/target.BAK"), "older\r\n");
+    EXPECT_EQ(EntriesOf(Dir + "/real"), (std::vector<std::string>{"target.BAK", "target.txt"}));
+    EXPECT_EQ(EntriesOf(Dir), (std::vector<std::string>{"link.txt", "real"}));
 }

@@ -111,6 +111,13 @@ protected:
             Disks.push_back(disk);
         return chdir(disk.c_str()) == 0 && mounted;
     }
+    // Gives the small disk at Dir/name more room; its files stay.
+    bool GrowSmallDisk(const std::string& name, size_t bytes)
+    {
+        std::string disk = Dir + "/" + name;
+        std::string options = "size=" + std::to_string(bytes);
+        return mount("tmpfs", disk.c_str(), "tmpfs", MS_REMOUNT, options.c_str()) == 0;
+    }
     bool MakeDiskReadOnly(const std::string& name)
     {
         std::string disk = Dir + "/" + name;

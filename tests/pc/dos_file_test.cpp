@@ -164,6 +164,13 @@ TEST(DosFile, CreateNewNeverReplacesAndKeepsItsModeExactly)
     EXPECT_EQ(DosCreateNew(path.c_str(), 0600), -1);
     EXPECT_EQ(ReadFileBytes(path), "ab");
     EXPECT_EQ(DosGetFileMode(dir + "/missing"), -1);
+    // Mode -1: the bits any new file gets.
+    old = umask(0027);
+    h = DosCreateNew((dir + "/plain.new").c_str(), -1);
+    umask(old);
+    ASSERT_GE(h, 0);
+    EXPECT_TRUE(DosClose(h));
+    EXPECT_EQ(DosGetFileMode(dir + "/plain.new"), 0640);
 
     h = DosCreate(dir + "/plain");
     ASSERT_GE(h, 0);
@@ -198,6 +205,10 @@ TEST(DosFile, InjectedFaultsFireOnceAtTheirCall)
     EXPECT_FALSE(DosDelete(dir + "/g"));
     DosFailCall(DosFault::Create, 1);
     EXPECT_EQ(DosCreate(dir + "/h"), -1);
+    DosFailCall(DosFault::CommitDir, 1);
+    EXPECT_FALSE(DosCommitDir(dir + "/g"));
+    EXPECT_TRUE(DosCommitDir(dir + "/g"));
+    EXPECT_FALSE(DosCommitDir(dir + "/no such dir/g"));
     DosClearFaults();
     EXPECT_TRUE(DosDelete(dir + "/g"));
 }
