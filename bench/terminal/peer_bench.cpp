@@ -6,6 +6,7 @@
 // Usage: peer_bench <scrivel> [rounds [names,...]]; PEER_BENCH_SHOW=1 prints screens; the peers are
 // taken from PATH, a missing one is left out.
 #include "e2e/pty_harness.h"
+#include "terminal/process_figures.h"
 
 #include <algorithm>
 #include <chrono>
@@ -92,35 +93,6 @@ double TimeToStable(PtyRunRec* run, const std::string& keys, int quietMs = 300)
     if (write(run->Master, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size()))
         return -1;
     return QuietAfter(run, start, quietMs) - start;
-}
-
-long PeakRssKiB(pid_t pid)
-{
-    std::ifstream f("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(f, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::atol(line.c_str() + 6);
-    return -1;
-}
-
-double CpuSeconds(pid_t pid)
-{
-    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
-    std::string s((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    size_t pos = s.rfind(')') + 2;
-    std::vector<std::string> fields;
-    while (pos < s.size()) {
-        size_t sp = s.find(' ', pos);
-        fields.push_back(s.substr(pos, sp - pos));
-        if (sp == std::string::npos)
-            break;
-        pos = sp + 1;
-    }
-    if (fields.size() < 13)
-        return -1;
-    return static_cast<double>(std::stol(fields[11]) + std::stol(fields[12])) /
-           static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 // How one editor is driven. Prompts are answered after the screen settles; the key whose
