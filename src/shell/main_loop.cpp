@@ -125,59 +125,21 @@ void StartScrivel()
 
 void InitEditor()
 {
-    EditorReady = false;
-    PromptActive = false;
-    SearchText.clear();
-    ReplaceText.clear();
-    SearchOptions.clear();
-    KeyHead = 0;
-    KeyTail = 0;
-    PromptCol = 1;
-    RedrawNeeded = true;
-
-    OverwriteCursor = LineCursor;
-    InsertCursor = HalfCursor;
+    int16_t bodyRows = static_cast<int16_t>(ScreenRows - 1);
+    ModeState = ModeRec{.InsertCursor = HalfCursor, .OverwriteCursor = LineCursor};
     SetCursorShape(InsertCursor);
-
-    BlockBegin = nullptr;
-    BlockEnd = nullptr;
-    BlockHidden = true;
-    QuitFlag = false;
-    RightClickBegins = true;
-
+    PromptState = PromptRec{};
+    KeyIndexState = KeyIndexRec{};
+    BlockState = BlockRec{};
+    FileState = FileRec{};
     for (int row = 0; row < ScreenRows && row < MaxScreenRows; ++row) {
         for (uint16_t& cell : ShadowScreen[row])
             cell = 0x0E00;
     }
-
-    BodyRows = static_cast<int16_t>(ScreenRows - 1);
-    TextWidth = 80;
-
-    ScratchFirst = nullptr;
-    ScratchLast = nullptr;
-    FileName = "*NEW FILE*";
-
-    InsertMode = true;
-    AutoIndent = false;
-    KeyboardShown = false;
-
-    WinTop = 2;
-    WinBottom = static_cast<int16_t>(WinTop + BodyRows - 1);
-
-    LeftMargin = 1;
-    RightMargin = TextWidth;
-    BellCol = static_cast<int16_t>(RightMargin - 5);
-
-    CurRow = 1;
-    CurCol = 1;
-    CurLineNo = 0;
-    LeftCol = 1;
-
-    MemReserve = StandardReserve;
-    TopLine = FirstLine();
-    CurLine = TopLine;
-    for (LineRec*& marked : MarkedLines)
-        marked = nullptr;
+    LineRec* first = FirstLine();
+    ViewRec view{.TopLine = first, .CurLine = first, .BodyRows = bodyRows};
+    view.WinBottom = static_cast<int16_t>(view.WinTop + view.BodyRows - 1);
+    ViewState = view;
 
     EditorReady = true;
 
