@@ -155,6 +155,10 @@ bool ReadBdfFont(const std::vector<std::string>& lines, const std::string& name,
             font.Ascent = n[0];
         } else if (key == "FONT_DESCENT" && (good = Numbers(w, 1, &n))) {
             font.Descent = n[0];
+        } else if (key == "CHARSET_REGISTRY" && w.size() >= 2 && w[1] != "\"ISO10646\"") {
+            // ENCODING is read as the Unicode character; another registry would give wrong ones.
+            *error = Where(name, i) + "the font is encoded in " + w[1] + ", not in Unicode";
+            return false;
         } else if (key == "STARTCHAR") {
             ch = BdfCharRec();
             inChar = true;
