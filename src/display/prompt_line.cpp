@@ -16,10 +16,6 @@ namespace {
 // Prompt texts, answers and the prompt line itself are 80-character strings.
 constexpr size_t MaxPromptChars = 80;
 
-constexpr KeyCode BackspaceCode = 8;
-constexpr KeyCode EnterCode = 13;
-constexpr KeyCode DelCode = 127;
-
 // The prompt line is always a full row of blanks and text, even before the first ClearPrompt.
 void EnsurePromptLine()
 {

@@ -4,10 +4,10 @@
 //   command. Prompt texts are shown as they stand.
 // - PromptLine, PromptCol and PromptActive are editor state (shell/editor_state.h).
 
+#include "input/key_codes.h"
+
 #include <cstdint>
 #include <string>
-
-using KeyCode = int16_t;
 
 // Appends s at PromptCol and shows the prompt line.
 void ShowPrompt(const std::string& s);

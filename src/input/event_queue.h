@@ -6,11 +6,11 @@
 // - Classified kinds (negative) are produced only by NextInput and appear only in CurEvent.
 // - Rows and columns of mouse events: Row and Col are 1-based and are what the editor reads.
 
+#include "input/key_codes.h"
+
 #include <atomic>
 #include <cstdint>
 #include <mutex>
-
-using KeyCode = int16_t;
 
 // Event kinds: raw kinds are powers of two, classified kinds negative, 0 no event.
 constexpr int16_t EvNone = 0;

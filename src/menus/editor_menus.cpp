@@ -146,9 +146,9 @@ MenuRec* NewMenu(MenuRec* old)
 // clicked cell, as shown; the text window moves the cursor there.
 void PassClickOn()
 {
-    if (ClickZone == 2)
+    if (ClickZone == ScreenZone::Keyboard)
         TypeChar(CharAt(CurEvent.MouseRow, CurEvent.MouseCol));
-    else if (ClickZone == 1)
+    else if (ClickZone == ScreenZone::TextWindow)
         ClickToCursor();
 }
 
@@ -203,17 +203,17 @@ void MenuKey()
 {
     KeyCode code = PopKey();
     switch (code) {
-    case 27:
-    case 324: CloseMenus(); return;
-    case 19: MenuLeft(); return;
-    case 4: MenuRight(); return;
-    case 5: PrevItem(); return;
-    case 24: NextItem(); return;
-    case 13:
+    case EscCode:
+    case F10Code: CloseMenus(); return;
+    case CtrlCode('S'): MenuLeft(); return;
+    case CtrlCode('D'): MenuRight(); return;
+    case CtrlCode('E'): PrevItem(); return;
+    case CtrlCode('X'): NextItem(); return;
+    case EnterCode:
         if (CurItem != nullptr)
             CurItem->Handler();
         return;
-    case -1: {
+    case LeftClickCode: {
         CurItem = FindItemAtMouse(OpenMenu);
         if (CurItem == nullptr) {
             CloseMenus();

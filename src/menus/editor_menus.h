@@ -2,9 +2,9 @@
 // The editor's menu bar on row 2, its eight pull-downs, and the keys and mouse in menu mode.
 // Every item pushes the same key sequence the user could type.
 
-#include <cstdint>
+#include "input/key_codes.h"
 
-using KeyCode = int16_t;
+#include <cstdint>
 
 // Labels and frames: white on blue.
 constexpr uint8_t MenuTextAttr = 0x1F;

@@ -28,7 +28,7 @@ namespace {
 // The keyboard's letter rows in scan-code order, and the digit row.
 constexpr char LetterRows[] = "QWERTYUIOPASDFGHJKLZXCVBNM";
 constexpr char Digits[] = "1234567890";
-// What is printed on the keypad keys Home (327) .. Del (339).
+// What is printed on the keypad keys Home .. Del.
 constexpr char KeypadSigns[] = "789-456+1230.";
 
 } // namespace
@@ -194,49 +194,61 @@ void MouseToItem(MenuItem* item)
 
 void ClassifyKey(KeyCode code, char& kind, uint8_t& ch)
 {
+    // Each run of extended codes follows the keyboard: the letter rows, the digit row, the
+    // function keys with each shift, the keypad.
+    struct CodeRun {
+        KeyCode First;
+        int Count;
+        char Kind;
+        const char* Chars;
+    };
+    // clang-format off
+    static const CodeRun Runs[] = {
+        {AltQCode,    10, 'A', LetterRows},
+        {AltACode,    9,  'A', LetterRows + 10},
+        {AltZCode,    7,  'A', LetterRows + 19},
+        {Alt1Code,    10, 'A', Digits},
+        {F1Code,      10, 'F', Digits},
+        {ShiftF1Code, 10, 'G', Digits},
+        {CtrlF1Code,  10, 'H', Digits},
+        {AltF1Code,   10, 'I', Digits},
+        {HomeCode,    13, 'P', KeypadSigns},
+    };
+    // The Ctrl keypad keys, by the digit on their key.
+    struct CodeChar {
+        KeyCode Code;
+        char Ch;
+    };
+    static const CodeChar CtrlKeypad[] = {
+        {CtrlHomeCode, '7'}, {CtrlPgUpCode, '9'}, {CtrlLeftCode, '4'}, {CtrlRightCode, '6'},
+        {CtrlPgDnCode, '3'},
+    };
+    // clang-format on
     kind = '?';
     ch = '?';
     if (code >= 1 && code <= 26) {
         kind = 'C';
         ch = static_cast<uint8_t>(code + 64);
-    } else if (code >= 272 && code <= 281) {
-        kind = 'A';
-        ch = static_cast<uint8_t>(LetterRows[code - 272]);
-    } else if (code >= 286 && code <= 294) {
-        kind = 'A';
-        ch = static_cast<uint8_t>(LetterRows[10 + code - 286]);
-    } else if (code >= 300 && code <= 306) {
-        kind = 'A';
-        ch = static_cast<uint8_t>(LetterRows[19 + code - 300]);
-    } else if (code >= 376 && code <= 385) {
-        kind = 'A';
-        ch = static_cast<uint8_t>(Digits[code - 376]);
-    } else if (code >= 315 && code <= 324) {
-        kind = 'F';
-        ch = static_cast<uint8_t>(Digits[code - 315]);
-    } else if (code >= 340 && code <= 349) {
-        kind = 'G';
-        ch = static_cast<uint8_t>(Digits[code - 340]);
-    } else if (code >= 350 && code <= 359) {
-        kind = 'H';
-        ch = static_cast<uint8_t>(Digits[code - 350]);
-    } else if (code >= 360 && code <= 369) {
-        kind = 'I';
-        ch = static_cast<uint8_t>(Digits[code - 360]);
-    } else if (code >= 327 && code <= 339) {
-        kind = 'P';
-        ch = static_cast<uint8_t>(KeypadSigns[code - 327]);
-    } else if (code == 375 || code == 388 || code == 371 || code == 372 || code == 374) {
-        kind = 'Q';
-        ch = static_cast<uint8_t>(code == 375   ? '7'
-                                  : code == 388 ? '9'
-                                  : code == 371 ? '4'
-                                  : code == 372 ? '6'
-                                                : '3');
-    } else if (code == 271) {
+        return;
+    }
+    for (const CodeRun& run : Runs) {
+        if (code >= run.First && code < run.First + run.Count) {
+            kind = run.Kind;
+            ch = static_cast<uint8_t>(run.Chars[code - run.First]);
+            return;
+        }
+    }
+    for (const CodeChar& key : CtrlKeypad) {
+        if (code == key.Code) {
+            kind = 'Q';
+            ch = static_cast<uint8_t>(key.Ch);
+            return;
+        }
+    }
+    if (code == ShiftTabCode) {
         kind = 'S';
         ch = 8;
-    } else if (code == 0 || (code >= 27 && code <= 255)) {
+    } else if (code == 0 || (code >= EscCode && code <= 255)) {
         kind = '.';
         ch = static_cast<uint8_t>(code);
     }
@@ -276,15 +288,15 @@ MenuItem* FindItemAtMouse(MenuRec* menu)
         }
     }
     if (found != nullptr)
-        ClickZone = 0;
+        ClickZone = ScreenZone::Menu;
     else if (row > WinTop)
-        ClickZone = 1;
+        ClickZone = ScreenZone::TextWindow;
     else if (row == 1)
-        ClickZone = 3;
+        ClickZone = ScreenZone::StatusRow;
     else if (row == 2)
-        ClickZone = 0;
+        ClickZone = ScreenZone::Menu;
     else
-        ClickZone = 2;
+        ClickZone = ScreenZone::Keyboard;
     return found;
 }
 

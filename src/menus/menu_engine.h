@@ -6,10 +6,10 @@
 // - Rows and columns are 1-based screen cells.
 // - ClickZone, written by FindItemAtMouse, lives with the key queue (shell/key_queue.h).
 
+#include "input/key_codes.h"
+
 #include <cstdint>
 #include <string>
-
-using KeyCode = int16_t;
 
 // Attribute of the current item: white on red.
 constexpr uint8_t HighlightAttr = 0x4F;

@@ -16,10 +16,6 @@
 
 namespace {
 
-// F10 arrives as 256 + its scan code; it opens the menu bar like Esc.
-constexpr KeyCode F10Code = 256 + 0x44;
-constexpr KeyCode DelCode = 127;
-
 // The first keys: control codes 0..31. Null entries go to MenuShortcut.
 // clang-format off
 const CommandProc ControlCommands[32] = {

@@ -7,9 +7,10 @@
 // - The binding tables are read through ControlCommand and PrefixCommand; what they return is
 //   exactly what the dispatch runs.
 
+#include "input/key_codes.h"
+
 #include <cstdint>
 
-using KeyCode = int16_t;
 using CommandProc = void (*)();
 
 // For every code below 32, above 255, and 127.

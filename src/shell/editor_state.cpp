@@ -151,7 +151,7 @@ void InitEditor()
 void EditKeyStep()
 {
     KeyCode c = PopKey();
-    if (c < 32 || c > 255 || c == 127)
+    if (c < 32 || c > 255 || c == DelCode)
         DispatchCommand(c);
     else
         TypeChar(TranslateChar(static_cast<uint8_t>(c)));

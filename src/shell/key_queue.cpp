@@ -13,22 +13,9 @@
 #include <string>
 
 KeyCode KeyQueue[KeyQueueSize] = {};
-uint8_t ClickZone = 0;
+ScreenZone ClickZone = ScreenZone::Menu;
 
 namespace {
-
-// Control codes by letter: ^A is 1, ^Z is 26.
-constexpr KeyCode Ctrl(char letter)
-{
-    return static_cast<KeyCode>(letter - 'A' + 1);
-}
-
-// Codes PollInput makes of mouse clicks before the translation below.
-constexpr KeyCode RightClickCode = -4;
-constexpr KeyCode AltS = 287;
-
-// Where the last mouse position lies, as FindItemAtMouse tells it.
-constexpr uint8_t TextWindowZone = 1;
 
 enum class When : uint8_t {
     Always,         // in edit mode and menu mode alike; an open menu stays open
@@ -45,37 +32,37 @@ struct KeyTranslation {
 
 // clang-format off
 const KeyTranslation Translations[] = {
-    {316, When::CloseMenus,      Ctrl('K'), Ctrl('S')}, // F2: save
-    {361, When::CloseMenus,      Ctrl('K'), Ctrl('N')}, // Alt-F2: save under a name
-    {317, When::CloseMenus,      Ctrl('K'), Ctrl('O')}, // F3: load
-    {321, When::CloseMenus,      Ctrl('K'), Ctrl('B')}, // F7: block begin
-    {322, When::CloseMenus,      Ctrl('K'), Ctrl('K')}, // F8: block end
-    {323, When::CloseMenus,      Ctrl('Q'), Ctrl('F')}, // F9: find
-    {368, When::CloseMenus,      Ctrl('Q'), Ctrl('A')}, // Alt-F9: replace
-    {286, When::OnlyWithoutMenu, Ctrl('O'), Ctrl('A')}, // Alt-A: alphabet
-    {291, When::OnlyWithoutMenu, Ctrl('K'), Ctrl('H')}, // Alt-H: block hidden
-    {279, When::OnlyWithoutMenu, Ctrl('Q'), Ctrl('I')}, // Alt-I: auto-indent
-    {293, When::OnlyWithoutMenu, Ctrl('O'), Ctrl('D')}, // Alt-K: keyboard display
-    {294, When::OnlyWithoutMenu, Ctrl('K'), '2'},       // Alt-L: duplicate last word
-    {305, When::Always,          0,         Ctrl('L')}, // Alt-N: repeat search
-    {287, When::OnlyWithoutMenu, Ctrl('O'), Ctrl('K')}, // Alt-S: swap shift
-    {301, When::OnlyWithoutMenu, Ctrl('K'), Ctrl('X')}, // Alt-X: quit
-    {331, When::Always,          0,         Ctrl('S')}, // Left
-    {333, When::Always,          0,         Ctrl('D')}, // Right
-    {328, When::Always,          0,         Ctrl('E')}, // Up
-    {336, When::Always,          0,         Ctrl('X')}, // Down
-    {329, When::CloseMenus,      0,         Ctrl('R')}, // PgUp
-    {337, When::CloseMenus,      0,         Ctrl('C')}, // PgDn
-    {338, When::CloseMenus,      0,         Ctrl('V')}, // Ins
-    {339, When::CloseMenus,      0,         127},       // Del
-    {327, When::CloseMenus,      Ctrl('Q'), Ctrl('S')}, // Home
-    {335, When::CloseMenus,      Ctrl('Q'), Ctrl('D')}, // End
-    {375, When::CloseMenus,      Ctrl('Q'), Ctrl('R')}, // Ctrl-Home
-    {373, When::CloseMenus,      Ctrl('Q'), Ctrl('C')}, // Ctrl-End
-    {371, When::CloseMenus,      0,         Ctrl('A')}, // Ctrl-Left
-    {372, When::CloseMenus,      0,         Ctrl('F')}, // Ctrl-Right
-    {388, When::CloseMenus,      0,         Ctrl('W')}, // Ctrl-PgUp
-    {374, When::CloseMenus,      0,         Ctrl('Z')}, // Ctrl-PgDn
+    {F2Code,        When::CloseMenus,      CtrlCode('K'), CtrlCode('S')}, // save
+    {AltF2Code,     When::CloseMenus,      CtrlCode('K'), CtrlCode('N')}, // save under a name
+    {F3Code,        When::CloseMenus,      CtrlCode('K'), CtrlCode('O')}, // load
+    {F7Code,        When::CloseMenus,      CtrlCode('K'), CtrlCode('B')}, // block begin
+    {F8Code,        When::CloseMenus,      CtrlCode('K'), CtrlCode('K')}, // block end
+    {F9Code,        When::CloseMenus,      CtrlCode('Q'), CtrlCode('F')}, // find
+    {AltF9Code,     When::CloseMenus,      CtrlCode('Q'), CtrlCode('A')}, // replace
+    {AltACode,      When::OnlyWithoutMenu, CtrlCode('O'), CtrlCode('A')}, // alphabet
+    {AltHCode,      When::OnlyWithoutMenu, CtrlCode('K'), CtrlCode('H')}, // block hidden
+    {AltICode,      When::OnlyWithoutMenu, CtrlCode('Q'), CtrlCode('I')}, // auto-indent
+    {AltKCode,      When::OnlyWithoutMenu, CtrlCode('O'), CtrlCode('D')}, // keyboard display
+    {AltLCode,      When::OnlyWithoutMenu, CtrlCode('K'), '2'},           // duplicate last word
+    {AltNCode,      When::Always,          0,             CtrlCode('L')}, // repeat search
+    {AltSCode,      When::OnlyWithoutMenu, CtrlCode('O'), CtrlCode('K')}, // swap shift
+    {AltXCode,      When::OnlyWithoutMenu, CtrlCode('K'), CtrlCode('X')}, // quit
+    {LeftCode,      When::Always,          0,             CtrlCode('S')}, // CursorLeft
+    {RightCode,     When::Always,          0,             CtrlCode('D')}, // CursorRight
+    {UpCode,        When::Always,          0,             CtrlCode('E')}, // LineUp
+    {DownCode,      When::Always,          0,             CtrlCode('X')}, // LineDown
+    {PgUpCode,      When::CloseMenus,      0,             CtrlCode('R')}, // PageUp
+    {PgDnCode,      When::CloseMenus,      0,             CtrlCode('C')}, // PageDown
+    {InsCode,       When::CloseMenus,      0,             CtrlCode('V')}, // ToggleInsert
+    {DelKeyCode,    When::CloseMenus,      0,             DelCode},       // DeleteChar
+    {HomeCode,      When::CloseMenus,      CtrlCode('Q'), CtrlCode('S')}, // StartOfLine
+    {EndCode,       When::CloseMenus,      CtrlCode('Q'), CtrlCode('D')}, // EndOfLine
+    {CtrlHomeCode,  When::CloseMenus,      CtrlCode('Q'), CtrlCode('R')}, // TopOfText
+    {CtrlEndCode,   When::CloseMenus,      CtrlCode('Q'), CtrlCode('C')}, // BottomOfText
+    {CtrlLeftCode,  When::CloseMenus,      0,             CtrlCode('A')}, // WordLeft
+    {CtrlRightCode, When::CloseMenus,      0,             CtrlCode('F')}, // WordRight
+    {CtrlPgUpCode,  When::CloseMenus,      0,             CtrlCode('W')}, // ScrollUp
+    {CtrlPgDnCode,  When::CloseMenus,      0,             CtrlCode('Z')}, // ScrollDown
 };
 // clang-format on
 
@@ -85,7 +72,7 @@ KeyCode TextWindowClick(KeyCode code)
     if (MenuActive)
         return 0;
     (void)FindItemAtMouse(MenuBar);
-    return ClickZone == TextWindowZone ? code : 0;
+    return ClickZone == ScreenZone::TextWindow ? code : 0;
 }
 
 // The code of CurEvent before translation, 0 for events that give none.
@@ -94,7 +81,7 @@ KeyCode EventCode()
     switch (CurEvent.Kind) {
     case EvKey: return CurEvent.Key;
     case EvLeftClick: return LeftClickCode;
-    case EvLeftDouble: return TextWindowClick(AltS);
+    case EvLeftDouble: return TextWindowClick(AltSCode);
     case EvRightClick: return TextWindowClick(RightClickCode);
     case EvMove: HoverMenu(); return 0;
     default: return 0;
@@ -106,8 +93,8 @@ KeyCode Translate(KeyCode code)
 {
     if (code == RightClickCode) {
         ClickToCursor();
-        PushKey(Ctrl('K'));
-        KeyCode second = RightClickBegins ? Ctrl('B') : Ctrl('K');
+        PushKey(CtrlCode('K'));
+        KeyCode second = RightClickBegins ? CtrlCode('B') : CtrlCode('K');
         RightClickBegins = !RightClickBegins;
         return second;
     }

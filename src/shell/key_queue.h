@@ -6,21 +6,16 @@
 // - Call PopKey only after PollInput (or ReadCommandKey's wait) reported a waiting code.
 // - KeyHead, KeyTail and RightClickBegins are editor state (shell/editor_state.h).
 
+#include "input/key_codes.h"
 #include "shell/editor_state.h"
 
 #include <cstdint>
 
-using KeyCode = int16_t;
-
 // 500 slots, so the queue holds at most 499 codes (one slot stays free to tell full from empty).
 constexpr int KeyQueueSize = 500;
-// The code PollInput queues for a left click.
-constexpr KeyCode LeftClickCode = -1;
-
 extern KeyCode KeyQueue[KeyQueueSize];
-// Where the last mouse position tested by FindItemAtMouse lies: 0 a menu item or the menu-bar
-// row, 1 the text window, 2 the keyboard display rows, 3 row 1.
-extern uint8_t ClickZone;
+// Where the last mouse position tested by FindItemAtMouse lies.
+extern ScreenZone ClickZone;
 
 // On a full queue shows "Buffer full???", waits for one event and drops the code.
 void PushKey(KeyCode code);

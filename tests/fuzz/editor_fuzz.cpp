@@ -28,13 +28,13 @@ const uint8_t ScreenRowChoices[] = {25, 25, 25, 25, 28, 43, 50, 14};
 // Keys without a character, and the control keys, as BIOS words.
 // clang-format off
 const uint16_t ExtendedKeys[] = {
-    BiosKeyF1, BiosKeyF2, BiosKeyF3, 0x3E00, 0x3F00, 0x4000, BiosKeyF7, BiosKeyF8, BiosKeyF9,
-    BiosKeyF10, 0x6900 /* Alt-F2 */, 0x7000 /* Alt-F9 */, 0x5400 /* Shift-F1 */,
-    0x5E00 /* Ctrl-F1 */, BiosKeyHome, BiosKeyUp, BiosKeyPgUp, BiosKeyLeft, BiosKeyRight,
-    BiosKeyEnd, BiosKeyDown, BiosKeyPgDn, BiosKeyIns, BiosKeyDel, 0x7700 /* Ctrl-Home */,
-    0x7500 /* Ctrl-End */, 0x7300 /* Ctrl-Left */, 0x7400 /* Ctrl-Right */,
-    0x8400 /* Ctrl-PgUp */, 0x7600 /* Ctrl-PgDn */, BiosKeyEnter, BiosKeyEsc, BiosKeyBackspace,
-    BiosKeyTab,
+    BiosKeyF1,         BiosKeyF2,         BiosKeyF3,         BiosKeyF4,         BiosKeyF5,
+    BiosKeyF6,         BiosKeyF7,         BiosKeyF8,         BiosKeyF9,         BiosKeyF10,
+    BiosKeyAltF2,      BiosKeyAltF9,      BiosKeyShiftF1,    BiosKeyCtrlF1,     BiosKeyHome,
+    BiosKeyUp,         BiosKeyPgUp,       BiosKeyLeft,       BiosKeyRight,      BiosKeyEnd,
+    BiosKeyDown,       BiosKeyPgDn,       BiosKeyIns,        BiosKeyDel,        BiosKeyCtrlHome,
+    BiosKeyCtrlEnd,    BiosKeyCtrlLeft,   BiosKeyCtrlRight,  BiosKeyCtrlPgUp,   BiosKeyCtrlPgDn,
+    BiosKeyEnter,      BiosKeyEsc,        BiosKeyBackspace,  BiosKeyTab,
 };
 // clang-format on
 // Alt-X is left out: quitting ends the input, and ^K X and the menus quit often enough.

@@ -143,12 +143,15 @@ TEST_F(MenuEngine, MouseOnAFrameFindsNoItemAndNamesTheZoneByRow)
         const char* what;
         uint8_t row, col;
         bool item;
-        uint8_t zone;
+        ScreenZone zone;
     };
     const Case cases[] = {
-        {"item", 4, 5, true, 0},        {"frame top", 3, 5, false, 2},
-        {"frame left", 5, 1, false, 2}, {"bar row", 2, 40, false, 0},
-        {"status row", 1, 5, false, 3}, {"text window", 12, 5, false, 1},
+        {"item", 4, 5, true, ScreenZone::Menu},
+        {"frame top", 3, 5, false, ScreenZone::Keyboard},
+        {"frame left", 5, 1, false, ScreenZone::Keyboard},
+        {"bar row", 2, 40, false, ScreenZone::Menu},
+        {"status row", 1, 5, false, ScreenZone::StatusRow},
+        {"text window", 12, 5, false, ScreenZone::TextWindow},
     };
     WinTop = 6; // as with the keyboard display shown
     for (const Case& c : cases) {

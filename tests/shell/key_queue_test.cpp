@@ -40,11 +40,6 @@ protected:
     }
 };
 
-constexpr KeyCode Ctrl(char letter)
-{
-    return static_cast<KeyCode>(letter - 'A' + 1);
-}
-
 } // namespace
 
 TEST_F(KeyQueueTest, WrapsAroundAndKeepsTheOrder)
@@ -130,41 +125,41 @@ TEST_F(KeyQueueTest, TranslatesPcKeysIntoControlSequences)
     const std::vector<KeyCode> same = {};
     // clang-format off
     const Case cases[] = {
-        {"F2",          BiosKeyF2,       {Ctrl('K'), Ctrl('S')}, same},
-        {"Alt-F2",      0x6900,          {Ctrl('K'), Ctrl('N')}, same},
-        {"F3",          BiosKeyF3,       {Ctrl('K'), Ctrl('O')}, same},
-        {"F7",          BiosKeyF7,       {Ctrl('K'), Ctrl('B')}, same},
-        {"F8",          BiosKeyF8,       {Ctrl('K'), Ctrl('K')}, same},
-        {"F9",          BiosKeyF9,       {Ctrl('Q'), Ctrl('F')}, same},
-        {"Alt-F9",      0x7000,          {Ctrl('Q'), Ctrl('A')}, same},
-        {"Alt-A",       AltKey('a'),     {Ctrl('O'), Ctrl('A')}, {286}},
-        {"Alt-H",       AltKey('h'),     {Ctrl('K'), Ctrl('H')}, {291}},
-        {"Alt-I",       AltKey('i'),     {Ctrl('Q'), Ctrl('I')}, {279}},
-        {"Alt-K",       AltKey('k'),     {Ctrl('O'), Ctrl('D')}, {293}},
-        {"Alt-L",       AltKey('l'),     {Ctrl('K'), '2'},       {294}},
-        {"Alt-N",       AltKey('n'),     {Ctrl('L')},            same},
-        {"Alt-S",       AltKey('s'),     {Ctrl('O'), Ctrl('K')}, {287}},
-        {"Alt-X",       AltKey('x'),     {Ctrl('K'), Ctrl('X')}, {301}},
-        {"Left",        BiosKeyLeft,     {Ctrl('S')},            same},
-        {"Right",       BiosKeyRight,    {Ctrl('D')},            same},
-        {"Up",          BiosKeyUp,       {Ctrl('E')},            same},
-        {"Down",        BiosKeyDown,     {Ctrl('X')},            same},
-        {"PgUp",        BiosKeyPgUp,     {Ctrl('R')},            same},
-        {"PgDn",        BiosKeyPgDn,     {Ctrl('C')},            same},
-        {"Ins",         BiosKeyIns,      {Ctrl('V')},            same},
-        {"Del",         BiosKeyDel,      {127},                  same},
-        {"Home",        BiosKeyHome,     {Ctrl('Q'), Ctrl('S')}, same},
-        {"End",         BiosKeyEnd,      {Ctrl('Q'), Ctrl('D')}, same},
-        {"Ctrl-Home",   0x7700,          {Ctrl('Q'), Ctrl('R')}, same},
-        {"Ctrl-End",    0x7500,          {Ctrl('Q'), Ctrl('C')}, same},
-        {"Ctrl-Left",   0x7300,          {Ctrl('A')},            same},
-        {"Ctrl-Right",  0x7400,          {Ctrl('F')},            same},
-        {"Ctrl-PgUp",   0x8400,          {Ctrl('W')},            same},
-        {"Ctrl-PgDn",   0x7600,          {Ctrl('Z')},            same},
-        {"F10 passes",  BiosKeyF10,      {324},                  same},
-        {"Esc passes",  BiosKeyEsc,      {27},                   same},
-        {"Alt-F passes", AltKey('f'),    {289},                  same},
-        {"^K passes",   CtrlKey('k'),    {Ctrl('K')},            same},
+        {"F2",          BiosKeyF2,       {CtrlCode('K'), CtrlCode('S')}, same},
+        {"Alt-F2",      BiosKeyAltF2,          {CtrlCode('K'), CtrlCode('N')}, same},
+        {"F3",          BiosKeyF3,       {CtrlCode('K'), CtrlCode('O')}, same},
+        {"F7",          BiosKeyF7,       {CtrlCode('K'), CtrlCode('B')}, same},
+        {"F8",          BiosKeyF8,       {CtrlCode('K'), CtrlCode('K')}, same},
+        {"F9",          BiosKeyF9,       {CtrlCode('Q'), CtrlCode('F')}, same},
+        {"Alt-F9",      BiosKeyAltF9,          {CtrlCode('Q'), CtrlCode('A')}, same},
+        {"Alt-A",       AltKey('a'),     {CtrlCode('O'), CtrlCode('A')}, {AltACode}},
+        {"Alt-H",       AltKey('h'),     {CtrlCode('K'), CtrlCode('H')}, {AltHCode}},
+        {"Alt-I",       AltKey('i'),     {CtrlCode('Q'), CtrlCode('I')}, {AltICode}},
+        {"Alt-K",       AltKey('k'),     {CtrlCode('O'), CtrlCode('D')}, {AltKCode}},
+        {"Alt-L",       AltKey('l'),     {CtrlCode('K'), '2'},       {AltLCode}},
+        {"Alt-N",       AltKey('n'),     {CtrlCode('L')},            same},
+        {"Alt-S",       AltKey('s'),     {CtrlCode('O'), CtrlCode('K')}, {AltSCode}},
+        {"Alt-X",       AltKey('x'),     {CtrlCode('K'), CtrlCode('X')}, {AltXCode}},
+        {"Left",        BiosKeyLeft,     {CtrlCode('S')},            same},
+        {"Right",       BiosKeyRight,    {CtrlCode('D')},            same},
+        {"Up",          BiosKeyUp,       {CtrlCode('E')},            same},
+        {"Down",        BiosKeyDown,     {CtrlCode('X')},            same},
+        {"PgUp",        BiosKeyPgUp,     {CtrlCode('R')},            same},
+        {"PgDn",        BiosKeyPgDn,     {CtrlCode('C')},            same},
+        {"Ins",         BiosKeyIns,      {CtrlCode('V')},            same},
+        {"Del",         BiosKeyDel,      {DelCode},                  same},
+        {"Home",        BiosKeyHome,     {CtrlCode('Q'), CtrlCode('S')}, same},
+        {"End",         BiosKeyEnd,      {CtrlCode('Q'), CtrlCode('D')}, same},
+        {"Ctrl-Home",   BiosKeyCtrlHome,          {CtrlCode('Q'), CtrlCode('R')}, same},
+        {"Ctrl-End",    BiosKeyCtrlEnd,          {CtrlCode('Q'), CtrlCode('C')}, same},
+        {"Ctrl-Left",   BiosKeyCtrlLeft,          {CtrlCode('A')},            same},
+        {"Ctrl-Right",  BiosKeyCtrlRight,          {CtrlCode('F')},            same},
+        {"Ctrl-PgUp",   BiosKeyCtrlPgUp,          {CtrlCode('W')},            same},
+        {"Ctrl-PgDn",   BiosKeyCtrlPgDn,          {CtrlCode('Z')},            same},
+        {"F10 passes",  BiosKeyF10,      {F10Code},                  same},
+        {"Esc passes",  BiosKeyEsc,      {EscCode},                   same},
+        {"Alt-F passes", AltKey('f'),    {AltFCode},                  same},
+        {"^K passes",   CtrlKey('k'),    {CtrlCode('K')},            same},
         {"a passes",    AsciiBiosKey('a'), {'a'},                same},
         {"Alt-keypad 200 passes", 0x00C8, {200},                 same},
     };
@@ -206,7 +201,12 @@ TEST_F(KeyQueueTest, MouseClicksBecomeKeySequences)
     };
     const Case cases[] = {
         {"left click in the text", false, 10, 1, 1, {LeftClickCode}},
-        {"left double click in the text", false, 10, 1, 2, {LeftClickCode, Ctrl('O'), Ctrl('K')}},
+        {"left double click in the text",
+         false,
+         10,
+         1,
+         2,
+         {LeftClickCode, CtrlCode('O'), CtrlCode('K')}},
         {"left double click on the status row", false, 1, 1, 2, {LeftClickCode}},
         {"left double click on the menu bar", false, 2, 1, 2, {LeftClickCode}},
         {"right click on the status row", false, 1, 2, 1, {}},
@@ -234,12 +234,12 @@ TEST_F(KeyQueueTest, RightClicksInTheTextMarkBeginThenEnd)
 {
     ClickAt(3, 1, 2);
     PollAll();
-    EXPECT_EQ(QueuedCodes(), (std::vector<KeyCode>{Ctrl('K'), Ctrl('B')}));
+    EXPECT_EQ(QueuedCodes(), (std::vector<KeyCode>{CtrlCode('K'), CtrlCode('B')}));
     EXPECT_FALSE(RightClickBegins);
     // Later than a double click's second click.
     AdvanceVirtualClock(1000000);
     ClickAt(3, 1, 2);
     PollAll();
-    EXPECT_EQ(QueuedCodes(), (std::vector<KeyCode>{Ctrl('K'), Ctrl('K')}));
+    EXPECT_EQ(QueuedCodes(), (std::vector<KeyCode>{CtrlCode('K'), CtrlCode('K')}));
     EXPECT_TRUE(RightClickBegins);
 }

@@ -2,6 +2,7 @@
 // Test support: a started editor on the headless device, and ways to drive it
 // with scripted keys until it has worked everything off.
 
+#include "input/key_codes.h"
 #include "support/machine_fixture.h"
 
 #include <cstdint>
@@ -23,28 +24,6 @@ int RunEditor();
 void TypeKeys(const std::string& text);
 void PressKey(uint16_t biosKey, uint8_t shiftFlags = 0);
 
-// BIOS words of keys that have no character (scan code in the high byte).
-constexpr uint16_t BiosKeyF1 = 0x3B00;
-constexpr uint16_t BiosKeyF2 = 0x3C00;
-constexpr uint16_t BiosKeyF3 = 0x3D00;
-constexpr uint16_t BiosKeyF7 = 0x4100;
-constexpr uint16_t BiosKeyF8 = 0x4200;
-constexpr uint16_t BiosKeyF9 = 0x4300;
-constexpr uint16_t BiosKeyF10 = 0x4400;
-constexpr uint16_t BiosKeyHome = 0x4700;
-constexpr uint16_t BiosKeyUp = 0x4800;
-constexpr uint16_t BiosKeyPgUp = 0x4900;
-constexpr uint16_t BiosKeyLeft = 0x4B00;
-constexpr uint16_t BiosKeyRight = 0x4D00;
-constexpr uint16_t BiosKeyEnd = 0x4F00;
-constexpr uint16_t BiosKeyDown = 0x5000;
-constexpr uint16_t BiosKeyPgDn = 0x5100;
-constexpr uint16_t BiosKeyIns = 0x5200;
-constexpr uint16_t BiosKeyDel = 0x5300;
-constexpr uint16_t BiosKeyEnter = 0x1C0D;
-constexpr uint16_t BiosKeyEsc = 0x011B;
-constexpr uint16_t BiosKeyBackspace = 0x0E08;
-constexpr uint16_t BiosKeyTab = 0x0F09;
 // Ctrl-letter: character 1..26 with the letter's scan code.
 uint16_t CtrlKey(char letter);
 // Alt-letter: character 0 with the letter's scan code.
