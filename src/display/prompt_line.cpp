@@ -2,7 +2,6 @@
 
 #include "display/screen_view.h"
 #include "input/event_queue.h"
-#include "pc/clock.h"
 #include "pc/paste.h"
 #include "screen/video_init.h"
 #include "screen/video_output.h"
@@ -72,9 +71,6 @@ void ReadPromptLine(std::string& s)
     PromptCol = static_cast<int16_t>(PromptCol + 1);
     PromptActive = true;
     for (;;) {
-        // Sampled before looking at the queues, so that a key arriving in between still wakes
-        // the halt below.
-        uint32_t stamp = InputInterruptStamp();
         // A paste while a line is read goes into the answer as its characters; line ends and
         // other control codes in it neither end the answer nor run anything.
         if (KeyHead == KeyTail && PasteAvailable() > 0) {
@@ -89,8 +85,7 @@ void ReadPromptLine(std::string& s)
         KeyCode k = PromptKey();
         if (k == 0) {
             // Nothing to take: sleep until input arrives instead of polling round and round.
-            if (KeyHead == KeyTail && !InputPending() && PasteAvailable() == 0)
-                HaltForInput(stamp, -1);
+            WaitForInput([] { return KeyHead != KeyTail || PasteAvailable() > 0; });
             continue;
         }
         if (k == EnterCode)

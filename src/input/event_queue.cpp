@@ -162,6 +162,17 @@ void NextInput()
     }
 }
 
+void WaitForInput(bool (*workWaits)())
+{
+    // The stamp is sampled before the queues are looked at: an interrupt that comes after the
+    // look but before the halt has changed it, so the halt returns at once instead of sleeping
+    // past the input it brought.
+    uint32_t stamp = InputInterruptStamp();
+    if (InputPending() || (workWaits != nullptr && workWaits()))
+        return;
+    HaltForInput(stamp, -1);
+}
+
 void PostEvent(EventQueue* queue, const EventRec& event)
 {
     if (queue == nullptr)
@@ -198,13 +209,11 @@ EventRec PeekEvent(EventQueue* queue)
 EventRec TakeNextEvent()
 {
     for (;;) {
-        // The stamp is taken before looking, so an event posted after the look still wakes us.
-        uint32_t stamp = InputInterruptStamp();
         EventRec mouse = PeekEvent(MouseEvents);
         EventRec key = PeekEvent(KeyEvents);
         if (mouse.Kind != EvNone || key.Kind != EvNone)
             return key.Time <= mouse.Time ? TakeEvent(KeyEvents) : TakeEvent(MouseEvents);
-        HaltForInput(stamp, -1);
+        WaitForInput(nullptr);
     }
 }
 

@@ -86,6 +86,10 @@ void InitInput(int16_t width, int16_t rows);
 [[nodiscard]] bool InputPending();
 // Waits for the next event of either queue and leaves it, classified, in CurEvent.
 void NextInput();
+// Sleeps until the next input interrupt (a key, the mouse, pasted text), unless an event waits
+// already or workWaits (null: nothing else) tells of work the caller has queued elsewhere, such
+// as key codes or pasted text. Every loop that waits for the user sleeps here.
+void WaitForInput(bool (*workWaits)());
 // A full queue keeps its index: the event stored is overwritten by the next one.
 void PostEvent(EventQueue* queue, const EventRec& event);
 // Kind 0 and NoEventTime when the queue is empty.

@@ -6,7 +6,6 @@
 #include "input/mouse_driver.h"
 #include "menus/editor_menus.h"
 #include "menus/menu_engine.h"
-#include "pc/clock.h"
 #include "screen/video_output.h"
 #include "text/cursor_move.h"
 
@@ -175,11 +174,8 @@ KeyCode ReadCommandKey()
         Redraw();
         if (PollInput())
             break;
-        // Nothing waits and the window is drawn: sleep until input arrives instead of drawing
-        // the same window again and again.
-        uint32_t stamp = InputInterruptStamp();
-        if (!InputPending())
-            HaltForInput(stamp, -1);
+        // Nothing waits and the window is drawn: sleep instead of drawing it again and again.
+        WaitForInput(nullptr);
     }
     return PopKey();
 }

@@ -5,7 +5,6 @@
 #include "input/mouse_driver.h"
 #include "menus/editor_menus.h"
 #include "menus/menu_engine.h"
-#include "pc/clock.h"
 #include "pc/device.h"
 #include "pc/heap.h"
 #include "pc/paste.h"
@@ -31,9 +30,14 @@ constexpr size_t PasteRun = 4096;
 // typed after it); keys already in KeyQueue go first. With a menu open or a prompt being read
 // the paste waits. When memory runs out the rest of what waits is dropped: one tone, not one
 // for every run.
+bool PasteCanGo()
+{
+    return !MenuActive && !PromptActive && KeyHead == KeyTail && PasteAvailable() > 0;
+}
+
 bool PasteStep()
 {
-    if (MenuActive || PromptActive || KeyHead != KeyTail || PasteAvailable() == 0)
+    if (!PasteCanGo())
         return false;
     if (!PasteIntoText(PasteTake(PasteRun)))
         (void)PasteTake(PasteAvailable());
@@ -94,9 +98,6 @@ bool MainLoopIdle = false;
 
 void MainLoopPass()
 {
-    // Sampled before the queues are looked at, so that input arriving from here on ends the
-    // halt below at once.
-    uint32_t stamp = InputInterruptStamp();
     if (PasteStep())
         return;
     bool eventWaited = InputPending();
@@ -116,9 +117,9 @@ void MainLoopPass()
     // A pass that took an event (a mouse move, say) has done its work; one that found nothing
     // waiting and nothing due (with a menu open nothing is ever due) sleeps until the next input
     // interrupt.
-    if (!eventWaited && !InputPending()) {
+    if (!eventWaited) {
         MainLoopIdle = true;
-        HaltForInput(stamp, -1);
+        WaitForInput([] { return KeyHead != KeyTail || PasteCanGo(); });
         MainLoopIdle = false;
     }
 }

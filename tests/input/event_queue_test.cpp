@@ -257,6 +257,39 @@ TEST_F(InputEvents, InputPendingIsFalseAndNextInputWaitsWhileBothQueuesAreEmpty)
     EXPECT_EQ(CurEvent.Key, 'w');
 }
 
+bool WorkWaits = false;
+
+TEST_F(InputEvents, WaitForInputHaltsOnlyWhenNothingWaits)
+{
+    HeadlessStarved = StarvedThenType;
+    // An event already queued, or work the caller names, and the wait returns without a halt.
+    StarvedCalls = 0;
+    HeadlessKey(AsciiBiosKey('a'));
+    HeadlessDeliverDue();
+    WaitForInput(nullptr);
+    EXPECT_EQ(StarvedCalls, 0);
+    NextInput();
+    WorkWaits = true;
+    WaitForInput([] { return WorkWaits; });
+    EXPECT_EQ(StarvedCalls, 0);
+    // Nothing anywhere: the machine halts until input comes.
+    WorkWaits = false;
+    WaitForInput([] { return WorkWaits; });
+    EXPECT_EQ(StarvedCalls, 1);
+    NextInput();
+    EXPECT_EQ(CurEvent.Key, 'w');
+    // An input interrupt between the look and the halt ends the halt at once.
+    StarvedCalls = 0;
+    WaitForInput([] {
+        HeadlessKey(AsciiBiosKey('b'));
+        HeadlessDeliverDue();
+        return false;
+    });
+    EXPECT_EQ(StarvedCalls, 0);
+    NextInput();
+    EXPECT_EQ(CurEvent.Key, 'b');
+}
+
 // ---- The keyboard hook -----------------------------------------------------------------------
 
 struct Interrupt {
