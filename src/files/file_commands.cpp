@@ -6,6 +6,7 @@
 #include "input/mouse_driver.h"
 #include "menus/menu_engine.h"
 #include "pc/dos_file.h"
+#include "pc/title.h"
 #include "screen/video_output.h"
 #include "shell/editor_state.h"
 #include "text/block.h"
@@ -269,6 +270,7 @@ SaveOutcome SaveNamed(bool askName)
         if (!askName && !name.empty() && upper != NewFileName) {
             FileName = upper;
             FileSpelling = name;
+            ShowFileNameInTitle();
         }
         ClearPrompt();
         if (upper == NewFileName)
@@ -316,6 +318,7 @@ void EraseText()
     CurCol = 1;
     FileName = NewFileName;
     FileSpelling.clear();
+    ShowFileNameInTitle();
     BlockBegin = nullptr;
     BlockEnd = nullptr;
     BlockHidden = true;
@@ -392,6 +395,7 @@ void LoadFile(bool replace)
     if (replace) {
         FileName = name;
         FileSpelling = typed;
+        ShowFileNameInTitle();
     }
     SyncTopLine();
     TextChanged = !replace;
@@ -447,4 +451,9 @@ std::string FileNameOnDisk()
     std::string upper = FileSpelling;
     UpperCase(upper);
     return upper == FileName ? FileSpelling : FileName;
+}
+
+void ShowFileNameInTitle()
+{
+    SetProgramTitle(FileName == NewFileName ? "scrivel" : "scrivel - " + FileNameOnDisk());
 }

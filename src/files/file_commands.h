@@ -11,9 +11,6 @@
 
 struct LineRec;
 
-// FileName of a text that has no name yet.
-constexpr char NewFileName[] = "*NEW FILE*";
-
 // Frees the whole text and starts again with one empty line; clears the block and MarkedLines.
 void EraseText();
 // Writes firstCol of first .. lastCol of last (inclusive, 1-based) as the new file name (through
@@ -36,3 +33,7 @@ void QuitEditor(); // ^K X
 // The name FileName stands for on the disk: the spelling typed when it was given, so that a file
 // created anew gets that spelling while FileName shows capitals. NewFileName when it has none.
 [[nodiscard]] std::string FileNameOnDisk();
+
+// The program's title (the terminal's or the window's title): "scrivel - " and the file's name,
+// or "scrivel" for a text without a name. Called wherever FileName changes.
+void ShowFileNameInTitle();

@@ -12,6 +12,7 @@
 #include "pc/terminal_decoder.h"
 #include "pc/terminal_output.h"
 #include "pc/terminal_terminfo.h"
+#include "pc/title.h"
 #include "pc/video.h"
 
 #include <atomic>
@@ -23,6 +24,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <poll.h>
+#include <string>
 #include <strings.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -61,6 +63,16 @@ constexpr char LeaveModes[] = "\x1b[>4m"
                               "\x1b[r" // the output may have left a scroll region
                               "\x1b[?1049l";
 constexpr char DeviceQuery[] = "\x1b[c";
+// Alt with a key as Esc and the key, also in an xterm as it comes (which sets the eighth bit,
+// a character in UTF-8): metaSendsEscape (1036) and, where Alt is a key apart from Meta,
+// altSendsEscape (1039). The user's own settings are saved first (XTSAVE) and put back when
+// the terminal is given back (XTRESTORE). A terminal keeps one saved value a mode, so the save
+// is sent once for each time the terminal is taken, never again before it is given back.
+constexpr char AltModesOn[] = "\x1b[?1036;1039s\x1b[?1036;1039h";
+constexpr char AltModesBack[] = "\x1b[?1036;1039r";
+// The user's window title is pushed before the program's is first shown, and popped again.
+constexpr char TitlePush[] = "\x1b[22;2t";
+constexpr char TitlePop[] = "\x1b[23;2t";
 
 struct TerminalRec {
     int InFd = 0;
@@ -83,6 +95,8 @@ struct TerminalRec {
     std::mutex WriteMutex; // output from the main thread, the reader and the watcher
     bool TearingDown = false;
     bool DirectToFont = false; // a Linux virtual console: codes go out as U+F000 + code
+    bool TitleOn = false;      // the terminal takes a window title
+    uint32_t TitleShown = 0;   // ProgramTitleSerial of the title the terminal shows; 0 none
 };
 
 TerminalRec Term;
@@ -100,6 +114,29 @@ bool OnVirtualConsole(int fd)
     return name != nullptr && IsVirtualConsoleName(name);
 }
 
+// Whether the terminal takes a window title (OSC 2) and the title stack (XTWINOPS 22 and 23).
+// Terminals that do not know OSC may show its text, so the title goes only to those known to
+// take it: xterm and its kin by the name in TERM (tmux and screen keep it for their own
+// window), else where terminfo says so. Never on the Linux console, which leaves OSC 2 alone
+// only in later kernels.
+bool TerminalTakesTitle()
+{
+    if (Term.DirectToFont || OnVirtualConsole(Term.OutFd))
+        return false;
+    const char* term = std::getenv("TERM");
+    if (term == nullptr || *term == 0 || std::strncmp(term, "linux", 5) == 0 ||
+        std::strcmp(term, "dumb") == 0)
+        return false;
+    const char* families[] = {"xterm", "tmux",  "screen",  "rxvt",  "alacritty", "foot", "kitty",
+                              "vte",   "gnome", "konsole", "putty", "wezterm",   "st-",  "contour"};
+    for (const char* family : families)
+        if (std::strncmp(term, family, std::strlen(family)) == 0)
+            return true;
+    if (std::strcmp(term, "st") == 0)
+        return true;
+    return TerminfoHasTitle(Term.OutFd);
+}
+
 const char32_t* CharacterTable()
 {
     if (!Term.DirectToFont)
@@ -110,9 +147,11 @@ const char32_t* CharacterTable()
 }
 
 // Shared with the signal handlers.
-volatile sig_atomic_t RawTaken = 0;  // the terminal is in our modes
-volatile sig_atomic_t KittyOn = 0;   // the kitty protocol was pushed
-volatile sig_atomic_t EndSignal = 0; // SIGTERM and its kind, once received
+volatile sig_atomic_t RawTaken = 0;    // the terminal is in our modes
+volatile sig_atomic_t KittyOn = 0;     // the kitty protocol was pushed
+volatile sig_atomic_t AltSaved = 0;    // the user's Alt modes were saved and ours set
+volatile sig_atomic_t TitlePushed = 0; // the user's title was pushed
+volatile sig_atomic_t EndSignal = 0;   // SIGTERM and its kind, once received
 int SignalPipe[2] = {-1, -1};
 std::atomic<bool> ResizePending{false};
 std::atomic<bool> RepaintPending{false};
@@ -120,6 +159,34 @@ std::atomic<bool> ReaderStop{false};
 
 const int EndSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 struct sigaction OldEnd[4], OldTstp, OldCont, OldWinch;
+
+// The words of a message in lines of at most width characters, each ended by a newline, so
+// that a narrow terminal breaks it between words rather than wherever its last column falls.
+// A word longer than the width stands on a line of its own.
+std::string WrapAtWords(const char* message, int width)
+{
+    if (width <= 0)
+        width = 80;
+    std::string out, line;
+    const char* p = message;
+    while (*p != 0) {
+        while (*p == ' ')
+            ++p;
+        const char* end = p;
+        while (*end != 0 && *end != ' ')
+            ++end;
+        if (end == p)
+            break;
+        std::string word(p, end);
+        if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > width) {
+            out += line + "\n";
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+        p = end;
+    }
+    return out + line + "\n";
+}
 
 void WriteAllRaw(int fd, const char* data, size_t n)
 {
@@ -155,14 +222,29 @@ void PipeByte(char c)
     errno = saved;
 }
 
+// Everything we switched on in the terminal switched off again, the user's Alt modes and title
+// put back; async-signal-safe. Every way of giving the terminal back writes this.
+void WriteLeaveSequence()
+{
+    if (KittyOn)
+        WriteAllRaw(Term.OutFd, KittyPop, sizeof KittyPop - 1);
+    WriteAllRaw(Term.OutFd, LeaveModes, sizeof LeaveModes - 1);
+    if (AltSaved) {
+        WriteAllRaw(Term.OutFd, AltModesBack, sizeof AltModesBack - 1);
+        AltSaved = 0;
+    }
+    if (TitlePushed) {
+        WriteAllRaw(Term.OutFd, TitlePop, sizeof TitlePop - 1);
+        TitlePushed = 0;
+    }
+}
+
 // Gives the terminal back; async-signal-safe.
 void RestoreTerminalNow()
 {
     if (!RawTaken)
         return;
-    if (KittyOn)
-        WriteAllRaw(Term.OutFd, KittyPop, sizeof KittyPop - 1);
-    WriteAllRaw(Term.OutFd, LeaveModes, sizeof LeaveModes - 1);
+    WriteLeaveSequence();
     tcsetattr(Term.InFd, TCSANOW, &Term.Saved);
     RawTaken = 0;
 }
@@ -173,7 +255,8 @@ void RestoreTerminalNow()
 void TakeTerminalNow(bool altScreen = true, bool query = false)
 {
     tcsetattr(Term.InFd, TCSANOW, &Term.RawMode);
-    char modes[sizeof AltScreenOn + sizeof EnterModes + sizeof KittyPush + sizeof KittyQuery];
+    char modes[sizeof AltScreenOn + sizeof EnterModes + sizeof AltModesOn + sizeof KittyPush +
+               sizeof KittyQuery];
     size_t n = 0;
     auto add = [&](const char* text, size_t len) {
         std::memcpy(modes + n, text, len);
@@ -182,12 +265,17 @@ void TakeTerminalNow(bool altScreen = true, bool query = false)
     if (altScreen)
         add(AltScreenOn, sizeof AltScreenOn - 1);
     add(EnterModes, sizeof EnterModes - 1);
+    if (!AltSaved)
+        add(AltModesOn, sizeof AltModesOn - 1);
     if (KittyOn)
         add(KittyPush, sizeof KittyPush - 1);
     if (query)
         add(KittyQuery, sizeof KittyQuery - 1);
     WriteAllRaw(Term.OutFd, modes, n);
+    AltSaved = 1;
     RawTaken = 1;
+    // The title goes with the next frame (the user's is pushed first again after a stop).
+    Term.TitleShown = 0;
 }
 
 void InstallHandler(int sig, void (*handler)(int), struct sigaction* old, int flags = 0)
@@ -492,6 +580,7 @@ bool TerminalOpen()
     CharGenRefresh();
     Term.DirectToFont = utf8 && OnVirtualConsole(Term.OutFd);
     BuildTerminalLook(&Term.Look, colors, utf8, CharacterTable());
+    Term.TitleOn = TerminalTakesTitle();
     ResetTerminalDecoder(&Term.Decoder, utf8);
     ForgetShownScreen(&Term.Shown);
     VideoReset(colors == 0 ? 7 : 3, static_cast<uint8_t>(rows));
@@ -517,6 +606,8 @@ bool TerminalOpen()
         return false;
     }
     KittyOn = 0;
+    AltSaved = 0;
+    TitlePushed = 0;
     ReaderStop = false;
     ResumeInputRoomWait();
     ResizePending = false;
@@ -540,12 +631,13 @@ void TerminalClose()
     Term.Opened = false;
     if (Term.TooSmall) {
         char line[160];
-        int n = std::snprintf(line, sizeof line,
-                              "The screen must be at least %d columns wide and %d rows high; "
-                              "this terminal has %d columns and %d rows.\n",
-                              MinCols, MinRows, Term.StartCols, Term.StartRows);
+        std::snprintf(line, sizeof line,
+                      "The screen must be at least %d columns wide and %d rows high; "
+                      "this terminal has %d columns and %d rows.",
+                      MinCols, MinRows, Term.StartCols, Term.StartRows);
+        std::string text = WrapAtWords(line, Term.StartCols);
         std::fflush(stdout);
-        WriteAllRaw(Term.OutFd, line, static_cast<size_t>(n));
+        WriteAllRaw(Term.OutFd, text.data(), text.size());
         return;
     }
     // Stop the reader, also where it waits for room in the program's queues: the program
@@ -563,9 +655,7 @@ void TerminalClose()
     {
         std::lock_guard<std::mutex> lock(Term.WriteMutex);
         if (RawTaken != 0) {
-            if (KittyOn)
-                WriteAllRaw(Term.OutFd, KittyPop, sizeof KittyPop - 1);
-            WriteAllRaw(Term.OutFd, LeaveModes, sizeof LeaveModes - 1);
+            WriteLeaveSequence();
             // Still raw: drain what the terminal sent before the modes went off, so that
             // no late mouse report reaches the shell; then the user's modes, flushing.
             DrainInput();
@@ -614,12 +704,21 @@ void TerminalPresent()
     f.Shape = CursorShapeOf(BiosCursorFirstLine, BiosCursorLastLine, f.Mono);
     Term.Out.clear();
     RenderTerminalFrame(&Term.Shown, f, Term.Look, Term.TermRows, Term.TermCols, &Term.Out);
-    if (!Term.Out.empty()) {
+    uint32_t title = Term.TitleOn ? ProgramTitleSerial() : 0;
+    if (!Term.Out.empty() || title != 0) {
         std::lock_guard<std::mutex> lock(Term.WriteMutex);
-        if (RawTaken == 1)
+        if (RawTaken == 1) {
+            if (title != Term.TitleShown) {
+                if (!TitlePushed)
+                    Term.Out.append(TitlePush);
+                AppendTerminalTitle(ProgramTitle(), Term.Look, &Term.Out);
+                TitlePushed = 1;
+                Term.TitleShown = title;
+            }
             WriteAllRaw(Term.OutFd, Term.Out.data(), Term.Out.size());
-        else
+        } else {
             ForgetShownScreen(&Term.Shown); // stopped: paint everything when continued
+        }
     }
 }
 

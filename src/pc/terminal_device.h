@@ -4,12 +4,15 @@
 //
 // Bring-up. Open takes standard input and output when both are a terminal: raw mode (no
 // echo, no line editing, no signals or flow control from keys), the alternate screen,
-// mouse reporting with motion in the SGR encoding, bracketed paste, modifyOtherKeys and,
-// where the terminal answers the query, the kitty keyboard protocol. Mode 3 with colours,
-// mode 7 where terminfo knows none or NO_COLOR is set; BiosScreenRows is the terminal's row
-// count. A terminal narrower than 80 columns or shorter than 14 rows opens as the
-// 40-column mode 1, taking nothing, so the program says "Wrong video mode"; Close then
-// writes the size needed.
+// mouse reporting with motion in the SGR encoding, bracketed paste, modifyOtherKeys, Alt as
+// an Esc prefix (xterm's modes 1036 and 1039, the user's settings saved first and put back
+// whenever the terminal is given back) and, where the terminal answers the query, the kitty
+// keyboard protocol. The program's title (title.h) goes to the window title where the
+// terminal is known to take one, the user's title pushed first and popped on leaving.
+// Mode 3 with colours, mode 7 where terminfo knows none or NO_COLOR is set; BiosScreenRows
+// is the terminal's row count. A terminal narrower than 80 columns or shorter than 14 rows opens as
+// the 40-column mode 1, taking nothing, so the program says "Wrong video mode"; Close then writes
+// the size needed.
 //
 // Threads. The main thread presents and waits. A reader thread is the only producer of
 // keys, mouse reports and pastes; before each key or report it waits for room in the

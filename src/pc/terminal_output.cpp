@@ -428,6 +428,16 @@ void ForgetShownScreen(TerminalShownRec* shown)
     shown->ScrollBottom = -1;
 }
 
+void AppendTerminalTitle(const std::string& title, const TerminalLookRec& look, std::string* out)
+{
+    out->append("\x1b]2;");
+    for (char c : title) {
+        uint8_t code = static_cast<uint8_t>(c);
+        out->append(look.Glyphs[code], look.GlyphLen[code]);
+    }
+    out->append("\x1b\\");
+}
+
 TerminalCursorShape CursorShapeOf(uint8_t firstLine, uint8_t lastLine, bool mono)
 {
     if ((firstLine & 0x20) != 0 || (firstLine & 0x1F) > (lastLine & 0x1F))

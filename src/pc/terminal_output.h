@@ -63,6 +63,10 @@ void BuildTerminalLook(TerminalLookRec* look, int colors, bool utf8,
 
 void ForgetShownScreen(TerminalShownRec* shown);
 
+// Appends the window title (OSC 2, ended by ST) showing each code of title as look shows it
+// in a cell, so that no byte of it reaches the terminal as a control code.
+void AppendTerminalTitle(const std::string& title, const TerminalLookRec& look, std::string* out);
+
 // The cursor shape for the BIOS scan lines: hidden when the first line is past the last
 // (or has bit 5), an underline when it covers at most a quarter of the cell, else a block.
 [[nodiscard]] TerminalCursorShape CursorShapeOf(uint8_t firstLine, uint8_t lastLine, bool mono);

@@ -12,3 +12,15 @@ int TerminfoColors(int fd)
     del_curterm(cur_term);
     return colors;
 }
+
+bool TerminfoHasTitle(int fd)
+{
+    int err = 0;
+    if (setupterm(nullptr, fd, &err) != OK)
+        return false;
+    const char* tsl = tigetstr(const_cast<char*>("tsl"));
+    bool has = (tsl != nullptr && tsl != reinterpret_cast<char*>(-1)) ||
+               tigetflag(const_cast<char*>("XT")) > 0;
+    del_curterm(cur_term);
+    return has;
+}

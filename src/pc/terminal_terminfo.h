@@ -4,3 +4,7 @@
 
 // The number of colours of the terminal named by TERM; -1 when terminfo does not know it.
 [[nodiscard]] int TerminfoColors(int fd);
+
+// Whether terminfo says the terminal takes a window title: a status line that is its title
+// (tsl), or xterm's extensions (XT).
+[[nodiscard]] bool TerminfoHasTitle(int fd);

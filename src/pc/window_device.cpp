@@ -7,10 +7,10 @@
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
 #include "pc/png_writer.h"
+#include "pc/sdl_library.h"
 #include "pc/video.h"
 #include "pc/window_keys.h"
 
-#include <SDL.h>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -191,11 +191,11 @@ void KeyEvent(const SDL_KeyboardEvent& e)
 void MouseReport(int px, int py, uint32_t state)
 {
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(Renderer, &w, &h);
+    Sdl()->GetRendererOutputSize(Renderer, &w, &h);
     float sx = 1, sy = 1;
-    SDL_RenderGetScale(Renderer, &sx, &sy);
+    Sdl()->RenderGetScale(Renderer, &sx, &sy);
     SDL_Rect view;
-    SDL_RenderGetViewport(Renderer, &view);
+    Sdl()->RenderGetViewport(Renderer, &view);
     // Logical pixel, then 1/8 cell: 8 per 8 pixels across, 8 per 16 pixels down.
     int lx = static_cast<int>(px / sx) - view.x;
     int ly = static_cast<int>(py / sy) - view.y;
@@ -215,7 +215,7 @@ void PumpEvents(int waitMs)
     for (;;) {
         if (!InputRoomNow())
             return;
-        int got = first && waitMs != 0 ? SDL_WaitEventTimeout(&e, waitMs) : SDL_PollEvent(&e);
+        int got = first && waitMs != 0 ? Sdl()->WaitEventTimeout(&e, waitMs) : Sdl()->PollEvent(&e);
         first = false;
         if (!got)
             return;
@@ -226,7 +226,7 @@ void PumpEvents(int waitMs)
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             int x, y;
-            uint32_t state = SDL_GetMouseState(&x, &y);
+            uint32_t state = Sdl()->GetMouseState(&x, &y);
             MouseReport(e.button.x, e.button.y, state);
             break;
         }
@@ -342,32 +342,34 @@ bool WindowOpen()
     bool display = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
     if (!display && driver == nullptr)
         return false;
+    if (Sdl() == nullptr)
+        return false;
     // The program's own handlers end it on SIGTERM and its kind, not SDL's quit event.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0)
+    Sdl()->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (Sdl()->Init(SDL_INIT_VIDEO) != 0)
         return false;
     const char* rowsSetting = std::getenv("SCRIVEL_ROWS");
     int rows = rowsSetting != nullptr ? std::atoi(rowsSetting) : 25;
     if (rows < 14 || rows > VideoMaxRows)
         rows = 25;
-    Window = SDL_CreateWindow("scrivel", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                              FrameWidth * 2, rows * CellHeight * 2, SDL_WINDOW_RESIZABLE);
+    Window = Sdl()->CreateWindow("scrivel", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                 FrameWidth * 2, rows * CellHeight * 2, SDL_WINDOW_RESIZABLE);
     if (Window == nullptr) {
-        SDL_Quit();
+        Sdl()->Quit();
         return false;
     }
-    Renderer = SDL_CreateRenderer(Window, -1, 0);
+    Renderer = Sdl()->CreateRenderer(Window, -1, 0);
     if (Renderer == nullptr)
-        Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
+        Renderer = Sdl()->CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
     if (Renderer == nullptr) {
-        SDL_DestroyWindow(Window);
-        SDL_Quit();
+        Sdl()->DestroyWindow(Window);
+        Sdl()->Quit();
         return false;
     }
-    SDL_RenderSetLogicalSize(Renderer, FrameWidth, rows * CellHeight);
-    SDL_RenderSetIntegerScale(Renderer, SDL_TRUE);
-    Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                FrameWidth, rows * CellHeight);
+    Sdl()->RenderSetLogicalSize(Renderer, FrameWidth, rows * CellHeight);
+    Sdl()->RenderSetIntegerScale(Renderer, SDL_TRUE);
+    Texture = Sdl()->CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                   FrameWidth, rows * CellHeight);
     FrameStale = true;
     UseVirtualClock(false);
     VideoReset(3, static_cast<uint8_t>(rows));
@@ -387,13 +389,13 @@ void WindowClose()
     RemoveCrashSignals();
     RemoveEndSignals();
     SquareWaveSpeaker.Close();
-    SDL_DestroyTexture(Texture);
-    SDL_DestroyRenderer(Renderer);
-    SDL_DestroyWindow(Window);
+    Sdl()->DestroyTexture(Texture);
+    Sdl()->DestroyRenderer(Renderer);
+    Sdl()->DestroyWindow(Window);
     Texture = nullptr;
     Renderer = nullptr;
     Window = nullptr;
-    SDL_Quit();
+    Sdl()->Quit();
 }
 
 // On the main thread: a signal or the close button asked the program to end.
@@ -415,10 +417,10 @@ void WindowPresent()
         return;
     }
     DrawFrame();
-    SDL_UpdateTexture(Texture, nullptr, Frame.data(), FrameWidth * 4);
-    SDL_RenderClear(Renderer);
-    SDL_RenderCopy(Renderer, Texture, nullptr, nullptr);
-    SDL_RenderPresent(Renderer);
+    Sdl()->UpdateTexture(Texture, nullptr, Frame.data(), FrameWidth * 4);
+    Sdl()->RenderClear(Renderer);
+    Sdl()->RenderCopy(Renderer, Texture, nullptr, nullptr);
+    Sdl()->RenderPresent(Renderer);
     PumpEvents(0);
 }
 

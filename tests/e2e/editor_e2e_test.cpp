@@ -121,6 +121,7 @@ protected:
         EXPECT_EQ(WEXITSTATUS(Run.Status), 0);
         PtyPump(&Run, 0);
         EXPECT_FALSE(Run.AltScreen);
+        EXPECT_EQ(ModeChanges(Run.Modes), "");
     }
 
     // n cells of a row from a 0-based column, each as its character when it is ASCII, else "?".

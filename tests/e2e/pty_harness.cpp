@@ -140,6 +140,7 @@ bool OpenPty(PtyRunRec* run, PtyLaunchRec* launch, const std::string& program, i
     ioctl(run->Master, TIOCSWINSZ, &ws);
     fcntl(run->Master, F_SETFL, fcntl(run->Master, F_GETFL) | O_NONBLOCK);
 
+    ModeTrackerBegin(&run->Modes);
     run->Vt = vterm_new(rows, cols);
     vterm_set_utf8(run->Vt, 1);
     run->Screen = vterm_obtain_screen(run->Vt);
@@ -159,8 +160,13 @@ bool OpenPty(PtyRunRec* run, PtyLaunchRec* launch, const std::string& program, i
     }
     launch->Vars.push_back("TERM=xterm-256color");
     launch->Vars.push_back("LANG=C.UTF-8");
-    for (const std::string& v : env)
+    // A setting given replaces the harness's own of that name.
+    for (const std::string& v : env) {
+        std::string name = v.substr(0, v.find('=') + 1);
+        std::erase_if(launch->Vars,
+                      [&](const std::string& old) { return old.rfind(name, 0) == 0; });
         launch->Vars.push_back(v);
+    }
     for (std::string& v : launch->Vars)
         launch->Envp.push_back(v.data());
     launch->Envp.push_back(nullptr);
@@ -366,6 +372,7 @@ bool PtyPump(PtyRunRec* run, int waitMs)
         if (r <= 0)
             break;
         vterm_input_write(run->Vt, buf, static_cast<size_t>(r));
+        ModeTrackerFeed(&run->Modes, buf, static_cast<size_t>(r));
         run->BytesRead += static_cast<size_t>(r);
         got = true;
         Answer(run);

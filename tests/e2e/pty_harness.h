@@ -8,11 +8,15 @@
 // - PtyStop kills the program if it still runs; the fixture calls it in TearDown.
 // - The harness keeps the terminal's slave side open, so that `stty -g` can be asked of
 //   it before and after the program ran.
+// - Modes follows what the program's output did to the terminal's settings, as far as the
+//   emulator does not show it.
 // - PtyStart makes the program the session leader of its pty: its process group is
 //   orphaned, and the kernel drops SIGTSTP sent to it. PtyStartJob runs it as a shell runs
 //   a foreground job instead: a small job-control parent leads the session, the program is
 //   its own process group in the foreground; the parent takes the terminal back when the
 //   program stops, and PtyForeground is the shell's `fg`. Run.Pid is the program either way.
+
+#include "e2e/mode_tracker.h"
 
 #include <functional>
 #include <string>
@@ -49,6 +53,9 @@ struct PtyRunRec {
     pid_t JobParent = -1;    // PtyStartJob: the job-control parent (the harness's child)
     int JobStatus = -1;      // PtyStartJob: the program's waitpid statuses, from the parent
     int JobControl = -1;     // PtyStartJob: commands to the parent
+    // The modes, title and keyboard settings the output set; the terminal's own settings
+    // before the program may be given by ModeTrackerBegin right after the start.
+    ModeTrackerRec Modes;
 };
 
 constexpr int PtyWaitMs = 5000;

@@ -54,6 +54,7 @@ protected:
         EXPECT_TRUE(Run.CursorVisible);
         EXPECT_EQ(Run.MouseMode, 0);
         EXPECT_EQ(PtyPendingInput(&Run), 0);
+        EXPECT_EQ(ModeChanges(Run.Modes), "");
     }
     PtyRunRec Run;
     std::string SttyBefore;
@@ -96,6 +97,11 @@ TEST_F(TerminalEndToEnd, DemoFirstScreenAtEverySize)
         EXPECT_TRUE(Run.CursorVisible);
         EXPECT_EQ(Run.CursorShape, VTERM_PROP_CURSORSHAPE_UNDERLINE);
         EXPECT_EQ(Run.MouseMode, VTERM_PROP_MOUSE_MOVE);
+        // Alt as an Esc prefix, the terminal's own setting saved first; no title of its own.
+        EXPECT_TRUE(ModeOn(Run.Modes, 1036));
+        EXPECT_TRUE(ModeOn(Run.Modes, 1039));
+        EXPECT_EQ(Run.Modes.Saves, 1);
+        EXPECT_EQ(Run.Modes.TitleSets, 0);
         PtySend(&Run, "q");
         ExpectCleanExit();
         PtyStop(&Run);
@@ -113,6 +119,32 @@ TEST_F(TerminalEndToEnd, MonochromeWithNoColor)
     EXPECT_EQ(PtyCell(&Run, 0, 0).Fg, -2);
     PtySend(&Run, "q");
     ExpectCleanExit();
+}
+
+// Whatever the user's terminal had for Alt (metaSendsEscape 1036, altSendsEscape 1039), the
+// program runs with both on and gives back exactly what it found: put back, not switched off.
+TEST_F(TerminalEndToEnd, AltModesAreSavedSetAndPutBack)
+{
+    for (auto [meta, alt] : {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
+        SCOPED_TRACE(testing::Message() << "1036 " << meta << " 1039 " << alt);
+        ASSERT_TRUE(PtyStart(&Run, PC_DEMO_BINARY, 25, 80));
+        SttyBefore = Run.SttyAtStart;
+        ModeTrackerBegin(&Run.Modes, {{1036, meta}, {1039, alt}});
+        ASSERT_TRUE(PtyWaitForText(&Run, 0, "pc_demo mode")) << PtyScreenText(&Run);
+        EXPECT_TRUE(ModeOn(Run.Modes, 1036));
+        EXPECT_TRUE(ModeOn(Run.Modes, 1039));
+        EXPECT_EQ(Run.Modes.Slots[1036], meta);
+        EXPECT_EQ(Run.Modes.Slots[1039], alt);
+        EXPECT_EQ(Key("\x1b"
+                      "b"),
+                  304); // Alt-B as the terminal now sends it
+        PtySend(&Run, "q");
+        ExpectCleanExit();
+        EXPECT_EQ(Run.Modes.Saves, 1);
+        EXPECT_EQ(Run.Modes.Restores, 1);
+        PtyStop(&Run);
+        Keys = 0;
+    }
 }
 
 struct KeyCase {
@@ -258,6 +290,8 @@ TEST_F(TerminalEndToEnd, StopAndContinue)
         EXPECT_FALSE(Run.AltScreen);
         EXPECT_TRUE(Run.CursorVisible);
         EXPECT_EQ(Run.MouseMode, 0);
+        EXPECT_EQ(ModeChanges(Run.Modes), "");
+        EXPECT_EQ(Run.Modes.Restores, round + 1);
         // Meanwhile another full-screen program wipes the alternate screen: only a repaint
         // brings the rows back.
         const char wipe[] = "\x1b[?1049h\x1b[2J\x1b[?1049l";
@@ -269,6 +303,9 @@ TEST_F(TerminalEndToEnd, StopAndContinue)
         EXPECT_TRUE(PtyWaitFor(&Run, [&] { return Run.MouseMode == VTERM_PROP_MOUSE_MOVE; }));
         EXPECT_NE(PtyStty(&Run), SttyBefore);
         EXPECT_EQ(Key("x"), 120);
+        // Taken again once: a second save would keep our own setting as the user's.
+        EXPECT_TRUE(ModeOn(Run.Modes, 1036));
+        EXPECT_EQ(Run.Modes.Saves, round + 2);
     }
     PtySend(&Run, "q");
     ExpectCleanExit();
@@ -325,6 +362,45 @@ TEST_F(TerminalEndToEnd, ScrivelEndsWithCodeZeroAndTheTerminalAsItWas)
     ExpectCleanExit();
 }
 
+// The window title shows the program and its file while it runs; the user's comes back.
+TEST_F(TerminalEndToEnd, ScrivelShowsItsTitleAndGivesTheUsersBack)
+{
+    Start(SCRIVEL_BINARY, 25, 80);
+    ASSERT_TRUE(PtyWaitForText(&Run, 1, "File")) << PtyScreenText(&Run);
+    ASSERT_TRUE(PtyWaitFor(&Run, [&] { return Run.Modes.Title == "scrivel"; })) << Run.Modes.Title;
+    EXPECT_EQ(Run.Modes.TitlePushes, 1);
+    // ^K O with a new name pasted with characters beyond ASCII: each code shows as the
+    // character pasted (cent is code 9Bh, which as a byte would begin a control sequence).
+    PtySend(&Run, "\x0bo");
+    ASSERT_TRUE(PtyWaitForText(&Run, 0, "Load file:")) << PtyScreenText(&Run);
+    PtySend(&Run, "\x1b[200~Caf\xc3\xa9\xc2\xa2.txt\x1b[201~");
+    ASSERT_TRUE(PtyWaitForText(&Run, 0, ".txt")) << PtyScreenText(&Run);
+    PtySend(&Run, "\r");
+    EXPECT_TRUE(PtyWaitFor(&Run, [&] {
+        return Run.Modes.Title == "scrivel - Caf\xc3\xa9\xc2\xa2.txt";
+    })) << Run.Modes.Title;
+    PtySend(&Run, "\x0bx");
+    ExpectCleanExit();
+    EXPECT_EQ(Run.Modes.TitlePushes, 1);
+    EXPECT_EQ(Run.Modes.TitlePops, 1);
+}
+
+// Where TERM names a terminal that may not know OSC, no title is sent at all.
+TEST_F(TerminalEndToEnd, NoTitleWhereTheTerminalMayNotTakeIt)
+{
+    for (const char* term : {"TERM=linux", "TERM=dumb", "TERM=vt100"}) {
+        SCOPED_TRACE(term);
+        Start(SCRIVEL_BINARY, 25, 80, {term});
+        ASSERT_TRUE(PtyWaitForText(&Run, 1, "File")) << PtyScreenText(&Run);
+        ASSERT_TRUE(PtySettle(&Run));
+        PtySend(&Run, "\x0bx");
+        ExpectCleanExit();
+        EXPECT_EQ(Run.Modes.TitleSets, 0);
+        EXPECT_EQ(Run.Modes.TitlePushes, 0);
+        PtyStop(&Run);
+    }
+}
+
 TEST_F(TerminalEndToEnd, ScrivelOnANarrowTerminalIsTheWrongVideoMode)
 {
     Start(SCRIVEL_BINARY, 25, 79);
@@ -333,6 +409,33 @@ TEST_F(TerminalEndToEnd, ScrivelOnANarrowTerminalIsTheWrongVideoMode)
     EXPECT_EQ(PtyRowText(&Run, 0), "Wrong video mode");
     EXPECT_NE(PtyRowText(&Run, 1).find("at least 80 columns"), std::string::npos);
     ExpectCleanExit();
+}
+
+// However narrow the terminal, the explanation breaks between words: its rows, each within
+// the width, read as the one sentence again.
+TEST_F(TerminalEndToEnd, TheNarrowTerminalMessageBreaksBetweenWords)
+{
+    for (int cols : {79, 60, 40, 24}) {
+        SCOPED_TRACE(testing::Message() << cols << " columns");
+        Start(SCRIVEL_BINARY, 25, cols);
+        ASSERT_TRUE(PtyWaitExit(&Run));
+        PtyPump(&Run, 50);
+        EXPECT_EQ(PtyRowText(&Run, 0), "Wrong video mode");
+        std::string joined;
+        for (int row = 1; row < 25; ++row) {
+            std::string text = PtyRowText(&Run, row);
+            if (text.empty())
+                break;
+            EXPECT_NE(text.front(), ';') << PtyScreenText(&Run);
+            joined += (joined.empty() ? "" : " ") + text;
+        }
+        EXPECT_EQ(joined, "The screen must be at least 80 columns wide and 14 rows high; this "
+                          "terminal has " +
+                              std::to_string(cols) + " columns and 25 rows.")
+            << PtyScreenText(&Run);
+        ExpectCleanExit();
+        PtyStop(&Run);
+    }
 }
 
 } // namespace

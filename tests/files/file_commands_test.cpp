@@ -2,6 +2,7 @@
 #include "files/file_commands.h"
 #include "files/file_test_support.h"
 #include "pc/heap.h"
+#include "pc/title.h"
 #include "shell/editor_state.h"
 #include "text/block.h"
 #include "text/line_store.h"
@@ -100,6 +101,23 @@ TEST_F(FileCommandsTest, SaveAsKeepsFileName)
     TypeKeys(CtrlKS);
     EXPECT_EQ(ReadFileBytes(Dir + "/first.txt"), "ab\r\n");
     EXPECT_EQ(ReadFileBytes(Dir + "/Other.Txt"), "a\r\n");
+}
+
+// The title follows every change of FileName, with the name as the user spelt it.
+TEST_F(FileCommandsTest, TheTitleNamesTheFile)
+{
+    EXPECT_EQ(ProgramTitle(), "scrivel");
+    Load("first.txt");
+    EXPECT_EQ(ProgramTitle(), "scrivel - first.txt");
+    TypeKeys(std::string(CtrlKN) + "Other.Txt\r"); // save as: FileName stays
+    EXPECT_EQ(ProgramTitle(), "scrivel - first.txt");
+    TypeKeys(std::string(CtrlKA) + "yes\r");
+    EXPECT_EQ(ProgramTitle(), "scrivel");
+    TypeKeys(std::string("a") + CtrlKS + "Given.txt\r");
+    EXPECT_EQ(ProgramTitle(), "scrivel - Given.txt");
+    uint32_t serial = ProgramTitleSerial();
+    TypeKeys(CtrlKS);
+    EXPECT_EQ(ProgramTitleSerial(), serial) << "the same title is no change";
 }
 
 TEST_F(FileCommandsTest, AnEmptyNameLeavesTheTextWithoutAName)

@@ -436,3 +436,64 @@ TEST(TerminalLook, TheConsolesDirectToFontRangeShowsEveryCodeAsItsFontGlyph)
     EXPECT_EQ(std::string(look.Glyphs[0x98], look.GlyphLen[0x98]), "\uF098");
     EXPECT_EQ(std::string(look.Glyphs[0x1B], look.GlyphLen[0x1B]), "\uF01B") << "no Esc";
 }
+
+namespace {
+
+std::string TitleSeen;
+
+int OnTitle(VTermProp prop, VTermValue* val, void*)
+{
+    if (prop == VTERM_PROP_TITLE)
+        TitleSeen = val->string;
+    return 1;
+}
+
+} // namespace
+
+// A title holds whatever codes a file name brought: every one of them shows as its character
+// (or a stand-in without UTF-8), none reaches the terminal as a control code, and the
+// sequence ends where it should, so that nothing after it is taken into the title.
+TEST(TerminalTitle, EveryCodeShowsAsItsCharacterNeverAsAControl)
+{
+    std::string all;
+    for (int code = 1; code < 256; ++code)
+        all.push_back(static_cast<char>(code));
+    for (bool utf8 : {true, false}) {
+        SCOPED_TRACE(utf8 ? "UTF-8" : "8-bit");
+        TerminalLookRec look;
+        BuildTerminalLook(&look, 16, utf8);
+        std::string out;
+        AppendTerminalTitle("scrivel - " + all, look, &out);
+        ASSERT_EQ(out.substr(0, 4), "\x1b]2;");
+        ASSERT_EQ(out.substr(out.size() - 2), "\x1b\\");
+        std::string body = out.substr(4, out.size() - 6);
+        std::string want = "scrivel - ";
+        for (int code = 1; code < 256; ++code)
+            want.append(look.Glyphs[code], look.GlyphLen[code]);
+        EXPECT_EQ(body, want);
+        for (char c : body) {
+            uint8_t b = static_cast<uint8_t>(c);
+            ASSERT_TRUE(b >= 0x20 && b != 0x7F) << "control byte " << int(b);
+            ASSERT_TRUE(utf8 || b < 0x80) << "8-bit byte " << int(b);
+        }
+        if (!utf8)
+            continue;
+        // A real terminal emulator takes it as the title and writes what follows as text.
+        VTerm* vt = vterm_new(5, 80);
+        vterm_set_utf8(vt, 1);
+        VTermScreen* screen = vterm_obtain_screen(vt);
+        VTermScreenCallbacks callbacks{};
+        callbacks.settermprop = OnTitle;
+        vterm_screen_set_callbacks(screen, &callbacks, nullptr);
+        vterm_screen_reset(screen, 1);
+        TitleSeen.clear();
+        out += "after";
+        vterm_input_write(vt, out.data(), out.size());
+        EXPECT_EQ(TitleSeen.substr(0, 10), "scrivel - ");
+        EXPECT_EQ(TitleSeen.substr(10, 3), "\u263A"); // code 1, the smiley
+        VTermScreenCell cell;
+        vterm_screen_get_cell(screen, VTermPos{0, 0}, &cell);
+        EXPECT_EQ(cell.chars[0], static_cast<uint32_t>('a'));
+        vterm_free(vt);
+    }
+}
