@@ -7,6 +7,9 @@
 // Rules for callers:
 // - Chosen by SCRIVEL_DEVICE=window, or when no terminal is there but a
 //   display is.
+// - SIGTERM, SIGHUP, SIGINT and SIGQUIT end the program as on the terminal
+//   (end_signals.h), noticed at the next present, wait or sleep; closing the
+//   window is a hang-up. SDL's own signal handlers are not installed.
 
 #include "pc/device.h"
 
@@ -19,6 +22,3 @@ const uint32_t* WindowFramePixels();
 int WindowFrameHeight();
 // Writes the last frame as a PNG file; false on failure.
 bool WindowSavePng(const char* path);
-
-// Called when the user closes the window; null: nothing happens.
-extern void (*WindowClosedHook)();
