@@ -6,7 +6,6 @@
 #include "pc/end_signals.h"
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
-#include "pc/png_writer.h"
 #include "pc/sdl_library.h"
 #include "pc/video.h"
 #include "pc/window_keys.h"
@@ -472,11 +471,6 @@ const uint32_t* WindowFramePixels()
 int WindowFrameHeight()
 {
     return Rows * CellHeight;
-}
-
-bool WindowSavePng(const char* path)
-{
-    return WritePng(path, Frame.data(), FrameWidth, Rows * CellHeight);
 }
 
 const Device WindowDevice = {

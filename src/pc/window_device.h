@@ -20,5 +20,3 @@ extern const Device WindowDevice;
 // The last frame drawn, 640 x (16 x rows) pixels of 0xRRGGBB, row by row.
 const uint32_t* WindowFramePixels();
 int WindowFrameHeight();
-// Writes the last frame as a PNG file; false on failure.
-bool WindowSavePng(const char* path);
