@@ -11,9 +11,6 @@
 
 struct LineRec;
 
-// FileName of a text that has no name yet.
-constexpr char NewFileName[] = "*NEW FILE*";
-
 // Frees the whole text and starts again with one empty line; clears the block and MarkedLines.
 void EraseText();
 // Writes firstCol of first .. lastCol of last (inclusive, 1-based) as the new file name (through

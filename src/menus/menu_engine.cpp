@@ -22,6 +22,7 @@ MenuRec* ParentMenu = nullptr;
 MenuItem* CurItem = nullptr;
 MenuItem* HighlightedItem = nullptr;
 bool MenuActive = false;
+ScreenZone ClickZone = ScreenZone::Menu;
 
 namespace {
 

@@ -4,7 +4,6 @@
 // - Menus and items are allocated once when the menus are built and live for the whole run.
 // - Choosing an item is exactly typing its Keys: ChooseItem pushes them into the key queue.
 // - Rows and columns are 1-based screen cells.
-// - ClickZone, written by FindItemAtMouse, lives with the key queue (shell/key_queue.h).
 
 #include "input/key_codes.h"
 
@@ -71,6 +70,7 @@ extern MenuRec* ParentMenu;       // the menu that had the focus when the pull-d
 extern MenuItem* CurItem;         // current item of OpenMenu, or null; handlers act on it
 extern MenuItem* HighlightedItem; // item drawn in HighlightAttr now, or null
 extern bool MenuActive;           // menu mode: the main loop hands key codes to MenuKey
+extern ScreenZone ClickZone;      // where the mouse position FindItemAtMouse last tested lies
 
 // Initialises the record menu (allocated by the caller) as an empty menu and allocates SaveBuf.
 void BuildMenu(MenuRec* menu, bool vertical, uint8_t top, uint8_t left, uint8_t height,

@@ -23,6 +23,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <poll.h>
+#include <string>
 #include <strings.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -158,6 +159,34 @@ std::atomic<bool> ReaderStop{false};
 const int EndSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 const int CrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 struct sigaction OldEnd[4], OldCrash[5], OldTstp, OldCont, OldWinch;
+
+// The words of a message in lines of at most width characters, each ended by a newline, so
+// that a narrow terminal breaks it between words rather than wherever its last column falls.
+// A word longer than the width stands on a line of its own.
+std::string WrapAtWords(const char* message, int width)
+{
+    if (width <= 0)
+        width = 80;
+    std::string out, line;
+    const char* p = message;
+    while (*p != 0) {
+        while (*p == ' ')
+            ++p;
+        const char* end = p;
+        while (*end != 0 && *end != ' ')
+            ++end;
+        if (end == p)
+            break;
+        std::string word(p, end);
+        if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > width) {
+            out += line + "\n";
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+        p = end;
+    }
+    return out + line + "\n";
+}
 
 void WriteAllRaw(int fd, const char* data, size_t n)
 {
@@ -622,12 +651,13 @@ void TerminalClose()
     Term.Opened = false;
     if (Term.TooSmall) {
         char line[160];
-        int n = std::snprintf(line, sizeof line,
-                              "The screen must be at least %d columns wide and %d rows high; "
-                              "this terminal has %d columns and %d rows.\n",
-                              MinCols, MinRows, Term.StartCols, Term.StartRows);
+        std::snprintf(line, sizeof line,
+                      "The screen must be at least %d columns wide and %d rows high; "
+                      "this terminal has %d columns and %d rows.",
+                      MinCols, MinRows, Term.StartCols, Term.StartRows);
+        std::string text = WrapAtWords(line, Term.StartCols);
         std::fflush(stdout);
-        WriteAllRaw(Term.OutFd, line, static_cast<size_t>(n));
+        WriteAllRaw(Term.OutFd, text.data(), text.size());
         return;
     }
     // Stop the reader, also where it waits for room in the program's queues: the program

@@ -3,8 +3,10 @@
 #include "alphabet/key_map.h"
 #include "alphabet/keyboard_display.h"
 #include "display/prompt_line.h"
+#include "display/screen_view.h"
 #include "files/directory.h"
 #include "files/file_commands.h"
+#include "input/event_queue.h"
 #include "menus/editor_menus.h"
 #include "search/reformat.h"
 #include "search/search_replace.h"
@@ -113,6 +115,19 @@ template <size_t N> CommandProc FindBinding(const PrefixBinding (&table)[N], uin
             return binding.Run;
     }
     return nullptr;
+}
+
+// The second key of a prefix. The window is brought up to date while the editor waits for it.
+KeyCode ReadCommandKey()
+{
+    for (;;) {
+        Redraw();
+        if (PollInput())
+            break;
+        // Nothing waits and the window is drawn: sleep instead of drawing it again and again.
+        WaitForInput(nullptr);
+    }
+    return PopKey();
 }
 
 // Reads the second key of a prefix and runs its command; an unbound key does nothing.

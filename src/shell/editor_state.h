@@ -1,7 +1,13 @@
 #pragma once
-// The editor state: the global variables that live for the whole run, and the three steps of
-// the main loop. Rules for callers:
-// - InitEditor sets every variable here to its start-up value; it runs once, after InitMenus.
+// The editor state: the global variables that live for the whole run, in six records. Rules for
+// callers:
+// - Each record's field initialisers are its start-up values where they are constants;
+//   InitEditor (shell/main_loop.h) resets each record with one assignment, filling in the
+//   values that depend on the screen and the heap. It runs once, after InitMenus, and so does
+//   every test fixture, so no state leaks from one run into the next.
+// - The code reads and writes the state by the names below (CurLine, TopLine ...), which are
+//   references to the records' fields; the records themselves serve the resets.
+// - This module is data only: it calls nothing, so every layer may read and write it.
 // - Rows and columns are 1-based; CurRow counts within the text window, whose screen rows are
 //   WinTop + 1 .. WinBottom, and CurCol is a position within CurLine.
 // - Line references are lines of LineList or null; each variable's changes belong to the
@@ -15,75 +21,141 @@
 
 struct LineRec;
 
-// View state (cursor_move, screen_view).
-extern LineRec* TopLine;  // line on the first text row
-extern LineRec* CurLine;  // line holding the cursor
-extern int16_t CurRow;    // cursor row within the text window, 1-based
-extern int16_t CurCol;    // cursor position within CurLine, 1-based; may pass the capacity
-extern int32_t CurLineNo; // number of CurLine, 1-based; 0 until the first idle recount
-extern int16_t LeftCol;   // first line position shown at the window's left edge
+// MemReserve while editing: room for the work that follows an allocation (the commands that
+// need more raise it while they run).
+constexpr int64_t StandardReserve = 4096;
+// FileName of a text that has no name yet; never used as a file's name.
+constexpr char NewFileName[] = "*NEW FILE*";
 
-// Layout.
-extern int16_t BodyRows;  // ScreenRows - 1
-extern int16_t TextWidth; // 80
-extern int16_t WinTop;    // screen row above the text window: 2, or 6 with the keyboard display
-extern int16_t WinBottom; // last text window row (= ScreenRows); fixed after InitEditor
+// The view: the window on the text and the cursor in it (cursor_move, screen_view).
+struct ViewRec {
+    LineRec* TopLine = nullptr; // line on the first text row
+    LineRec* CurLine = nullptr; // line holding the cursor
+    int16_t CurRow = 1;         // cursor row within the text window, 1-based
+    int16_t CurCol = 1;         // cursor position within CurLine, 1-based; may pass the capacity
+    int32_t CurLineNo = 0;      // number of CurLine, 1-based; 0 until the first idle recount
+    int16_t LeftCol = 1;        // first line position shown at the window's left edge
+    int16_t BodyRows = 24;      // ScreenRows - 1
+    int16_t TextWidth = 80;
+    int16_t WinTop = 2;       // screen row above the text window: 2, or 6 with the keyboard
+    int16_t WinBottom = 25;   // last text window row (= ScreenRows); fixed after InitEditor
+    bool RedrawNeeded = true; // the next idle step recounts, remarks and redraws
 
-// Modes.
-extern bool InsertMode;         // insert (true) or overwrite
-extern int16_t InsertCursor;    // HalfCursor
-extern int16_t OverwriteCursor; // LineCursor
-extern bool AutoIndent;
-extern bool KeyboardShown; // the on-screen keyboard display is visible
+    bool operator==(const ViewRec&) const = default;
+};
 
-// Margins (reformat).
-extern int16_t LeftMargin;  // 1
-extern int16_t RightMargin; // TextWidth
-extern int16_t BellCol;     // always RightMargin - 5
+// The modes: typing, margins and the program's own phase (line_edit, reformat, the main loop).
+struct ModeRec {
+    bool InsertMode = true;      // insert (true) or overwrite
+    int16_t InsertCursor = 0;    // HalfCursor
+    int16_t OverwriteCursor = 0; // LineCursor
+    bool AutoIndent = false;
+    bool KeyboardShown = false; // the on-screen keyboard display is visible
+    int16_t LeftMargin = 1;
+    int16_t RightMargin = 80; // TextWidth
+    int16_t BellCol = 75;     // always RightMargin - 5
+    bool EditorReady = false; // false during InitEditor: CheckAbort does not poll
+    bool QuitFlag = false;    // the main loop ends after the pass that sets it
 
-// Line store.
-extern int64_t MemReserve;    // heap bytes allocation keeps free: 4096, 4352 while reading
-extern LineRec* ScratchFirst; // the ScratchList; both null when empty
-extern LineRec* ScratchLast;
+    bool operator==(const ModeRec&) const = default;
+};
 
-// Files.
-extern std::string FileName; // at most 80 characters; "*NEW FILE*" when the text has no name
-extern bool TextChanged;
-extern bool QuitFlag; // the main loop ends after the pass that sets it
+// The block and the marked lines (block).
+struct BlockRec {
+    LineRec* BlockBegin = nullptr;
+    LineRec* BlockEnd = nullptr;
+    bool BlockHidden = true;       // the block is not highlighted
+    LineRec* MarkedLines[10] = {}; // entries 1..9 used; entry 0 unused
+    bool RightClickBegins = true;  // the next right click in the text marks the block begin
 
-// Main loop.
-extern bool RedrawNeeded; // the next idle step recounts, remarks and redraws
-extern bool EditorReady;  // false during InitEditor: CheckAbort does not poll
+    bool operator==(const BlockRec&) const = default;
+};
 
-// Blocks and marked lines (block).
-extern LineRec* BlockBegin;
-extern LineRec* BlockEnd;
-extern bool BlockHidden;         // the block is not highlighted
-extern LineRec* MarkedLines[10]; // entries 1..9 used; entry 0 unused
+// The file and the memory of its lines (file_commands, line_store).
+struct FileRec {
+    std::string FileName = NewFileName; // at most 80 characters
+    bool TextChanged = false;
+    int64_t MemReserve = StandardReserve; // heap bytes allocation keeps free; more while reading
+    LineRec* ScratchFirst = nullptr;      // the ScratchList; both null when empty
+    LineRec* ScratchLast = nullptr;
 
-// Prompt line (prompt_line).
-extern std::string PromptLine; // at most 80 characters; 80 blanks after ClearPrompt
-extern int16_t PromptCol;      // where the next prompt text or typed character goes
-extern bool PromptActive;      // a line is being read on the prompt line
+    bool operator==(const FileRec&) const = default;
+};
 
-// Search and replace (search_replace).
-extern std::string SearchText;    // at most 80 characters
-extern std::string ReplaceText;   // at most 80 characters
-extern std::string SearchOptions; // option letters as last typed, in capitals
+// The prompt line and the answers kept from it (prompt_line, search_replace).
+struct PromptRec {
+    std::string PromptLine;    // at most 80 characters; 80 blanks after ClearPrompt
+    int16_t PromptCol = 1;     // where the next prompt text or typed character goes
+    bool PromptActive = false; // a line is being read on the prompt line
+    std::string SearchText;    // at most 80 characters
+    std::string ReplaceText;   // at most 80 characters
+    std::string SearchOptions; // option letters as last typed, in capitals
 
-// Key queue (key_queue).
-extern int16_t KeyHead;       // next KeyQueue slot to write
-extern int16_t KeyTail;       // next KeyQueue slot to read
-extern bool RightClickBegins; // the next right click marks the block begin
+    bool operator==(const PromptRec&) const = default;
+};
+
+// The key queue's indices (key_queue).
+struct KeyIndexRec {
+    int16_t KeyHead = 0; // next KeyQueue slot to write
+    int16_t KeyTail = 0; // next KeyQueue slot to read
+
+    bool operator==(const KeyIndexRec&) const = default;
+};
+
+extern ViewRec ViewState;
+extern ModeRec ModeState;
+extern BlockRec BlockState;
+extern FileRec FileState;
+extern PromptRec PromptState;
+extern KeyIndexRec KeyIndexState;
+
+// The state by its names.
+inline LineRec*& TopLine = ViewState.TopLine;
+inline LineRec*& CurLine = ViewState.CurLine;
+inline int16_t& CurRow = ViewState.CurRow;
+inline int16_t& CurCol = ViewState.CurCol;
+inline int32_t& CurLineNo = ViewState.CurLineNo;
+inline int16_t& LeftCol = ViewState.LeftCol;
+inline int16_t& BodyRows = ViewState.BodyRows;
+inline int16_t& TextWidth = ViewState.TextWidth;
+inline int16_t& WinTop = ViewState.WinTop;
+inline int16_t& WinBottom = ViewState.WinBottom;
+inline bool& RedrawNeeded = ViewState.RedrawNeeded;
+
+inline bool& InsertMode = ModeState.InsertMode;
+inline int16_t& InsertCursor = ModeState.InsertCursor;
+inline int16_t& OverwriteCursor = ModeState.OverwriteCursor;
+inline bool& AutoIndent = ModeState.AutoIndent;
+inline bool& KeyboardShown = ModeState.KeyboardShown;
+inline int16_t& LeftMargin = ModeState.LeftMargin;
+inline int16_t& RightMargin = ModeState.RightMargin;
+inline int16_t& BellCol = ModeState.BellCol;
+inline bool& EditorReady = ModeState.EditorReady;
+inline bool& QuitFlag = ModeState.QuitFlag;
+
+inline LineRec*& BlockBegin = BlockState.BlockBegin;
+inline LineRec*& BlockEnd = BlockState.BlockEnd;
+inline bool& BlockHidden = BlockState.BlockHidden;
+inline LineRec* (&MarkedLines)[10] = BlockState.MarkedLines;
+inline bool& RightClickBegins = BlockState.RightClickBegins;
+
+inline std::string& FileName = FileState.FileName;
+inline bool& TextChanged = FileState.TextChanged;
+inline int64_t& MemReserve = FileState.MemReserve;
+inline LineRec*& ScratchFirst = FileState.ScratchFirst;
+inline LineRec*& ScratchLast = FileState.ScratchLast;
+
+inline std::string& PromptLine = PromptState.PromptLine;
+inline int16_t& PromptCol = PromptState.PromptCol;
+inline bool& PromptActive = PromptState.PromptActive;
+inline std::string& SearchText = PromptState.SearchText;
+inline std::string& ReplaceText = PromptState.ReplaceText;
+inline std::string& SearchOptions = PromptState.SearchOptions;
+
+inline int16_t& KeyHead = KeyIndexState.KeyHead;
+inline int16_t& KeyTail = KeyIndexState.KeyTail;
 
 // Copy of the screen cells where whole rows are composed before they go to video memory; a
 // cell is one word as in video memory (character low byte, attribute high byte). Row r, column
 // c is ShadowScreen[r - 1][c - 1].
 extern uint16_t ShadowScreen[MaxScreenRows][CellsPerRow];
-
-// Sets the state above, creates the first line, draws the screen and loads the key map.
-void InitEditor();
-// A key code waits and no menu is active: types it or dispatches it as a command.
-void EditKeyStep();
-// No key code waits and no menu is active: scrolls horizontally and redraws when needed.
-void IdleStep();

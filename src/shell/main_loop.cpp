@@ -1,5 +1,8 @@
 #include "shell/main_loop.h"
 
+#include "alphabet/key_map.h"
+#include "display/prompt_line.h"
+#include "display/screen_view.h"
 #include "files/emergency_save.h"
 #include "files/file_commands.h"
 #include "input/event_queue.h"
@@ -13,8 +16,13 @@
 #include "pc/standard_devices.h"
 #include "screen/video_init.h"
 #include "screen/video_output.h"
+#include "shell/command_dispatch.h"
 #include "shell/editor_state.h"
 #include "shell/key_queue.h"
+#include "shell/key_translation.h"
+#include "text/block.h"
+#include "text/line_edit.h"
+#include "text/line_store.h"
 #include "text/paste_text.h"
 
 #include <cstdlib>
@@ -59,6 +67,24 @@ int64_t HeapBudgetForRun()
     return DefaultHeapBudget;
 }
 
+// The one empty line the text starts with. The reserve is there for the work that follows, so a
+// heap too small to hold it besides this line still gets the line; a heap that cannot hold even
+// the line cannot run the editor at all.
+LineRec* FirstLine()
+{
+    LineRec* line = NewLine(15);
+    if (line == nullptr) {
+        MemReserve = 0;
+        line = NewLine(15);
+        MemReserve = StandardReserve;
+    }
+    if (line == nullptr) {
+        WriteStdout("scrivel: the heap is too small to hold a line\n");
+        ProgramExit(1);
+    }
+    return line;
+}
+
 } // namespace
 
 int ScrivelMain()
@@ -82,6 +108,7 @@ int ScrivelMain()
 
 void StartScrivel()
 {
+    InstallKeyTranslation();
     uint8_t rows = GetScreenRows();
     InitInput(80, rows != 0 ? rows : StandardRows);
     VideoInit();
@@ -94,6 +121,56 @@ void StartScrivel()
     TextChanged = false;
     // From now on a closed terminal or a SIGTERM writes unsaved text to an emergency file.
     InstallEmergencySave();
+}
+
+void InitEditor()
+{
+    int16_t bodyRows = static_cast<int16_t>(ScreenRows - 1);
+    ModeState = ModeRec{.InsertCursor = HalfCursor, .OverwriteCursor = LineCursor};
+    SetCursorShape(InsertCursor);
+    PromptState = PromptRec{};
+    KeyIndexState = KeyIndexRec{};
+    BlockState = BlockRec{};
+    FileState = FileRec{};
+    for (int row = 0; row < ScreenRows && row < MaxScreenRows; ++row) {
+        for (uint16_t& cell : ShadowScreen[row])
+            cell = 0x0E00;
+    }
+    LineRec* first = FirstLine();
+    ViewRec view{.TopLine = first, .CurLine = first, .BodyRows = bodyRows};
+    view.WinBottom = static_cast<int16_t>(view.WinTop + view.BodyRows - 1);
+    ViewState = view;
+
+    EditorReady = true;
+
+    ClearPrompt();
+    Redraw();
+    // After the first drawing, so that a missing or bad key map sounds over a drawn screen.
+    LoadKeyMap();
+}
+
+void EditKeyStep()
+{
+    KeyCode c = PopKey();
+    if (c < 32 || c > 255 || c == DelCode)
+        DispatchCommand(c);
+    else
+        TypeChar(TranslateChar(static_cast<uint8_t>(c)));
+    // The status line follows every key, even before the window is redrawn.
+    if (!PollInput())
+        DrawStatus();
+}
+
+void IdleStep()
+{
+    AdjustLeftCol();
+    if (!RedrawNeeded)
+        return;
+    RedrawNeeded = false;
+    SetCursorPos(static_cast<uint8_t>(WinTop + CurRow), static_cast<uint8_t>(CurCol - LeftCol + 1));
+    CountLineNo();
+    MarkBlockLines();
+    Redraw();
 }
 
 bool MainLoopIdle = false;

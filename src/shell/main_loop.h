@@ -7,6 +7,13 @@ int ScrivelMain();
 
 // The start-up sequence on the current device: input, video, menus, editor state, mouse.
 void StartScrivel();
+// Sets the editor state to its start-up values, creates the first line, draws the screen and
+// loads the key map.
+void InitEditor();
+// A key code waits and no menu is active: types it or dispatches it as a command.
+void EditKeyStep();
+// No key code waits and no menu is active: scrolls horizontally and redraws when needed.
+void IdleStep();
 // One pass of the main loop. When nothing waits and nothing is due, it halts the machine
 // until input arrives, so an idle editor uses no CPU.
 void MainLoopPass();

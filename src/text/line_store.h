@@ -18,9 +18,6 @@
 constexpr uint16_t BlockFlag = 1;
 // A line holds at most 255 characters: its length must fit the length byte.
 constexpr int16_t MaxLineLength = 255;
-// MemReserve while editing: room for the work that follows an allocation (the commands that
-// need more raise it while they run).
-constexpr int64_t StandardReserve = 4096;
 // Heap cost of a record, for the memory estimates of the block commands; a line costs the heap
 // LineRecBytes + Capacity + 1 bytes.
 constexpr int LineRecBytes = 16;

@@ -411,4 +411,31 @@ TEST_F(TerminalEndToEnd, ScrivelOnANarrowTerminalIsTheWrongVideoMode)
     ExpectCleanExit();
 }
 
+// However narrow the terminal, the explanation breaks between words: its rows, each within
+// the width, read as the one sentence again.
+TEST_F(TerminalEndToEnd, TheNarrowTerminalMessageBreaksBetweenWords)
+{
+    for (int cols : {79, 60, 40, 24}) {
+        SCOPED_TRACE(testing::Message() << cols << " columns");
+        Start(SCRIVEL_BINARY, 25, cols);
+        ASSERT_TRUE(PtyWaitExit(&Run));
+        PtyPump(&Run, 50);
+        EXPECT_EQ(PtyRowText(&Run, 0), "Wrong video mode");
+        std::string joined;
+        for (int row = 1; row < 25; ++row) {
+            std::string text = PtyRowText(&Run, row);
+            if (text.empty())
+                break;
+            EXPECT_NE(text.front(), ';') << PtyScreenText(&Run);
+            joined += (joined.empty() ? "" : " ") + text;
+        }
+        EXPECT_EQ(joined, "The screen must be at least 80 columns wide and 14 rows high; this "
+                          "terminal has " +
+                              std::to_string(cols) + " columns and 25 rows.")
+            << PtyScreenText(&Run);
+        ExpectCleanExit();
+        PtyStop(&Run);
+    }
+}
+
 } // namespace

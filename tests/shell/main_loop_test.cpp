@@ -84,6 +84,33 @@ TEST_F(MainLoopTest, StartsWithOneEmptyLineAndTheStartValues)
     EXPECT_FALSE(MenuActive);
 }
 
+TEST_F(MainLoopTest, AStartAfterARunLeavesNothingOfItsState)
+{
+    // A run that changed something in every record: text, modes, block, marks, prompt answers.
+    TypeKeys("one\rtwo");
+    Command('K', 'B');
+    Command('K', 'K');
+    Command('O', 'D');
+    Command('Q', 'I');
+    Command('K', 'M', "3");
+    TypeKeys("\x11"
+             "Fone\r\r"); // ^Q F: find "one", no options
+    PressKey(BiosKeyIns);
+    RunEditor();
+    ASSERT_TRUE(TextChanged);
+    StartEditor();
+    LineRec* first = TopLine;
+    ViewRec view{.TopLine = first, .CurLine = first, .BodyRows = 24};
+    EXPECT_EQ(ViewState, view);
+    EXPECT_EQ(
+        ModeState,
+        (ModeRec{.InsertCursor = HalfCursor, .OverwriteCursor = LineCursor, .EditorReady = true}));
+    EXPECT_EQ(BlockState, BlockRec{});
+    EXPECT_EQ(FileState, FileRec{});
+    EXPECT_EQ(PromptState, (PromptRec{.PromptLine = std::string(80, ' ')}));
+    EXPECT_EQ(KeyIndexState, KeyIndexRec{});
+}
+
 TEST_F(MainLoopTest, WinBottomFollowsTheRowCount)
 {
     for (uint8_t rows : {25, 43, 50}) {

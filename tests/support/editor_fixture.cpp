@@ -130,11 +130,7 @@ void SetText(const std::vector<std::string>& lines)
         FreeLine(line);
         line = next;
     }
-    BlockBegin = nullptr;
-    BlockEnd = nullptr;
-    BlockHidden = true;
-    for (LineRec*& mark : MarkedLines)
-        mark = nullptr;
+    BlockState = BlockRec{};
     TopLine = first;
     CurLine = first;
     CurRow = 1;

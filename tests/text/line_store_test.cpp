@@ -51,20 +51,10 @@ protected:
     void SetUp() override
     {
         ResetMachine();
-        TopLine = nullptr;
-        CurLine = nullptr;
-        CurRow = 1;
-        CurCol = 1;
-        WinTop = 2;
-        WinBottom = 25;
-        MemReserve = 4096;
-        BlockBegin = nullptr;
-        BlockEnd = nullptr;
-        BlockHidden = true;
-        for (LineRec*& marked : MarkedLines)
-            marked = nullptr;
-        ScratchFirst = nullptr;
-        ScratchLast = nullptr;
+        // No text at all: the line store is tested on lists of its own.
+        ViewState = ViewRec{};
+        BlockState = BlockRec{};
+        FileState = FileRec{};
         HeadlessTones().clear();
     }
 
