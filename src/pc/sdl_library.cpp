@@ -74,6 +74,18 @@ SDL_Window* SDL_CreateWindow(const char* title, int x, int y, int w, int h, Uint
     return f != nullptr ? f(title, x, y, w, h, flags) : nullptr;
 }
 
+void SDL_SetWindowTitle(SDL_Window* window, const char* title)
+{
+    if (auto f = Real<&SDL_SetWindowTitle>("SDL_SetWindowTitle"))
+        f(window, title);
+}
+
+const char* SDL_GetWindowTitle(SDL_Window* window)
+{
+    auto f = Real<&SDL_GetWindowTitle>("SDL_GetWindowTitle");
+    return f != nullptr ? f(window) : "";
+}
+
 void SDL_DestroyWindow(SDL_Window* window)
 {
     if (auto f = Real<&SDL_DestroyWindow>("SDL_DestroyWindow"))

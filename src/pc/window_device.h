@@ -20,5 +20,8 @@ int WindowFrameHeight();
 // Writes the last frame as a PNG file; false on failure.
 bool WindowSavePng(const char* path);
 
+// The title the window shows: the program's title (title.h) once it has set one.
+const char* WindowTitle();
+
 // Called when the user closes the window; null: nothing happens.
 extern void (*WindowClosedHook)();
