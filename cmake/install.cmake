@@ -1,22 +1,22 @@
-# Install rules. Both programs live with the sample alphabet in <prefix>/lib/scrivel, because
-# each finds its key map and fonts in the directory of its own executable; <prefix>/bin holds
+# Install rules. The programs live with the sample alphabets in <prefix>/lib/scrivel, because
+# each finds its key maps, fonts and tables in the directory of its own executable; <prefix>/bin holds
 # symbolic links to them (the programs follow the links to find that directory). The manual
 # pages go to <prefix>/share/man/man1.
 include(GNUInstallDirs)
 
 set(SCRIVEL_INSTALL_DIR lib/scrivel)
 
-install(TARGETS scrivel glyphin RUNTIME DESTINATION ${SCRIVEL_INSTALL_DIR})
-if(TARGET sample_alphabet)
-    install(FILES ${CMAKE_BINARY_DIR}/bin/SCRIVEL.MAP ${CMAKE_BINARY_DIR}/bin/GREEK.FNT
-                  ${CMAKE_BINARY_DIR}/bin/GREEK.UNI
-            DESTINATION ${SCRIVEL_INSTALL_DIR})
+set(SCRIVEL_PROGRAMS scrivel glyphin scrivel-text scrivel-font)
+install(TARGETS ${SCRIVEL_PROGRAMS} RUNTIME DESTINATION ${SCRIVEL_INSTALL_DIR})
+if(TARGET sample_alphabets)
+    install(FILES ${SAMPLE_ALPHABET_FILES} DESTINATION ${SCRIVEL_INSTALL_DIR})
 endif()
-install(FILES ${PROJECT_SOURCE_DIR}/doc/scrivel.1 ${PROJECT_SOURCE_DIR}/doc/glyphin.1
-        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+foreach(program ${SCRIVEL_PROGRAMS})
+    install(FILES ${PROJECT_SOURCE_DIR}/doc/${program}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
 
 # Relative links, so that the tree can be moved and staged with DESTDIR.
-foreach(program scrivel glyphin)
+foreach(program ${SCRIVEL_PROGRAMS})
     install(CODE "
         set(bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
         file(MAKE_DIRECTORY \"\${bin}\")
@@ -26,9 +26,9 @@ foreach(program scrivel glyphin)
     ")
 endforeach()
 
-# The installed tree works: installed into a fresh prefix, glyphin started through its link
-# finds the sample font beside its executable.
-if(BUILD_TESTING AND TARGET sample_alphabet)
+# The installed tree works: installed into a fresh prefix, glyphin and scrivel-text started
+# through their links find the sample font and table beside their executables.
+if(BUILD_TESTING AND TARGET sample_alphabets)
     add_test(NAME Install.ProgramsRunFromThePrefix
              COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR}
                      -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/install-test

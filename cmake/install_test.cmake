@@ -8,14 +8,21 @@ if(NOT result EQUAL 0)
     message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
 
-foreach(path bin/scrivel bin/glyphin lib/scrivel/scrivel lib/scrivel/glyphin
-             lib/scrivel/SCRIVEL.MAP lib/scrivel/GREEK.FNT lib/scrivel/GREEK.UNI
-             share/man/man1/scrivel.1 share/man/man1/glyphin.1)
+set(programs scrivel glyphin scrivel-text scrivel-font)
+set(paths lib/scrivel/SCRIVEL.MAP)
+foreach(program ${programs})
+    list(APPEND paths bin/${program} lib/scrivel/${program} share/man/man1/${program}.1)
+endforeach()
+foreach(alphabet GREEK CYRILLIC IPA COPTIC)
+    list(APPEND paths lib/scrivel/${alphabet}.MAP lib/scrivel/${alphabet}.FNT
+                      lib/scrivel/${alphabet}.UNI)
+endforeach()
+foreach(path ${paths})
     if(NOT EXISTS ${prefix}/${path})
         message(FATAL_ERROR "not installed: ${path}")
     endif()
 endforeach()
-foreach(program scrivel glyphin)
+foreach(program ${programs})
     if(NOT IS_SYMLINK ${prefix}/bin/${program})
         message(FATAL_ERROR "bin/${program} is not a symbolic link")
     endif()
@@ -36,6 +43,16 @@ if(NOT output MATCHES "Font GREEK loaded\\.")
 endif()
 if(NOT EXISTS ${WORK_DIR}/chargen)
     message(FATAL_ERROR "glyphin GREEK kept no font in SCRIVEL_CHARGEN")
+endif()
+
+# scrivel-text finds an alphabet's table beside its real executable too.
+file(WRITE ${WORK_DIR}/elsewhere/word.txt "Привет\n")
+execute_process(COMMAND ${prefix}/bin/scrivel-text -s -a CYRILLIC -o WORD.TXT word.txt
+                WORKING_DIRECTORY ${WORK_DIR}/elsewhere
+                RESULT_VARIABLE result ERROR_VARIABLE errors)
+file(READ ${WORK_DIR}/elsewhere/WORD.TXT hex HEX)
+if(NOT result EQUAL 0 OR NOT hex STREQUAL "8fe0a8a2a5e20d0a")
+    message(FATAL_ERROR "scrivel-text -s -a CYRILLIC ended with ${result}: ${hex} ${errors}")
 endif()
 
 file(REMOVE_RECURSE ${WORK_DIR})

@@ -8,6 +8,7 @@
 #include "text/line_store.h"
 
 #include <cstddef>
+#include <cstdlib>
 
 namespace {
 
@@ -193,11 +194,11 @@ bool ReadEntries(MapReaderRec* r)
 // or bad.
 bool ReadKeyMapFile()
 {
-    std::string dir = ProgramDir();
-    if (dir.empty())
+    std::string path = KeyMapPath();
+    if (path.empty())
         return false;
     MapReaderRec* r = &MapReader;
-    r->Handle = DosOpenRead(dir + KeyMapName);
+    r->Handle = DosOpenRead(path);
     if (r->Handle < 0)
         return false;
     r->Pos = 0;
@@ -265,6 +266,14 @@ char CharClass[256] = {};
 bool WordBreak[256] = {};
 uint8_t ShiftSwap[256] = {};
 const char KeyMapName[] = "SCRIVEL.MAP";
+
+std::string KeyMapPath()
+{
+    const char* chosen = std::getenv("SCRIVEL_MAP");
+    if (chosen == nullptr || *chosen == '\0')
+        return BesideProgram(KeyMapName, "");
+    return BesideProgram(chosen, ".MAP");
+}
 
 // clang-format off
 const std::string KeyboardRows[KeyboardRowCount] = {

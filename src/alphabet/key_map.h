@@ -1,6 +1,7 @@
 #pragma once
-// The key-map file "SCRIVEL.MAP" and the alphabet tables built from it: the plain and mapped
-// alphabets, character classes, word breaks, shift pairs and the keyboard rows. Rules for callers:
+// The key-map file ("SCRIVEL.MAP", or the one SCRIVEL_MAP names) and the alphabet tables built from
+// it: the plain and mapped alphabets, character classes, word breaks, shift pairs and the keyboard
+// rows. Rules for callers:
 // - LoadKeyMap builds every table once at start-up; afterwards only ActiveAlphabet changes.
 // - An alphabet slot is code - 31: slot 1 is code 32, slot 224 code 255; slot 0 is unused.
 // - Both alphabets type every code 127..255 as itself unless the key map names that key.
@@ -38,6 +39,11 @@ extern const std::string KeyboardRows[KeyboardRowCount];
 
 // The key-map file's name in ProgramDir.
 extern const char KeyMapName[];
+
+// The key-map file to read: the one that $SCRIVEL_MAP names (a path, or a bare name beside the
+// program, ".MAP" added to a name without an extension), else KeyMapName in ProgramDir. Empty
+// when the program's directory is needed and unknown.
+[[nodiscard]] std::string KeyMapPath();
 
 // Builds every table and reads the key map from ProgramDir; failures sound ErrorTone.
 void LoadKeyMap();

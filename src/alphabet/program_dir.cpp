@@ -27,6 +27,19 @@ std::string ProgramDir()
     return path.substr(0, slash + 1);
 }
 
+std::string BesideProgram(const std::string& name, const std::string& ext)
+{
+    size_t dirEnd = name.find_last_of("\\/:");
+    size_t nameStart = dirEnd == std::string::npos ? 0 : dirEnd + 1;
+    std::string path = name;
+    if (path.find('.', nameStart) == std::string::npos)
+        path += ext;
+    if (dirEnd != std::string::npos)
+        return path;
+    std::string dir = ProgramDir();
+    return dir.empty() ? std::string() : dir + path;
+}
+
 void SetProgramDirForTest(const std::string& dir)
 {
     ProgramDirOverride = WithSeparator(dir);

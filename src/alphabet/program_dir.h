@@ -9,6 +9,11 @@
 
 [[nodiscard]] std::string ProgramDir();
 
+// A file named as glyphin names a font: a name without a directory (no "/", "\\" or ":") lies in
+// ProgramDir, and one without an extension gets ext (".MAP"). Empty when ProgramDir is needed
+// and empty.
+[[nodiscard]] std::string BesideProgram(const std::string& name, const std::string& ext);
+
 // Tests only: makes ProgramDir return dir (a separator is added when missing); an empty dir
 // goes back to the executable's own directory.
 void SetProgramDirForTest(const std::string& dir);

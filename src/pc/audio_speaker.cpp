@@ -1,7 +1,8 @@
 #include "pc/audio_speaker.h"
 
 #if HAVE_SDL2
-#include <SDL.h>
+#include "pc/sdl_library.h"
+
 #include <atomic>
 #include <cstdint>
 #include <fcntl.h>
@@ -67,11 +68,13 @@ bool SpeakerOpen()
     if (Audio != 0)
         return true;
     OpenTried = true;
+    if (Sdl() == nullptr)
+        return false;
     // The program's own signal handling stays in force.
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (Sdl()->WasInit(SDL_INIT_VIDEO) == 0)
+        Sdl()->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     return Quietly([] {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        if (Sdl()->InitSubSystem(SDL_INIT_AUDIO) != 0)
             return false;
         SDL_AudioSpec want{}, have{};
         want.freq = SampleRate;
@@ -79,14 +82,14 @@ bool SpeakerOpen()
         want.channels = 1;
         want.samples = BufferSamples;
         want.callback = FillAudio;
-        Audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        Audio = Sdl()->OpenAudioDevice(nullptr, 0, &want, &have, 0);
         if (Audio == 0) {
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            Sdl()->QuitSubSystem(SDL_INIT_AUDIO);
             return false;
         }
         AudioRate = have.freq;
         PhaseStep.store(0, std::memory_order_relaxed);
-        SDL_PauseAudioDevice(Audio, 0);
+        Sdl()->PauseAudioDevice(Audio, 0);
         return true;
     });
 }
@@ -96,9 +99,9 @@ void SpeakerClose()
     OpenTried = false;
     if (Audio == 0)
         return;
-    SDL_CloseAudioDevice(Audio);
+    Sdl()->CloseAudioDevice(Audio);
     Audio = 0;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    Sdl()->QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool SpeakerToneOn(int hz)

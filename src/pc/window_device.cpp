@@ -7,11 +7,11 @@
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
 #include "pc/png_writer.h"
+#include "pc/sdl_library.h"
 #include "pc/title.h"
 #include "pc/video.h"
 #include "pc/window_keys.h"
 
-#include <SDL.h>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -192,11 +192,11 @@ void KeyEvent(const SDL_KeyboardEvent& e)
 void MouseReport(int px, int py, uint32_t state)
 {
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(Renderer, &w, &h);
+    Sdl()->GetRendererOutputSize(Renderer, &w, &h);
     float sx = 1, sy = 1;
-    SDL_RenderGetScale(Renderer, &sx, &sy);
+    Sdl()->RenderGetScale(Renderer, &sx, &sy);
     SDL_Rect view;
-    SDL_RenderGetViewport(Renderer, &view);
+    Sdl()->RenderGetViewport(Renderer, &view);
     // Logical pixel, then 1/8 cell: 8 per 8 pixels across, 8 per 16 pixels down.
     int lx = static_cast<int>(px / sx) - view.x;
     int ly = static_cast<int>(py / sy) - view.y;
@@ -216,7 +216,7 @@ void PumpEvents(int waitMs)
     for (;;) {
         if (!InputRoomNow())
             return;
-        int got = first && waitMs != 0 ? SDL_WaitEventTimeout(&e, waitMs) : SDL_PollEvent(&e);
+        int got = first && waitMs != 0 ? Sdl()->WaitEventTimeout(&e, waitMs) : Sdl()->PollEvent(&e);
         first = false;
         if (!got)
             return;
@@ -227,7 +227,7 @@ void PumpEvents(int waitMs)
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             int x, y;
-            uint32_t state = SDL_GetMouseState(&x, &y);
+            uint32_t state = Sdl()->GetMouseState(&x, &y);
             MouseReport(e.button.x, e.button.y, state);
             break;
         }
@@ -344,30 +344,30 @@ bool WindowOpen()
     bool display = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
     if (!display && driver == nullptr)
         return false;
-    if (SDL_Init(SDL_INIT_VIDEO) != 0)
+    if (Sdl() == nullptr || Sdl()->Init(SDL_INIT_VIDEO) != 0)
         return false;
     const char* rowsSetting = std::getenv("SCRIVEL_ROWS");
     int rows = rowsSetting != nullptr ? std::atoi(rowsSetting) : 25;
     if (rows < 14 || rows > VideoMaxRows)
         rows = 25;
-    Window = SDL_CreateWindow("scrivel", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                              FrameWidth * 2, rows * CellHeight * 2, SDL_WINDOW_RESIZABLE);
+    Window = Sdl()->CreateWindow("scrivel", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                 FrameWidth * 2, rows * CellHeight * 2, SDL_WINDOW_RESIZABLE);
     if (Window == nullptr) {
-        SDL_Quit();
+        Sdl()->Quit();
         return false;
     }
-    Renderer = SDL_CreateRenderer(Window, -1, 0);
+    Renderer = Sdl()->CreateRenderer(Window, -1, 0);
     if (Renderer == nullptr)
-        Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
+        Renderer = Sdl()->CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
     if (Renderer == nullptr) {
-        SDL_DestroyWindow(Window);
-        SDL_Quit();
+        Sdl()->DestroyWindow(Window);
+        Sdl()->Quit();
         return false;
     }
-    SDL_RenderSetLogicalSize(Renderer, FrameWidth, rows * CellHeight);
-    SDL_RenderSetIntegerScale(Renderer, SDL_TRUE);
-    Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                FrameWidth, rows * CellHeight);
+    Sdl()->RenderSetLogicalSize(Renderer, FrameWidth, rows * CellHeight);
+    Sdl()->RenderSetIntegerScale(Renderer, SDL_TRUE);
+    Texture = Sdl()->CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                   FrameWidth, rows * CellHeight);
     FrameStale = true;
     TitleShown = 0;
     UseVirtualClock(false);
@@ -383,13 +383,13 @@ void WindowClose()
     if (Window == nullptr)
         return;
     SquareWaveSpeaker.Close();
-    SDL_DestroyTexture(Texture);
-    SDL_DestroyRenderer(Renderer);
-    SDL_DestroyWindow(Window);
+    Sdl()->DestroyTexture(Texture);
+    Sdl()->DestroyRenderer(Renderer);
+    Sdl()->DestroyWindow(Window);
     Texture = nullptr;
     Renderer = nullptr;
     Window = nullptr;
-    SDL_Quit();
+    Sdl()->Quit();
 }
 
 // The program's title in the title bar, each code as the character the loaded font's table
@@ -405,7 +405,7 @@ void ShowProgramTitle()
         char bytes[4];
         utf8.append(bytes, static_cast<size_t>(EncodeUtf8(ShowableCharacter(u) ? u : '?', bytes)));
     }
-    SDL_SetWindowTitle(Window, utf8.c_str());
+    Sdl()->SetWindowTitle(Window, utf8.c_str());
 }
 
 void WindowPresent()
@@ -419,10 +419,10 @@ void WindowPresent()
         return;
     }
     DrawFrame();
-    SDL_UpdateTexture(Texture, nullptr, Frame.data(), FrameWidth * 4);
-    SDL_RenderClear(Renderer);
-    SDL_RenderCopy(Renderer, Texture, nullptr, nullptr);
-    SDL_RenderPresent(Renderer);
+    Sdl()->UpdateTexture(Texture, nullptr, Frame.data(), FrameWidth * 4);
+    Sdl()->RenderClear(Renderer);
+    Sdl()->RenderCopy(Renderer, Texture, nullptr, nullptr);
+    Sdl()->RenderPresent(Renderer);
     PumpEvents(0);
 }
 
@@ -476,7 +476,7 @@ int WindowFrameHeight()
 
 const char* WindowTitle()
 {
-    return Window != nullptr ? SDL_GetWindowTitle(Window) : "";
+    return Window != nullptr ? Sdl()->GetWindowTitle(Window) : "";
 }
 
 bool WindowSavePng(const char* path)

@@ -5,6 +5,7 @@
 #include "support/editor_fixture.h"
 #include "text/line_store.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -172,6 +173,49 @@ TEST_F(KeyMapTest, NameIsFoundWhateverItsCase)
 {
     EXPECT_TRUE(Load(Head + "a 224\r\n", "scrivel.Map"));
     EXPECT_EQ(Mapped('a'), 224);
+}
+
+// SCRIVEL_MAP chooses the key map: a bare name beside the program, a path from the current
+// directory or from the root; the file it names is read by the same rules, first line included,
+// and a missing one is not replaced by SCRIVEL.MAP.
+TEST_F(KeyMapTest, ScrivelMapNamesTheKeyMapFile)
+{
+    std::string work = MakeTempDir("keymap-work");
+    ASSERT_TRUE(WriteFileBytes(Dir + "/SCRIVEL.MAP", Head + "a 224\r\n"));
+    ASSERT_TRUE(WriteFileBytes(Dir + "/CYRILLIC.MAP", Head + "a 201\r\n"));
+    ASSERT_TRUE(WriteFileBytes(Dir + "/OWNNAME.MAP", "OWNNAME.MAP\r\na 203\r\n"));
+    ASSERT_TRUE(std::filesystem::create_directory(work + "/maps"));
+    ASSERT_TRUE(WriteFileBytes(work + "/maps/MINE.MAP", Head + "a 202\n"));
+    std::string back = std::filesystem::current_path().string();
+    std::filesystem::current_path(work);
+    struct Case {
+        const char* Value; // null: unset
+        bool Good;
+        uint8_t TypesA;
+    };
+    const std::string absolute = work + "/maps/MINE.MAP";
+    const std::vector<Case> cases = {
+        {nullptr, true, 224},        {"", true, 224},
+        {"CYRILLIC.MAP", true, 201}, {"CYRILLIC", true, 201},
+        {"cyrillic.map", true, 201}, {"maps/MINE.MAP", true, 202},
+        {"maps/MINE", true, 202},    {absolute.c_str(), true, 202},
+        {"MISSING.MAP", false, 'a'}, {"maps/CYRILLIC.MAP", false, 'a'},
+        {"OWNNAME.MAP", false, 'a'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Value == nullptr ? "unset" : c.Value);
+        if (c.Value == nullptr)
+            unsetenv("SCRIVEL_MAP");
+        else
+            setenv("SCRIVEL_MAP", c.Value, 1);
+        HeadlessTones().clear();
+        LoadKeyMap();
+        EXPECT_EQ(!ErrorToneSounded(), c.Good);
+        EXPECT_EQ(Mapped('a'), c.TypesA);
+    }
+    unsetenv("SCRIVEL_MAP");
+    std::filesystem::current_path(back);
+    std::filesystem::remove_all(work);
 }
 
 TEST_F(KeyMapTest, InitialClasses)

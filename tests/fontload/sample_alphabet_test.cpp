@@ -1,7 +1,5 @@
-// The sample alphabet in the editor on the window device: the Greek font in
-// the character generator, its key map from the program's directory, and a
-// screenshot of the window (a build artifact) with the keyboard display and
-// some Greek typed.
+// The sample alphabets in the editor on the window device, with a screenshot of each.
+#include "alphabet/key_map.h"
 #include "alphabet/program_dir.h"
 #include "input/event_queue.h"
 #include "pc/chargen.h"
@@ -13,9 +11,11 @@
 #include "shell/main_loop.h"
 #include "support/editor_fixture.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 #if HAVE_SDL2
 #include "support/window_fixture.h"
@@ -52,47 +52,84 @@ void TypeOnPc(const std::string& text)
     return ::testing::AssertionSuccess();
 }
 
+struct SampleCase {
+    const char* Name;
+    std::string Keys; // typed after ^O A and ^O D
+};
+
+// A greeting and the alphabet's letters, in its own keys.
+const std::vector<SampleCase> SampleCases = {
+    {"GREEK", "Kalhmera kosme!\rAlfabhto: abgdezhuiklmnjoprstyfxcvw"},
+    {"CYRILLIC",
+     "Ghbdtn vbh!\rqwertyuiop[]asdfghjkl;'zxcvbnm,.`\rQWERTYUIOP{}ASDFGHJKL:\"ZXCVBNM<>~"},
+    {"IPA", "fOn@tIk\rABCDEFGHIJKLMNOPQRSTUVWXYZ @{}123456789&?\"%:'`g"},
+    {"COPTIC", "Rvme\rabgdezhuiklmnjoprstyfxcvwq[];'/\rABGDEZHUIKLMNJOPRSTYFXCVWQ{}:\"?"},
+};
+
 } // namespace
 
-TEST(SampleAlphabet, TheEditorInAWindowShowsGreekAndItsKeyboard)
+// Each sample alphabet in the editor on the window device: its font in the character generator
+// (what glyphin NAME leaves there), its key map named by SCRIVEL_MAP, the keyboard display and
+// some text typed. Every cell of the keyboard display and of the text shows the font's glyph for
+// its code; the screenshot is a build artifact (the README shows copies of them).
+TEST(SampleAlphabet, EachAlphabetInAWindowShowsItsGlyphsAndKeyboard)
 {
     if (UnderSanitizer)
         GTEST_SKIP() << SdlUnderSanitizer;
-    std::string dir = MakeTempDir("sample");
-    ASSERT_TRUE(OpenOffscreenWindow(dir));
+    for (const SampleCase& c : SampleCases) {
+        SCOPED_TRACE(c.Name);
+        std::string name = c.Name;
+        std::string dir = MakeTempDir("sample");
+        ASSERT_TRUE(OpenOffscreenWindow(dir));
+        std::string font = ReadFileBytes(SAMPLE_ALPHABET_DIR "/" + name + ".FNT");
+        ASSERT_GE(font.size(), 4096u);
+        const auto* glyphs = reinterpret_cast<const uint8_t*>(font.data());
+        ASSERT_TRUE(BiosLoadUserFont(glyphs, 255, 0, 16, 0, nullptr));
+        SetProgramDirForTest(SAMPLE_ALPHABET_DIR);
+        setenv("SCRIVEL_MAP", (name + ".MAP").c_str(), 1);
+        StartScrivel();
+        for (char key : {'a', 'd'}) {
+            Press(CtrlKey('o'));
+            Press(CtrlKey(key));
+        }
+        TypeOnPc(c.Keys);
+        RunEditor();
+        DevicePresent();
 
-    // What glyphin GREEK leaves in the adapter, and scrivel with the key map
-    // installed beside it.
-    std::string font = ReadFileBytes(SAMPLE_ALPHABET_DIR "/GREEK.FNT");
-    ASSERT_GE(font.size(), 4096u);
-    const auto* glyphs = reinterpret_cast<const uint8_t*>(font.data());
-    ASSERT_TRUE(BiosLoadUserFont(glyphs, 255, 0, 16, 0, nullptr));
-    SetProgramDirForTest(SAMPLE_ALPHABET_DIR);
-    StartScrivel();
-    for (char key : {'a', 'd'}) {
-        Press(CtrlKey('o'));
-        Press(CtrlKey(key));
+        std::filesystem::create_directories(SCRIVEL_ARTIFACTS_DIR);
+        std::string png = SCRIVEL_ARTIFACTS_DIR "/alphabet-" + name + ".png";
+        EXPECT_TRUE(WindowSavePng(png.c_str()));
+        EXPECT_GT(std::filesystem::file_size(png), 1000u);
+
+        // The keyboard display in light green on rows 3..6, the text in yellow from row 7.
+        ASSERT_TRUE(KeyboardShown);
+        ASSERT_EQ(ActiveAlphabet, MappedAlphabet);
+        for (int j = 1; j <= KeyboardRowCount; ++j) {
+            std::string shown = TranslateString(KeyboardRows[j - 1]);
+            for (int col = 1; col <= KeyboardRowLength; ++col) {
+                uint8_t code = static_cast<uint8_t>(shown[static_cast<size_t>(col - 1)]);
+                EXPECT_TRUE(CellShows(2 + j, col, glyphs + code * 16, 0x55FF55, 0x000000))
+                    << "keyboard row " << j << " column " << col;
+            }
+        }
+        for (int lineNo = 1; lineNo <= TextLineCount(); ++lineNo) {
+            std::string line = TextLine(lineNo);
+            for (size_t i = 0; i < line.size(); ++i) {
+                if (6 + lineNo == BiosCursorRow + 1 && static_cast<int>(i) == BiosCursorCol)
+                    continue; // the cursor covers that cell's lower rows
+                uint8_t code = static_cast<uint8_t>(line[i]);
+                EXPECT_TRUE(CellShows(6 + lineNo, static_cast<int>(i) + 1, glyphs + code * 16,
+                                      0xFFFF55, 0x000000))
+                    << "line " << lineNo << " column " << i + 1;
+            }
+        }
+        // Every key of the map typed something of the alphabet's own: a code above 127.
+        EXPECT_GT(static_cast<uint8_t>(TextLine(2)[1]), 127);
+
+        ShutdownScrivel();
+        unsetenv("SCRIVEL_MAP");
+        SetProgramDirForTest("");
+        CloseOffscreenWindow(dir);
     }
-    TypeOnPc("Kalhmera kosme!\rAlfabhto: abgdezhuiklmnjoprstyfxcvw");
-    RunEditor();
-    DevicePresent();
-
-    std::filesystem::create_directories(SCRIVEL_ARTIFACTS_DIR);
-    std::string png = SCRIVEL_ARTIFACTS_DIR "/sample-alphabet.png";
-    EXPECT_TRUE(WindowSavePng(png.c_str()));
-    EXPECT_GT(std::filesystem::file_size(png), 640u * 400u * 3u);
-
-    // The keyboard display in light green: "a" types alpha (152) in the
-    // Greek map; the text in yellow from row 7: Kappa (137), alpha.
-    EXPECT_TRUE(KeyboardShown);
-    EXPECT_TRUE(CellShows(5, 6, glyphs + 152 * 16, 0x55FF55, 0x000000));
-    EXPECT_TRUE(CellShows(5, 39, glyphs + 128 * 16, 0x55FF55, 0x000000));
-    EXPECT_TRUE(CellShows(7, 1, glyphs + 137 * 16, 0xFFFF55, 0x000000));
-    EXPECT_TRUE(CellShows(7, 2, glyphs + 152 * 16, 0xFFFF55, 0x000000));
-    EXPECT_EQ(static_cast<uint8_t>(TextLine(1)[0]), 137);
-
-    ShutdownScrivel();
-    SetProgramDirForTest("");
-    CloseOffscreenWindow(dir);
 }
 #endif

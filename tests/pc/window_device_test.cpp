@@ -163,8 +163,10 @@ TEST_F(WindowDeviceTest, WritesAScreenshot)
     std::string path = Dir + "/shot.png";
     ASSERT_TRUE(WindowSavePng(path.c_str()));
     std::string png = ReadFileBytes(path);
-    ASSERT_GT(png.size(), 640u * 400u * 3u);
     EXPECT_EQ(png.substr(1, 3), "PNG");
+    // The whole frame: 640 x 400 pixels in the header.
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(png.substr(16, 8), std::string("\0\0\x02\x80\0\0\x01\x90", 8));
 }
 
 TEST(WindowKeys, ScanCodesGiveTheBiosWordsOfAUsKeyboard)

@@ -42,6 +42,25 @@ protected:
 
 } // namespace
 
+TEST_F(KeyQueueTest, WithoutItsHooksTheQueueTakesKeysAsTheyCome)
+{
+    // The queue on its own: no translation, no prompt line. Start-up installs both hooks.
+    ASSERT_NE(TranslateEventHook, nullptr);
+    ASSERT_NE(KeyPushHook, nullptr);
+    KeyCode (*translate)() = TranslateEventHook;
+    void (*pushed)() = KeyPushHook;
+    TranslateEventHook = nullptr;
+    KeyPushHook = nullptr;
+    HeadlessKey(BiosKeyF2);
+    HeadlessKey(AsciiBiosKey('a'));
+    HeadlessMouse(0, 9 * 8, 1);
+    HeadlessMouse(0, 9 * 8, 0);
+    PollAll();
+    EXPECT_EQ(QueuedCodes(), (std::vector<KeyCode>{F2Code, 'a'}));
+    TranslateEventHook = translate;
+    KeyPushHook = pushed;
+}
+
 TEST_F(KeyQueueTest, WrapsAroundAndKeepsTheOrder)
 {
     std::vector<KeyCode> in;

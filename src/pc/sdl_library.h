@@ -1,0 +1,47 @@
+#pragma once
+// SDL2, opened when a device first asks for it instead of when the program starts: linked in,
+// its library and the forty-odd it needs (X11, Wayland, PulseAudio, ...) cost every start some
+// 8 ms in the dynamic loader, also where the terminal device is all that runs.
+// Rules for callers:
+// - Call SDL only through the table Sdl() returns, never by SDL's own names (the program does
+//   not link SDL, so those names stay undefined). A new SDL function needs its entry here.
+// - Sdl() is null when the library, or one of the functions of the table, is missing: a device
+//   that needs SDL is not available then. A device asks once, when it opens, and calls through
+//   the table from then on.
+
+#include <SDL.h>
+
+struct SdlFunctions {
+    decltype(&SDL_Init) Init;
+    decltype(&SDL_InitSubSystem) InitSubSystem;
+    decltype(&SDL_WasInit) WasInit;
+    decltype(&SDL_SetHint) SetHint;
+    decltype(&SDL_QuitSubSystem) QuitSubSystem;
+    decltype(&SDL_Quit) Quit;
+    decltype(&SDL_CreateWindow) CreateWindow;
+    decltype(&SDL_DestroyWindow) DestroyWindow;
+    decltype(&SDL_SetWindowTitle) SetWindowTitle;
+    decltype(&SDL_GetWindowTitle) GetWindowTitle;
+    decltype(&SDL_CreateRenderer) CreateRenderer;
+    decltype(&SDL_DestroyRenderer) DestroyRenderer;
+    decltype(&SDL_CreateTexture) CreateTexture;
+    decltype(&SDL_DestroyTexture) DestroyTexture;
+    decltype(&SDL_UpdateTexture) UpdateTexture;
+    decltype(&SDL_RenderClear) RenderClear;
+    decltype(&SDL_RenderCopy) RenderCopy;
+    decltype(&SDL_RenderPresent) RenderPresent;
+    decltype(&SDL_RenderGetScale) RenderGetScale;
+    decltype(&SDL_RenderGetViewport) RenderGetViewport;
+    decltype(&SDL_RenderSetIntegerScale) RenderSetIntegerScale;
+    decltype(&SDL_RenderSetLogicalSize) RenderSetLogicalSize;
+    decltype(&SDL_GetRendererOutputSize) GetRendererOutputSize;
+    decltype(&SDL_GetMouseState) GetMouseState;
+    decltype(&SDL_PollEvent) PollEvent;
+    decltype(&SDL_WaitEventTimeout) WaitEventTimeout;
+    decltype(&SDL_OpenAudioDevice) OpenAudioDevice;
+    decltype(&SDL_PauseAudioDevice) PauseAudioDevice;
+    decltype(&SDL_CloseAudioDevice) CloseAudioDevice;
+};
+
+// The table, loaded on the first call (from any thread); null without a complete library.
+[[nodiscard]] const SdlFunctions* Sdl();

@@ -1,0 +1,185 @@
+#include "pc/whole_file.h"
+
+#include "pc/dos_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// More links than this in a row is a loop (the kernel's own limit).
+constexpr int MaxLinkHops = 40;
+// How many temporary names are tried before giving up.
+constexpr int TempNameTries = 100;
+
+int RenameFaults = 0;
+
+// The permission bits a new file gets: 0666 less the umask (which can only be read by setting it).
+int DefaultFileMode()
+{
+    mode_t mask = umask(022);
+    umask(mask);
+    return static_cast<int>(0666 & ~mask);
+}
+
+// The file a path names in the end: symbolic links are followed, also to a target that does not
+// exist yet, so that the link stays and its target is replaced.
+std::string FollowLinks(std::string path)
+{
+    for (int hop = 0; hop < MaxLinkHops; ++hop) {
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return path;
+        char buf[4096];
+        ssize_t n = readlink(path.c_str(), buf, sizeof buf);
+        if (n <= 0 || static_cast<size_t>(n) >= sizeof buf)
+            return path;
+        std::string target(buf, static_cast<size_t>(n));
+        size_t slash = path.rfind('/');
+        if (target[0] != '/' && slash != std::string::npos)
+            target = path.substr(0, slash + 1) + target;
+        path = target;
+    }
+    return path;
+}
+
+bool Rename(const std::string& from, const std::string& to)
+{
+    if (RenameFaults > 0 && --RenameFaults == 0) {
+        errno = EIO;
+        return false;
+    }
+    return rename(from.c_str(), to.c_str()) == 0;
+}
+
+// The directory's entry for the new name is on the disk too.
+void CommitDirectory(const std::string& dir)
+{
+    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    (void)fsync(fd);
+    close(fd);
+}
+
+std::string Reason(const std::string& what, const std::string& path)
+{
+    return what + " " + path + ": " + std::strerror(errno);
+}
+
+} // namespace
+
+bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* error)
+{
+    bool standardInput = path == "-";
+    int fd = standardInput ? 0 : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        *error = Reason("cannot open", path);
+        return false;
+    }
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        close(fd);
+        errno = EISDIR;
+        *error = Reason("cannot read", path);
+        return false;
+    }
+    bytes->clear();
+    char buf[65536];
+    bool good = true;
+    for (;;) {
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            *error = Reason("cannot read", standardInput ? "standard input" : path);
+            good = false;
+        }
+        if (n <= 0)
+            break;
+        bytes->append(buf, static_cast<size_t>(n));
+    }
+    if (!standardInput)
+        close(fd);
+    return good;
+}
+
+bool WriteStandardOutput(const std::string& bytes, std::string* error)
+{
+    if (!DosWrite(1, bytes.data(), bytes.size())) {
+        *error = Reason("cannot write", "standard output");
+        return false;
+    }
+    return true;
+}
+
+bool ReplaceFile(const std::string& path, const std::string& bytes, std::string* error)
+{
+    std::string target = FollowLinks(path);
+    size_t slash = target.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    struct stat st;
+    int mode = DefaultFileMode();
+    if (stat(target.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) {
+            errno = EISDIR;
+            *error = Reason("cannot replace", target);
+            return false;
+        }
+        mode = static_cast<int>(st.st_mode & 07777);
+    }
+    std::string temp;
+    int fd = -1;
+    for (int i = 0; i < TempNameTries && fd < 0; ++i) {
+        temp = (slash == std::string::npos ? "" : dir) + "." + base + "." +
+               std::to_string(getpid()) + "-" + std::to_string(i) + ".tmp";
+        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0) {
+        *error = Reason("cannot create a file in", dir);
+        return false;
+    }
+    errno = 0;
+    bool good = DosWrite(fd, bytes.data(), bytes.size());
+    if (!good && errno == 0)
+        errno = ENOSPC; // a write that the disk took only in part
+    if (!good)
+        *error = Reason("cannot write", temp);
+    if (good && fchmod(fd, static_cast<mode_t>(mode)) != 0) {
+        *error = Reason("cannot set the permissions of", temp);
+        good = false;
+    }
+    if (good && !DosCommit(fd)) {
+        if (errno == 0)
+            errno = EIO;
+        *error = Reason("cannot put on the disk", temp);
+        good = false;
+    }
+    if (close(fd) != 0 && good) {
+        *error = Reason("cannot close", temp);
+        good = false;
+    }
+    if (good && !Rename(temp, target)) {
+        *error = Reason("cannot rename the new file to", target);
+        good = false;
+    }
+    if (!good) {
+        int saved = errno;
+        unlink(temp.c_str());
+        errno = saved;
+        return false;
+    }
+    CommitDirectory(dir);
+    return true;
+}
+
+void ReplaceFailRename(int nth)
+{
+    RenameFaults = nth;
+}

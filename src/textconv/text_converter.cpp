@@ -1,0 +1,109 @@
+#include "textconv/text_converter.h"
+
+#include "alphabet/program_dir.h"
+#include "pc/dos_file.h"
+#include "pc/whole_file.h"
+#include "textconv/text_convert.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+const char Usage[] =
+    "usage: scrivel-text -u|-s [-a ALPHABET] [-o OUTPUT] [INPUT]\n"
+    "  -u, --to-utf8     a scrivel text to UTF-8 (CR LF line ends become LF)\n"
+    "  -s, --to-scrivel  UTF-8 to a scrivel text (LF or CR LF become CR LF)\n"
+    "  -a, --alphabet    the alphabet's Unicode table: a path, or a name beside the program;\n"
+    "                    \".UNI\" is added to a name without an extension. Without it, code\n"
+    "                    page 437.\n"
+    "  -o, --output      the file to write; standard output without it or for \"-\"\n"
+    "INPUT is a file, or standard input without it or for \"-\".\n";
+
+struct CommandLineRec {
+    int Direction = 0; // 'u' or 's'
+    std::string Alphabet;
+    std::string Output = "-";
+    std::string Input = "-";
+};
+
+bool ParseCommandLine(int argc, char** argv, CommandLineRec* cmd)
+{
+    int inputs = 0;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        bool hasValue = i + 1 < argc;
+        if (arg == "-u" || arg == "--to-utf8" || arg == "-s" || arg == "--to-scrivel") {
+            int direction = arg == "-u" || arg == "--to-utf8" ? 'u' : 's';
+            if (cmd->Direction != 0 && cmd->Direction != direction)
+                return false;
+            cmd->Direction = direction;
+        } else if ((arg == "-a" || arg == "--alphabet") && hasValue) {
+            cmd->Alphabet = argv[++i];
+        } else if ((arg == "-o" || arg == "--output") && hasValue) {
+            cmd->Output = argv[++i];
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return false;
+        } else {
+            cmd->Input = arg;
+            ++inputs;
+        }
+    }
+    return cmd->Direction != 0 && inputs <= 1 && !cmd->Output.empty();
+}
+
+// Where the alphabet's table is: beside the program unless a directory is named, ".UNI" added to
+// a name without an extension, as glyphin finds a font; the name's case does not matter where the
+// file exists.
+std::string TablePath(const std::string& alphabet)
+{
+    std::string path = BesideProgram(alphabet, ".UNI");
+    std::string found = DosPath(path);
+    return found.empty() ? path : found;
+}
+
+bool LoadAlphabet(const std::string& alphabet, AlphabetRec* result, std::string* error)
+{
+    if (alphabet.empty())
+        return BuildAlphabet(nullptr, "code page 437", result, error);
+    std::string path = TablePath(alphabet);
+    std::string text;
+    UnicodeTableRec table;
+    return ReadWholeFile(path, &text, error) && ParseUnicodeTable(text, path, &table, error) &&
+           BuildAlphabet(&table, path, result, error);
+}
+
+int Fail(const std::string& text)
+{
+    std::fprintf(stderr, "scrivel-text: %s\n", text.c_str());
+    return 1;
+}
+
+} // namespace
+
+int TextConverterMain(int argc, char** argv)
+{
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::fputs(Usage, stdout);
+        return 0;
+    }
+    CommandLineRec cmd;
+    if (!ParseCommandLine(argc, argv, &cmd)) {
+        std::fputs(Usage, stderr);
+        return 2;
+    }
+    AlphabetRec alphabet;
+    std::string in, out, error;
+    if (!LoadAlphabet(cmd.Alphabet, &alphabet, &error))
+        return Fail(error);
+    if (!ReadWholeFile(cmd.Input, &in, &error))
+        return Fail(error);
+    bool converted = cmd.Direction == 'u' ? ScrivelToUtf8(alphabet, in, &out, &error)
+                                          : Utf8ToScrivel(alphabet, in, &out, &error);
+    std::string inputName = cmd.Input == "-" ? "standard input" : cmd.Input;
+    if (!converted)
+        return Fail(inputName + " " + error + "; nothing was written");
+    bool written =
+        cmd.Output == "-" ? WriteStandardOutput(out, &error) : ReplaceFile(cmd.Output, out, &error);
+    return written ? 0 : Fail(error);
+}
