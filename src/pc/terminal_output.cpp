@@ -376,7 +376,8 @@ void BuildTerminalLook(TerminalLookRec* look, int colors, bool utf8, const char3
     for (int code = 0; code < 256; ++code) {
         char32_t u = table != nullptr ? table[code] : Cp437Unicode[code];
         char* g = look->Glyphs[code];
-        if (code == 0 || code == 0xFF)
+        // The blanks are blank whatever a table says: the output erases them as blanks.
+        if (code == 0 || code == ' ' || code == 0xFF)
             u = ' ';
         // Nothing a font's table says may reach the terminal as a control code.
         if (!ShowableCharacter(u))
@@ -410,6 +411,7 @@ void ForgetShownScreen(TerminalShownRec* shown)
     shown->Bold = shown->Underline = shown->Reverse = -1;
     shown->ScrollTop = -1;
     shown->ScrollBottom = -1;
+    shown->Rows = shown->Mono = -1;
 }
 
 void AppendTerminalTitle(const std::string& title, const TerminalLookRec& look, std::string* out)
@@ -436,6 +438,12 @@ void RenderTerminalFrame(TerminalShownRec* s, const TerminalFrameRec& f,
 {
     int rows = f.Rows < termRows ? f.Rows : termRows;
     int cols = termCols < VideoCols ? termCols : VideoCols;
+    // Fewer rows would leave old ones below them, and the same cells look different in mode 7.
+    if (s->Rows != f.Rows || s->Mono != static_cast<int>(f.Mono)) {
+        s->Cleared = false;
+        s->Rows = f.Rows;
+        s->Mono = f.Mono;
+    }
     if (!s->Cleared) {
         if (s->ScrollTop != 0 || s->ScrollBottom != -1)
             out->append("\x1b[r");
