@@ -16,6 +16,8 @@ constexpr int MinEraseRun = 6;
 constexpr int MinScrollRows = 3;
 // Scrolls of more rows than this are not looked for (paging repaints anyway).
 constexpr int MaxScrollShift = 4;
+// Cells in which a moved row may differ from where it came from and still count as moved.
+constexpr int ScrollToleranceCells = 2;
 // Row shifts by one cell shorter than this are cheaper to rewrite than to insert or delete.
 constexpr int MinShiftCells = 4;
 
@@ -151,8 +153,9 @@ void MoveTo(TerminalShownRec* s, int row, int col, std::string* out)
         else
             AppendCsi(out, row + 1, 'd');
     } else {
+        // A row or column left out is the first (CSI ;58H is row 1, column 58).
         out->append("\x1b[");
-        if (row != 0 || col != 0)
+        if (row != 0)
             AppendNumber(out, row + 1);
         if (col != 0) {
             out->push_back(';');
@@ -175,9 +178,20 @@ uint16_t Unlike(uint16_t cell)
     return static_cast<uint16_t>(~cell);
 }
 
-// Rows that moved up (shift > 0) or down by a few rows: scroll them in the terminal.
+// Cells in which two rows differ, counted up to limit + 1.
+int CellsApart(const uint16_t* a, const uint16_t* b, int limit)
+{
+    int n = 0;
+    for (int c = 0; c < VideoCols && n <= limit; ++c)
+        n += a[c] != b[c];
+    return n;
+}
+
+// Rows that moved up (shift > 0) or down by a few rows: scroll them in the terminal. A moved
+// row may differ from the row it came from in up to `tolerance` cells (the mouse pointer's cell
+// stays where it is while the text moves under it); those are written afterwards.
 void ScrollMovedRows(TerminalShownRec* s, const TerminalFrameRec& f, const TerminalLookRec& look,
-                     int rows, int termCols, std::string* out)
+                     int rows, int termCols, int tolerance, std::string* out)
 {
     int bestLen = 0, bestTop = 0, bestShift = 0;
     for (int shift = -MaxScrollShift; shift <= MaxScrollShift; ++shift) {
@@ -188,8 +202,8 @@ void ScrollMovedRows(TerminalShownRec* s, const TerminalFrameRec& f, const Termi
             int from = r + shift;
             bool match =
                 r < rows && from >= 0 && from < rows && s->RowKnown[r] && s->RowKnown[from] &&
-                std::memcmp(&f.Cells[r * VideoCols], &s->Cells[from * VideoCols], VideoCols * 2) ==
-                    0 &&
+                CellsApart(&f.Cells[r * VideoCols], &s->Cells[from * VideoCols], tolerance) <=
+                    tolerance &&
                 std::memcmp(&f.Cells[r * VideoCols], &s->Cells[r * VideoCols], VideoCols * 2) != 0;
             if (match) {
                 ++run;
@@ -367,6 +381,20 @@ void RenderRow(TerminalShownRec* s, const TerminalFrameRec& f, const TerminalLoo
     s->RowKnown[r] = true;
 }
 
+// Every row that differs from what the terminal shows.
+void RenderRows(TerminalShownRec* s, const TerminalFrameRec& f, const TerminalLookRec& look,
+                int rows, int cols, int termCols, std::string* out)
+{
+    for (int r = 0; r < rows; ++r) {
+        if (std::memcmp(&f.Cells[r * VideoCols], &s->Cells[r * VideoCols], VideoCols * 2) == 0 &&
+            s->RowKnown[r])
+            continue;
+        if (s->RowKnown[r] && cols == VideoCols)
+            ShiftRow(s, f, r, termCols, out);
+        RenderRow(s, f, look, r, cols, out);
+    }
+}
+
 } // namespace
 
 void BuildTerminalLook(TerminalLookRec* look, int colors, bool utf8, const char32_t* table)
@@ -456,15 +484,24 @@ void RenderTerminalFrame(TerminalShownRec* s, const TerminalFrameRec& f,
             known = false;
         s->Cleared = true;
     }
-    if (rows == f.Rows && cols == VideoCols)
-        ScrollMovedRows(s, f, look, rows, termCols, out);
-    for (int r = 0; r < rows; ++r) {
-        if (std::memcmp(&f.Cells[r * VideoCols], &s->Cells[r * VideoCols], VideoCols * 2) == 0 &&
-            s->RowKnown[r])
-            continue;
-        if (s->RowKnown[r] && cols == VideoCols)
-            ShiftRow(s, f, r, termCols, out);
-        RenderRow(s, f, look, r, cols, out);
+    if (rows == f.Rows && cols == VideoCols) {
+        // Rows moved whole, or moved with a few cells changed: whichever writes less.
+        thread_local TerminalShownRec strict;
+        thread_local std::string strictOut;
+        strict = *s;
+        strictOut.clear();
+        ScrollMovedRows(&strict, f, look, rows, termCols, 0, &strictOut);
+        RenderRows(&strict, f, look, rows, cols, termCols, &strictOut);
+        size_t start = out->size();
+        ScrollMovedRows(s, f, look, rows, termCols, ScrollToleranceCells, out);
+        RenderRows(s, f, look, rows, cols, termCols, out);
+        if (strictOut.size() <= out->size() - start) {
+            *s = strict;
+            out->resize(start);
+            out->append(strictOut);
+        }
+    } else {
+        RenderRows(s, f, look, rows, cols, termCols, out);
     }
     bool onScreen =
         f.CursorRow >= 0 && f.CursorRow < rows && f.CursorCol >= 0 && f.CursorCol < cols;
