@@ -4,6 +4,7 @@
 #include "pc/chargen.h"
 #include "pc/clock.h"
 #include "pc/console_font.h"
+#include "pc/end_signals.h"
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
 #include "pc/paste.h"
@@ -160,8 +161,7 @@ std::atomic<bool> RepaintPending{false};
 std::atomic<bool> ReaderStop{false};
 
 const int EndSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-const int CrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-struct sigaction OldEnd[4], OldCrash[5], OldTstp, OldCont, OldWinch;
+struct sigaction OldEnd[4], OldTstp, OldCont, OldWinch;
 
 // The words of a message in lines of at most width characters, each ended by a newline, so
 // that a narrow terminal breaks it between words rather than wherever its last column falls.
@@ -304,13 +304,6 @@ void OnEndSignal(int sig)
     PipeByte('T');
 }
 
-void OnCrashSignal(int sig)
-{
-    RestoreTerminalNow();
-    signal(sig, SIG_DFL);
-    raise(sig);
-}
-
 void OnStopSignal(int)
 {
     PipeByte('Z');
@@ -349,8 +342,7 @@ void InstallSignals()
 {
     for (int i = 0; i < 4; ++i)
         InstallHandler(EndSignals[i], OnEndSignal, &OldEnd[i]);
-    for (int i = 0; i < 5; ++i)
-        InstallHandler(CrashSignals[i], OnCrashSignal, &OldCrash[i], SA_RESETHAND | SA_NODEFER);
+    InstallCrashSignals(RestoreTerminalNow);
     InstallHandler(SIGTSTP, OnStopSignal, &OldTstp);
     InstallHandler(SIGCONT, OnContSignal, &OldCont, SA_RESTART);
     InstallHandler(SIGWINCH, OnResizeSignal, &OldWinch, SA_RESTART);
@@ -360,8 +352,7 @@ void RemoveSignals()
 {
     for (int i = 0; i < 4; ++i)
         sigaction(EndSignals[i], &OldEnd[i], nullptr);
-    for (int i = 0; i < 5; ++i)
-        sigaction(CrashSignals[i], &OldCrash[i], nullptr);
+    RemoveCrashSignals();
     sigaction(SIGTSTP, &OldTstp, nullptr);
     sigaction(SIGCONT, &OldCont, nullptr);
     sigaction(SIGWINCH, &OldWinch, nullptr);
@@ -535,18 +526,7 @@ void CheckEndRequest()
     if (sig == 0 || Term.TearingDown)
         return;
     Term.TearingDown = true;
-    TerminalClose();
-    if (EmergencySaveHook != nullptr)
-        EmergencySaveHook();
-    RunExitProcs();
-    std::fflush(stdout);
-    signal(sig, SIG_DFL);
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, sig);
-    sigprocmask(SIG_UNBLOCK, &set, nullptr);
-    raise(sig);
-    _exit(128 + sig);
+    EndBySignal(sig);
 }
 
 // Reads and drops input until the terminal answers the device query sent after the modes

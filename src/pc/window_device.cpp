@@ -4,6 +4,7 @@
 #include "pc/chargen.h"
 #include "pc/clock.h"
 #include "pc/cp437.h"
+#include "pc/end_signals.h"
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
 #include "pc/png_writer.h"
@@ -12,6 +13,7 @@
 #include "pc/video.h"
 #include "pc/window_keys.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -233,9 +235,8 @@ void PumpEvents(int waitMs)
         }
         case SDL_WINDOWEVENT: FrameStale = true; break;
         case SDL_QUIT:
-            // Closing the window is like closing a terminal: the program is told to end.
-            if (WindowClosedHook != nullptr)
-                WindowClosedHook();
+            // Closing the window is what closing a terminal is: a hang-up.
+            RequestEnd(SIGHUP);
             break;
         default: break;
         }
@@ -344,7 +345,11 @@ bool WindowOpen()
     bool display = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
     if (!display && driver == nullptr)
         return false;
-    if (Sdl() == nullptr || Sdl()->Init(SDL_INIT_VIDEO) != 0)
+    if (Sdl() == nullptr)
+        return false;
+    // The program's own handlers end it on SIGTERM and its kind, not SDL's quit event.
+    Sdl()->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (Sdl()->Init(SDL_INIT_VIDEO) != 0)
         return false;
     const char* rowsSetting = std::getenv("SCRIVEL_ROWS");
     int rows = rowsSetting != nullptr ? std::atoi(rowsSetting) : 25;
@@ -375,6 +380,9 @@ bool WindowOpen()
     CharGenRefresh();
     MouseAttached = true;
     (void)SquareWaveSpeaker.Open(); // a window without sound is still a window
+    InstallEndSignals();
+    // After a crash the window goes with the process: nothing to give back first.
+    InstallCrashSignals(nullptr);
     return true;
 }
 
@@ -382,6 +390,8 @@ void WindowClose()
 {
     if (Window == nullptr)
         return;
+    RemoveCrashSignals();
+    RemoveEndSignals();
     SquareWaveSpeaker.Close();
     Sdl()->DestroyTexture(Texture);
     Sdl()->DestroyRenderer(Renderer);
@@ -408,8 +418,17 @@ void ShowProgramTitle()
     Sdl()->SetWindowTitle(Window, utf8.c_str());
 }
 
+// On the main thread: a signal or the close button asked the program to end.
+void CheckEndRequest()
+{
+    int sig = PendingEndSignal();
+    if (sig != 0 && Window != nullptr)
+        EndBySignal(sig);
+}
+
 void WindowPresent()
 {
+    CheckEndRequest();
     if (Window == nullptr)
         return;
     CharGenRefresh();
@@ -430,6 +449,7 @@ void WindowWaitInput(uint32_t stamp, int64_t timeoutMicros)
 {
     int64_t end = timeoutMicros < 0 ? -1 : MachineMicros() + timeoutMicros;
     while (InputInterruptStamp() == stamp) {
+        CheckEndRequest();
         int64_t now = MachineMicros();
         if (end >= 0 && now >= end)
             return;
@@ -446,8 +466,11 @@ void WindowWaitInput(uint32_t stamp, int64_t timeoutMicros)
 void WindowSleep(int64_t micros)
 {
     int64_t end = MachineMicros() + micros;
-    for (int64_t now = MachineMicros(); now < end; now = MachineMicros())
+    for (int64_t now = MachineMicros(); now < end; now = MachineMicros()) {
+        CheckEndRequest();
         PumpEvents(static_cast<int>((end - now) / 1000) + 1);
+    }
+    CheckEndRequest();
 }
 
 void WindowToneOn(int hz)
@@ -461,8 +484,6 @@ void WindowToneOff()
 }
 
 } // namespace
-
-void (*WindowClosedHook)() = nullptr;
 
 const uint32_t* WindowFramePixels()
 {

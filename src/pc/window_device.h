@@ -7,6 +7,9 @@
 // Rules for callers:
 // - Chosen by SCRIVEL_DEVICE=window, or when no terminal is there but a
 //   display is.
+// - SIGTERM, SIGHUP, SIGINT and SIGQUIT end the program as on the terminal
+//   (end_signals.h), noticed at the next present, wait or sleep; closing the
+//   window is a hang-up. SDL's own signal handlers are not installed.
 
 #include "pc/device.h"
 
@@ -22,6 +25,3 @@ bool WindowSavePng(const char* path);
 
 // The title the window shows: the program's title (title.h) once it has set one.
 const char* WindowTitle();
-
-// Called when the user closes the window; null: nothing happens.
-extern void (*WindowClosedHook)();
