@@ -422,12 +422,9 @@ void BuildTerminalLook(TerminalLookRec* look, int colors, bool utf8, const char3
         if (code == 0 || code == ' ' || code == 0xFF)
             u = ' ';
         // Nothing a font's table says may reach the terminal as a control code.
-        if (u < 0x20 || (u >= 0x7F && u < 0xA0) || (u >= 0xD800 && u < 0xE000) || u > 0x10FFFF)
+        if (!ShowableCharacter(u))
             u = '?';
-        if (u < 0x80) {
-            g[0] = static_cast<char>(u);
-            look->GlyphLen[code] = 1;
-        } else if (!utf8) {
+        if (u >= 0x80 && !utf8) {
             char stand = '?';
             if (u == 0x2500 || u == 0x2550)
                 stand = '-';
@@ -439,21 +436,8 @@ void BuildTerminalLook(TerminalLookRec* look, int colors, bool utf8, const char3
                 stand = '#';
             g[0] = stand;
             look->GlyphLen[code] = 1;
-        } else if (u < 0x800) {
-            g[0] = static_cast<char>(0xC0 | u >> 6);
-            g[1] = static_cast<char>(0x80 | (u & 0x3F));
-            look->GlyphLen[code] = 2;
-        } else if (u < 0x10000) {
-            g[0] = static_cast<char>(0xE0 | u >> 12);
-            g[1] = static_cast<char>(0x80 | (u >> 6 & 0x3F));
-            g[2] = static_cast<char>(0x80 | (u & 0x3F));
-            look->GlyphLen[code] = 3;
         } else {
-            g[0] = static_cast<char>(0xF0 | u >> 18);
-            g[1] = static_cast<char>(0x80 | (u >> 12 & 0x3F));
-            g[2] = static_cast<char>(0x80 | (u >> 6 & 0x3F));
-            g[3] = static_cast<char>(0x80 | (u & 0x3F));
-            look->GlyphLen[code] = 4;
+            look->GlyphLen[code] = static_cast<uint8_t>(EncodeUtf8(u, g));
         }
     }
 }

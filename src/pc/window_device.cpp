@@ -3,10 +3,12 @@
 #include "pc/audio_speaker.h"
 #include "pc/chargen.h"
 #include "pc/clock.h"
+#include "pc/cp437.h"
 #include "pc/end_signals.h"
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
 #include "pc/sdl_library.h"
+#include "pc/title.h"
 #include "pc/video.h"
 #include "pc/window_keys.h"
 
@@ -45,7 +47,8 @@ struct FrameSourceRec {
     uint16_t PointerX, PointerY, ScreenMask, CursorMask;
 };
 FrameSourceRec LastSource;
-bool FrameStale = true; // the window needs drawing whatever the source
+bool FrameStale = true;  // the window needs drawing whatever the source
+uint32_t TitleShown = 0; // ProgramTitleSerial of the title in the title bar
 int Rows = 25;
 bool AltNumpadActive = false;
 int AltNumpadValue = 0;
@@ -370,6 +373,7 @@ bool WindowOpen()
     Texture = Sdl()->CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                    FrameWidth, rows * CellHeight);
     FrameStale = true;
+    TitleShown = 0;
     UseVirtualClock(false);
     VideoReset(3, static_cast<uint8_t>(rows));
     CharGenRefresh();
@@ -397,6 +401,22 @@ void WindowClose()
     Sdl()->Quit();
 }
 
+// The program's title in the title bar, each code as the character the loaded font's table
+// gives it.
+void ShowProgramTitle()
+{
+    if (ProgramTitleSerial() == TitleShown)
+        return;
+    TitleShown = ProgramTitleSerial();
+    std::string utf8;
+    for (char c : ProgramTitle()) {
+        char32_t u = CharGenUnicode[static_cast<uint8_t>(c)];
+        char bytes[4];
+        utf8.append(bytes, static_cast<size_t>(EncodeUtf8(ShowableCharacter(u) ? u : '?', bytes)));
+    }
+    Sdl()->SetWindowTitle(Window, utf8.c_str());
+}
+
 // On the main thread: a signal or the close button asked the program to end.
 void CheckEndRequest()
 {
@@ -411,6 +431,7 @@ void WindowPresent()
     if (Window == nullptr)
         return;
     CharGenRefresh();
+    ShowProgramTitle();
     if (!FrameSourceChanged()) {
         PumpEvents(0);
         return;
@@ -471,6 +492,11 @@ const uint32_t* WindowFramePixels()
 int WindowFrameHeight()
 {
     return Rows * CellHeight;
+}
+
+const char* WindowTitle()
+{
+    return Window != nullptr ? Sdl()->GetWindowTitle(Window) : "";
 }
 
 const Device WindowDevice = {
