@@ -162,7 +162,8 @@ void UnlinkSlab(int cls, Slab* slab)
     slab->Listed = false;
 }
 
-Slab* NewSlab(int cls)
+// Out of line, so that the common path of an allocation stays short.
+[[gnu::noinline]] Slab* NewSlab(int cls)
 {
     uint8_t* base;
     bool used = EmptySlabs.Count > 0;
@@ -223,6 +224,18 @@ void* TakeSmall(int cls)
     if (slab->FreeBlocks == nullptr && slab->Fresh >= slab->End)
         UnlinkSlab(cls, slab);
     return block;
+}
+
+[[gnu::noinline]] void* TakeLarge(size_t size)
+{
+    auto* header = static_cast<LargeHeader*>(std::calloc(1, sizeof(LargeHeader) + size));
+    if (header == nullptr)
+        return nullptr;
+    header->Next = LiveLarge;
+    if (LiveLarge != nullptr)
+        LiveLarge->Prev = header;
+    LiveLarge = header;
+    return header + 1;
 }
 
 // The slab's own class decides where the block goes, so that a wrong size given to HeapFree
@@ -289,14 +302,9 @@ void* HeapAllocCharged(size_t size, size_t charge)
         if (block == nullptr)
             return nullptr;
     } else {
-        auto* header = static_cast<LargeHeader*>(std::calloc(1, sizeof(LargeHeader) + size));
-        if (header == nullptr)
+        block = TakeLarge(size);
+        if (block == nullptr)
             return nullptr;
-        header->Next = LiveLarge;
-        if (LiveLarge != nullptr)
-            LiveLarge->Prev = header;
-        LiveLarge = header;
-        block = header + 1;
     }
     InUse += static_cast<int64_t>(charge);
     return block;
