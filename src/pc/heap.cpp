@@ -63,6 +63,11 @@ struct AddressStack {
     size_t Room;
 };
 
+// Slabs taken from stocks since HeapInit, and how many of the first take their pages as they
+// are touched.
+size_t SlabsMapped = 0;
+constexpr size_t SlabsFaultedByPage = 8;
+
 int64_t Budget = DefaultHeapBudget;
 int64_t InUse = 0;
 LargeHeader* LiveLarge = nullptr;
@@ -165,9 +170,11 @@ Slab* NewSlab(int cls)
         base = Stock;
         Stock += SlabBytes;
         --StockLeft;
-        // One call maps the slab's pages at once, cheaper than a page fault for each (a kernel
-        // that cannot do it maps them as they are first touched).
-        madvise(base, SlabBytes, MADV_POPULATE_WRITE);
+        // Past the first few slabs (a small text's), one call maps a slab's pages at once,
+        // cheaper than a page fault for each; the first ones take only the pages they use. A
+        // kernel that cannot do it maps them as they are first touched.
+        if (++SlabsMapped > SlabsFaultedByPage)
+            madvise(base, SlabBytes, MADV_POPULATE_WRITE);
     }
     auto* slab = reinterpret_cast<Slab*>(base);
     slab->Used = used;
@@ -253,6 +260,7 @@ void HeapInit(int64_t budget)
         slab = nullptr;
     Stock = nullptr;
     StockLeft = 0;
+    SlabsMapped = 0;
     Budget = budget > 0 ? budget : 0;
     InUse = 0;
 }

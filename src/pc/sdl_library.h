@@ -20,6 +20,8 @@ struct SdlFunctions {
     decltype(&SDL_Quit) Quit;
     decltype(&SDL_CreateWindow) CreateWindow;
     decltype(&SDL_DestroyWindow) DestroyWindow;
+    decltype(&SDL_SetWindowTitle) SetWindowTitle;
+    decltype(&SDL_GetWindowTitle) GetWindowTitle;
     decltype(&SDL_GetWindowSurface) GetWindowSurface;
     decltype(&SDL_UpdateWindowSurface) UpdateWindowSurface;
     decltype(&SDL_UpdateWindowSurfaceRects) UpdateWindowSurfaceRects;

@@ -67,8 +67,11 @@ constexpr char DeviceQuery[] = "\x1b[c";
 // a character in UTF-8): metaSendsEscape (1036) and, where Alt is a key apart from Meta,
 // altSendsEscape (1039). The user's own settings are saved first (XTSAVE) and put back when
 // the terminal is given back (XTRESTORE). A terminal keeps one saved value a mode, so the save
-// is sent once for each time the terminal is taken, never again before it is given back.
-constexpr char AltModesOn[] = "\x1b[?1036;1039s\x1b[?1036;1039h";
+// goes once for each time the terminal is taken, never again before it is given back (a
+// second one would keep our setting as the user's); setting them again does no harm and is
+// part of every taking, also after a stop that gave nothing back (SIGSTOP).
+constexpr char AltModesSave[] = "\x1b[?1036;1039s";
+constexpr char AltModesOn[] = "\x1b[?1036;1039h";
 constexpr char AltModesBack[] = "\x1b[?1036;1039r";
 // The user's window title is pushed before the program's is first shown, and popped again.
 constexpr char TitlePush[] = "\x1b[22;2t";
@@ -255,8 +258,8 @@ void RestoreTerminalNow()
 void TakeTerminalNow(bool altScreen = true, bool query = false)
 {
     tcsetattr(Term.InFd, TCSANOW, &Term.RawMode);
-    char modes[sizeof AltScreenOn + sizeof EnterModes + sizeof AltModesOn + sizeof KittyPush +
-               sizeof KittyQuery];
+    char modes[sizeof AltScreenOn + sizeof EnterModes + sizeof AltModesSave + sizeof AltModesOn +
+               sizeof KittyPush + sizeof KittyQuery];
     size_t n = 0;
     auto add = [&](const char* text, size_t len) {
         std::memcpy(modes + n, text, len);
@@ -266,7 +269,8 @@ void TakeTerminalNow(bool altScreen = true, bool query = false)
         add(AltScreenOn, sizeof AltScreenOn - 1);
     add(EnterModes, sizeof EnterModes - 1);
     if (!AltSaved)
-        add(AltModesOn, sizeof AltModesOn - 1);
+        add(AltModesSave, sizeof AltModesSave - 1);
+    add(AltModesOn, sizeof AltModesOn - 1);
     if (KittyOn)
         add(KittyPush, sizeof KittyPush - 1);
     if (query)

@@ -3,11 +3,13 @@
 #include "pc/audio_speaker.h"
 #include "pc/chargen.h"
 #include "pc/clock.h"
+#include "pc/cp437.h"
 #include "pc/end_signals.h"
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
 #include "pc/png_writer.h"
 #include "pc/sdl_library.h"
+#include "pc/title.h"
 #include "pc/video.h"
 #include "pc/window_keys.h"
 
@@ -53,7 +55,8 @@ std::vector<uint32_t> Frame;
 std::vector<uint32_t> ShownLook;
 uint32_t ShownFont = 0;
 uint8_t ShownMode = 0xFF;
-bool FrameStale = true; // the window needs drawing whole
+bool FrameStale = true;  // the window needs drawing whole
+uint32_t TitleShown = 0; // ProgramTitleSerial of the title in the title bar
 int Rows = 25;
 // Since when the speaker is silent; -1 while it sounds or is closed. A sound card kept open
 // feeds it silence all the time, so it is closed after a while of silence and opened again by
@@ -457,6 +460,7 @@ bool WindowOpen()
         return false;
     }
     FrameStale = true;
+    TitleShown = 0;
     UseVirtualClock(false);
     VideoReset(3, static_cast<uint8_t>(rows));
     CharGenRefresh();
@@ -482,6 +486,22 @@ void WindowClose()
     Sdl()->Quit();
 }
 
+// The program's title in the title bar, each code as the character the loaded font's table
+// gives it.
+void ShowProgramTitle()
+{
+    if (ProgramTitleSerial() == TitleShown)
+        return;
+    TitleShown = ProgramTitleSerial();
+    std::string utf8;
+    for (char c : ProgramTitle()) {
+        char32_t u = CharGenUnicode[static_cast<uint8_t>(c)];
+        char bytes[4];
+        utf8.append(bytes, static_cast<size_t>(EncodeUtf8(ShowableCharacter(u) ? u : '?', bytes)));
+    }
+    Sdl()->SetWindowTitle(Window, utf8.c_str());
+}
+
 // On the main thread: a signal or the close button asked the program to end.
 void CheckEndRequest()
 {
@@ -496,6 +516,7 @@ void WindowPresent()
     if (Window == nullptr)
         return;
     CharGenRefresh();
+    ShowProgramTitle();
     ShowChanges();
     PumpEvents(0);
 }
@@ -554,6 +575,11 @@ const uint32_t* WindowFramePixels()
 int WindowFrameHeight()
 {
     return Rows * CellHeight;
+}
+
+const char* WindowTitle()
+{
+    return Window != nullptr ? Sdl()->GetWindowTitle(Window) : "";
 }
 
 bool WindowSavePng(const char* path)

@@ -22,3 +22,6 @@ const uint32_t* WindowFramePixels();
 int WindowFrameHeight();
 // Writes the last frame as a PNG file; false on failure.
 bool WindowSavePng(const char* path);
+
+// The title the window shows: the program's title (title.h) once it has set one.
+const char* WindowTitle();

@@ -7,6 +7,7 @@
 #include "pc/device.h"
 #include "pc/keyboard.h"
 #include "pc/speaker.h"
+#include "pc/title.h"
 #include "pc/video.h"
 #include "pc/window_device.h"
 #include "pc/window_keys.h"
@@ -90,6 +91,18 @@ TEST_F(WindowDeviceTest, CellsShowTheirGlyphInTheirColours)
             EXPECT_EQ(Pixel(x, y), set ? 0xFFFF55u : 0x0000AAu) << x << "," << y;
         }
     }
+}
+
+// The program's title goes to the title bar, each code as its character and never as a
+// control code (27 is the PC's left arrow glyph, 155 the cent sign).
+TEST_F(WindowDeviceTest, TheTitleBarShowsTheProgramsTitle)
+{
+    SetProgramTitle("scrivel - a\x1b\x9b.txt");
+    DevicePresent();
+    EXPECT_STREQ(WindowTitle(), "scrivel - a\u2190\u00a2.txt");
+    SetProgramTitle("scrivel");
+    DevicePresent();
+    EXPECT_STREQ(WindowTitle(), "scrivel");
 }
 
 TEST_F(WindowDeviceTest, AGlyphLoadedWhileRunningShowsAtOnce)
