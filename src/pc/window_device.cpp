@@ -7,7 +7,6 @@
 #include "pc/end_signals.h"
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
-#include "pc/png_writer.h"
 #include "pc/sdl_library.h"
 #include "pc/title.h"
 #include "pc/video.h"
@@ -580,11 +579,6 @@ int WindowFrameHeight()
 const char* WindowTitle()
 {
     return Window != nullptr ? Sdl()->GetWindowTitle(Window) : "";
-}
-
-bool WindowSavePng(const char* path)
-{
-    return WritePng(path, Frame.data(), FrameWidth, Rows * CellHeight);
 }
 
 const Device WindowDevice = {

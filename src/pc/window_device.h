@@ -20,8 +20,6 @@ extern const Device WindowDevice;
 // The last frame drawn, 640 x (16 x rows) pixels of 0xRRGGBB, row by row.
 const uint32_t* WindowFramePixels();
 int WindowFrameHeight();
-// Writes the last frame as a PNG file; false on failure.
-bool WindowSavePng(const char* path);
 
 // The title the window shows: the program's title (title.h) once it has set one.
 const char* WindowTitle();

@@ -6,6 +6,7 @@
 #include "pc/clock.h"
 #include "pc/device.h"
 #include "pc/keyboard.h"
+#include "pc/png_writer.h"
 #include "pc/speaker.h"
 #include "pc/title.h"
 #include "pc/video.h"
@@ -161,7 +162,7 @@ TEST_F(WindowDeviceTest, WritesAScreenshot)
         VideoRam[80 + i] = static_cast<uint16_t>(0x0E00 | static_cast<uint8_t>(text[i]));
     DevicePresent();
     std::string path = Dir + "/shot.png";
-    ASSERT_TRUE(WindowSavePng(path.c_str()));
+    ASSERT_TRUE(WritePng(path.c_str(), WindowFramePixels(), 640, WindowFrameHeight()));
     std::string png = ReadFileBytes(path);
     EXPECT_EQ(png.substr(1, 3), "PNG");
     // The whole frame: 640 x 400 pixels in the header.
