@@ -13,9 +13,7 @@ uint8_t FontTable[FontBytes];
 
 namespace {
 
-// The character table that comes with the glyphs, for displays that show
-// characters: a file beside the font with the extension ".UNI" and lines
-// "code U+XXXX". Codes it does not name show their code page 437 character.
+// The character table that comes with the glyphs.
 char32_t FontUnicode[256];
 constexpr long UnicodeTableMax = 16384;
 
@@ -42,10 +40,12 @@ DosName SplitDosName(const std::string& full)
     return parts;
 }
 
-void LoadUnicodeTable(const std::string& fontName)
+} // namespace
+
+void LoadUnicodeTable(const std::string& fontName, char32_t table[256])
 {
     for (int c = 0; c < 256; ++c)
-        FontUnicode[c] = Cp437Unicode[c];
+        table[c] = Cp437Unicode[c];
     DosName parts = SplitDosName(fontName);
     int handle = DosOpenRead(parts.Dir + parts.Name + ".UNI");
     if (handle < 0)
@@ -59,8 +59,14 @@ void LoadUnicodeTable(const std::string& fontName)
             break;
         done += n;
     }
+    // A longer file is cut after its last whole line: a line cut short would name another
+    // character.
+    char more = 0;
+    bool longer = done == UnicodeTableMax && DosRead(handle, &more, 1) == 1;
     (void)DosClose(handle);
     text.resize(static_cast<size_t>(done));
+    if (longer)
+        text.resize(text.find_last_of("\r\n") + 1); // none: npos + 1 is 0
     // Lines end in LF, CR or both: the table may come from either world.
     size_t start = 0;
     while (start < text.size()) {
@@ -77,11 +83,9 @@ void LoadUnicodeTable(const std::string& fontName)
         unsigned long uni = std::strtoul(line.c_str() + space + 3, nullptr, 16);
         if (stop == line.c_str() || code < 0 || code > 255 || uni == 0 || uni > 0x10FFFF)
             continue;
-        FontUnicode[code] = static_cast<char32_t>(uni);
+        table[code] = static_cast<char32_t>(uni);
     }
 }
-
-} // namespace
 
 bool LoadFontFile(const std::string& name)
 {
@@ -125,7 +129,7 @@ int GlyphinMain(int argc, char** argv)
     if (parts.Dir.empty())
         name = ProgramDir() + name;
     if (LoadFontFile(name)) {
-        LoadUnicodeTable(name);
+        LoadUnicodeTable(name, FontUnicode);
         LoadFontBios();
         WriteStdout("Font " + parts.Name + " loaded.\n");
     } else {

@@ -12,6 +12,10 @@ extern uint8_t FontTable[FontBytes];
 
 // True when the first FontBytes bytes of the file name are in FontTable.
 [[nodiscard]] bool LoadFontFile(const std::string& name);
+// The character table that comes with a font, for displays that show characters: the file
+// beside it with the extension ".UNI", lines "code U+XXXX" (code decimal); codes it does not
+// name get their code page 437 character. Only its first 16 KiB are read.
+void LoadUnicodeTable(const std::string& fontName, char32_t table[256]);
 // Loads glyphs 0..254 of FontTable into the adapter; glyph 255 keeps its old shape.
 void LoadFontBios();
 // The whole program: banner, one parameter, messages; exit code 1 for a wrong parameter count.

@@ -3,7 +3,8 @@
 // hexadecimal digits, a glyph of 8 or 16 x 16 pixels) or in the BDF form, read into 16 pixel rows
 // per character.
 // Rules for callers:
-// - A BDF font must have cells 16 pixels high; a glyph is placed on the font's baseline.
+// - A BDF font must have cells 16 pixels high and be encoded in Unicode (a CHARSET_REGISTRY, where
+//   there is one, of "ISO10646"); a glyph is placed on the font's baseline.
 // - In a ".hex" font, lines starting with "#" are comments (hand-drawn glyphs carry their
 //   picture there).
 

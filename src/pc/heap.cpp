@@ -348,3 +348,21 @@ int64_t HeapBudget()
 {
     return Budget;
 }
+
+bool HeapHolds(const void* block, size_t size)
+{
+    auto p = reinterpret_cast<uintptr_t>(block);
+    size_t stockBytes = SlabsPerStock * SlabBytes;
+    size_t count = Stocks.Count <= Stocks.Room ? Stocks.Count : 0;
+    if (Stocks.Items == nullptr || size == 0 || size > SmallLimit + RedZone)
+        return false;
+    for (size_t i = 0; i < count; ++i) {
+        auto start = reinterpret_cast<uintptr_t>(Stocks.Items[i]);
+        if (p < start || p - start >= stockBytes)
+            continue;
+        // Inside a slab, after its header and not across its end.
+        size_t at = (p - start) % SlabBytes;
+        return at >= SlabHeaderBytes && at + size <= SlabBytes;
+    }
+    return false;
+}

@@ -14,6 +14,8 @@ constexpr char Esc = 0x1B;
 constexpr size_t MaxSequence = 96;
 // Parameters beyond these are ignored (kitty sends at most three groups of three).
 constexpr int MaxParams = 8;
+// A parameter of this value or more is overlong: no key, button or cell has such a number.
+constexpr int Overlong = 1000000;
 
 // xterm modifier bits (the parameter minus 1).
 constexpr int ModShift = 1;
@@ -225,9 +227,9 @@ int ParseCsi(const uint8_t* s, size_t n, Csi* csi, size_t* broken)
     for (; i < n; ++i) {
         uint8_t b = s[i];
         if (b >= '0' && b <= '9') {
+            // A number longer than any of ours stays at Overlong, whatever digits follow.
             int& slot = inSub ? csi->Sub[current] : csi->Params[current];
-            if (current < MaxParams && slot < 100000)
-                slot = slot * 10 + (b - '0');
+            slot = slot >= Overlong / 10 ? Overlong : slot * 10 + (b - '0');
             any = true;
         } else if (b == ';') {
             if (current < MaxParams - 1)
@@ -289,10 +291,12 @@ void PushMouse(TerminalDecoderRec* d, int col, int row, uint16_t buttons,
 
 // One mouse report: button code as the SGR and X10 encodings give it (0 left, 1 middle,
 // 2 right, 3 none; +32 motion; +64 wheel), 1-based cell, press or release.
+// A report with a cell outside 1..MaxMouseCell or a button code above 255 is noise, not a
+// place on the screen: it is dropped whole, so that it neither moves the pointer nor presses.
 void MouseReport(TerminalDecoderRec* d, int code, int col, int row, bool release,
                  std::vector<TerminalEvent>* out)
 {
-    if (col < 1 || row < 1)
+    if (col < 1 || row < 1 || col > MaxMouseCell || row > MaxMouseCell || code < 0 || code > 255)
         return;
     if (code & 64) // the wheel: the PC mouse has none
         return;

@@ -17,6 +17,10 @@
 #include <string>
 #include <vector>
 
+// Mouse reports name cells 1..MaxMouseCell (1-based); a report beyond them, or with a number
+// too long to be one, is dropped: no terminal is that large.
+constexpr int MaxMouseCell = 9999;
+
 enum class TerminalEventKind : uint8_t {
     Key,         // Scan, BiosKey, Shift
     Mouse,       // MouseCol, MouseRow, MouseButtons: a press, release or move into a new cell

@@ -418,15 +418,13 @@ void BuildTerminalLook(TerminalLookRec* look, int colors, bool utf8, const char3
     for (int code = 0; code < 256; ++code) {
         char32_t u = table != nullptr ? table[code] : Cp437Unicode[code];
         char* g = look->Glyphs[code];
-        if (code == 0 || code == 0xFF)
+        // The blanks are blank whatever a table says: the output erases them as blanks.
+        if (code == 0 || code == ' ' || code == 0xFF)
             u = ' ';
         // Nothing a font's table says may reach the terminal as a control code.
-        if (u < 0x20 || (u >= 0x7F && u < 0xA0) || (u >= 0xD800 && u < 0xE000) || u > 0x10FFFF)
+        if (!ShowableCharacter(u))
             u = '?';
-        if (u < 0x80) {
-            g[0] = static_cast<char>(u);
-            look->GlyphLen[code] = 1;
-        } else if (!utf8) {
+        if (u >= 0x80 && !utf8) {
             char stand = '?';
             if (u == 0x2500 || u == 0x2550)
                 stand = '-';
@@ -438,21 +436,8 @@ void BuildTerminalLook(TerminalLookRec* look, int colors, bool utf8, const char3
                 stand = '#';
             g[0] = stand;
             look->GlyphLen[code] = 1;
-        } else if (u < 0x800) {
-            g[0] = static_cast<char>(0xC0 | u >> 6);
-            g[1] = static_cast<char>(0x80 | (u & 0x3F));
-            look->GlyphLen[code] = 2;
-        } else if (u < 0x10000) {
-            g[0] = static_cast<char>(0xE0 | u >> 12);
-            g[1] = static_cast<char>(0x80 | (u >> 6 & 0x3F));
-            g[2] = static_cast<char>(0x80 | (u & 0x3F));
-            look->GlyphLen[code] = 3;
         } else {
-            g[0] = static_cast<char>(0xF0 | u >> 18);
-            g[1] = static_cast<char>(0x80 | (u >> 12 & 0x3F));
-            g[2] = static_cast<char>(0x80 | (u >> 6 & 0x3F));
-            g[3] = static_cast<char>(0x80 | (u & 0x3F));
-            look->GlyphLen[code] = 4;
+            look->GlyphLen[code] = static_cast<uint8_t>(EncodeUtf8(u, g));
         }
     }
 }
@@ -468,6 +453,7 @@ void ForgetShownScreen(TerminalShownRec* shown)
     shown->Bold = shown->Underline = shown->Reverse = -1;
     shown->ScrollTop = -1;
     shown->ScrollBottom = -1;
+    shown->Rows = shown->Mono = -1;
 }
 
 void AppendTerminalTitle(const std::string& title, const TerminalLookRec& look, std::string* out)
@@ -494,6 +480,12 @@ void RenderTerminalFrame(TerminalShownRec* s, const TerminalFrameRec& f,
 {
     int rows = f.Rows < termRows ? f.Rows : termRows;
     int cols = termCols < VideoCols ? termCols : VideoCols;
+    // Fewer rows would leave old ones below them, and the same cells look different in mode 7.
+    if (s->Rows != f.Rows || s->Mono != static_cast<int>(f.Mono)) {
+        s->Cleared = false;
+        s->Rows = f.Rows;
+        s->Mono = f.Mono;
+    }
     if (!s->Cleared) {
         if (s->ScrollTop != 0 || s->ScrollBottom != -1)
             out->append("\x1b[r");

@@ -48,10 +48,12 @@ struct TerminalShownRec {
     int Bold, Underline, Reverse; // 0 or 1, -1 unknown
     int ScrollTop;                // 0-based scroll region in force; -1 unknown
     int ScrollBottom;             // 0-based last row of the region; -1 the whole screen
+    int Rows;                     // the PC's rows and mode 7 flag of the frame shown; a frame
+    int Mono;                     // with others is painted on a cleared terminal
 };
 
 // The character table for code page 437: UTF-8 when the locale has it, else stand-ins
-// (ASCII look-alikes for lines and blocks, '?' for the rest). Code 0 and 255 show blank.
+// (ASCII look-alikes for lines and blocks, '?' for the rest). Codes 0, 32 and 255 show blank.
 // The Linux console's direct-to-font range: U+F000 + code shows the console font's glyph code.
 constexpr char32_t ConsoleDirectToFont = 0xF000;
 

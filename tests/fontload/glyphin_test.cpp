@@ -1,6 +1,7 @@
 // glyphin as a real process: its name rules, messages, exit codes and what it
 // leaves in the user's character generator.
 #include "pc/chargen.h"
+#include "pc/cp437.h"
 #include "pc/video.h"
 #include "support/machine_fixture.h"
 
@@ -224,6 +225,23 @@ TEST_F(Glyphin, TheUnicodeTableIsReadWhateverItsLineEnds)
         EXPECT_EQ(CharGenUnicode[202], U'\u2569') << "unnamed codes keep code page 437";
         EXPECT_EQ(CharGenUnicode[65], U'A');
     }
+}
+
+// Only the first 16 KiB are read; the line they cut used to name another character (U+05D
+// instead of U+05D2).
+TEST_F(Glyphin, ALongTableIsReadUpToItsLastWholeLine)
+{
+    ASSERT_TRUE(WriteFileBytes(WorkDir + "/T.FNT", PatternFont(0)));
+    std::string table = "200 U+05D0\n201 U+05D1\n";
+    table += std::string(16384 - table.size() - 9 - 1, '#') + "\n";
+    table += "203 U+05D2\n204 U+05D3\n";
+    ASSERT_TRUE(WriteFileBytes(WorkDir + "/T.UNI", table));
+    RunResult r = Run({"./T"});
+    EXPECT_EQ(r.Output, "GLYPHIN v2.0\n\nFont T loaded.\n");
+    CharGenRefresh();
+    EXPECT_EQ(CharGenUnicode[200], U'\u05D0');
+    EXPECT_EQ(CharGenUnicode[203], Cp437Unicode[203]) << "the line cut short is not read";
+    EXPECT_EQ(CharGenUnicode[204], Cp437Unicode[204]) << "nothing past 16 KiB is read";
 }
 
 TEST(CharGen, DamagedFilesFallBackToThePowerOnFont)

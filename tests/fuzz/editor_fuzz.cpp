@@ -288,6 +288,10 @@ int FuzzEditor(const uint8_t* data, size_t size)
 {
     SetFuzzInput("editor", data, size);
     FuzzBytes in{data, size};
+    // The editor's commands change the current directory; the runner's relative paths (its
+    // corpus, its findings) must still hold after the input.
+    std::error_code error;
+    std::filesystem::path startDir = std::filesystem::current_path(error);
     PrepareFiles();
     uint8_t setup = in.Next();
     StartEditor(setup & 0x80 ? 7 : 3, ScreenRowChoices[(setup >> 3) % std::size(ScreenRowChoices)],
@@ -313,5 +317,7 @@ int FuzzEditor(const uint8_t* data, size_t size)
     HeadlessStarved = HeadlessStarvedExit;
     Input = nullptr;
     FreeText();
+    if (!startDir.empty())
+        std::filesystem::current_path(startDir, error);
     return 0;
 }

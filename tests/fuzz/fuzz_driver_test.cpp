@@ -1,11 +1,16 @@
-// Every fuzz target on a fixed pseudo-random corpus, a bounded number of inputs each, so that
-// every test run fuzzes a little. SCRIVEL_FUZZ_ITERATIONS sets the number of inputs per target
-// for a longer run.
+// Every fuzz target on its kept corpus (tests/fuzz/corpus/<target>: what libFuzzer found worth
+// keeping, and every finding once fixed), and on a fixed pseudo-random corpus, a bounded number
+// of inputs each, so that every test run fuzzes a little. SCRIVEL_FUZZ_ITERATIONS sets the
+// number of pseudo-random inputs per target for a longer run.
 #include "fuzz/fuzz_targets.h"
 #include "support/machine_fixture.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -57,7 +62,38 @@ void RunTarget(int (*target)(const uint8_t*, size_t), const Bytes& input)
     target(input.data(), input.size());
 }
 
+std::vector<std::filesystem::path> CorpusFiles(const std::string& target)
+{
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(
+             std::string(SCRIVEL_FUZZ_CORPUS) + "/" + target, error))
+        if (entry.is_regular_file())
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+Bytes FileBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 } // namespace
+
+// A finding in the kept corpus aborts with what broke, like any other.
+TEST(Fuzz, EveryTargetKeepsToItsRulesOnItsKeptCorpus)
+{
+    for (size_t t = 0; t < FuzzTargetCount; ++t) {
+        const FuzzTargetRec& target = FuzzTargets[t];
+        SCOPED_TRACE(target.Name);
+        std::vector<std::filesystem::path> files = CorpusFiles(target.Name);
+        EXPECT_FALSE(files.empty()) << "no kept corpus for " << target.Name;
+        for (const std::filesystem::path& file : files)
+            RunTarget(target.Run, FileBytes(file));
+    }
+}
 
 TEST(Fuzz, EditorKeepsItsInvariants)
 {
@@ -158,4 +194,57 @@ TEST(Fuzz, TerminalDecoderGivesTheSameEventsInPieces)
     int n = Iterations(20000);
     for (int i = 0; i < n; ++i)
         RunTarget(FuzzTerminalDecoder, FromPieces(rng, pieces, 200));
+}
+
+TEST(Fuzz, UnicodeTableReaderTakesTheGoodLinesOnly)
+{
+    std::mt19937 rng(6);
+    const std::vector<std::string> pieces = {"200",       " ",  "U+", "05D0", "41", "\n", "\r\n",
+                                             "\r",        "x",  "#",  "300",  "+",  "-",  "0x",
+                                             "FFFFFFFFF", "\t", "u+", "65",   "255"};
+    int n = Iterations(2000);
+    for (int i = 0; i < n; ++i) {
+        Bytes input = FromPieces(rng, pieces, 400);
+        if (!input.empty())
+            input[0] = static_cast<uint8_t>(rng()); // both halves: any bytes, described tables
+        RunTarget(FuzzUnicodeTable, input);
+    }
+}
+
+TEST(Fuzz, CharGenFileLoadsWholeFilesOnly)
+{
+    std::mt19937 rng(7);
+    int n = Iterations(500);
+    for (int i = 0; i < n; ++i) {
+        Bytes input = RandomBytes(rng, 64);
+        input.resize(rng() % 2 ? 5129 + rng() % 3 - 1 : rng() % 9000);
+        if (input.size() > 9) {
+            input[0] = static_cast<uint8_t>(rng());
+            if (rng() % 2)
+                std::copy_n("SCRVCG01", 8, input.begin() + 1);
+        }
+        RunTarget(FuzzCharGenFile, input);
+    }
+}
+
+TEST(Fuzz, DosNamesFollowTheNamingRules)
+{
+    std::mt19937 rng(8);
+    int n = Iterations(5000);
+    for (int i = 0; i < n; ++i) {
+        Bytes input = RandomBytes(rng, 40);
+        // Mostly pieces (bytes below 32), some bytes as typed.
+        for (uint8_t& b : input)
+            if (rng() % 4 != 0)
+                b = static_cast<uint8_t>(b % 32);
+        RunTarget(FuzzDosName, input);
+    }
+}
+
+TEST(Fuzz, TerminalWriterShowsEveryFrameInAnEmulator)
+{
+    std::mt19937 rng(9);
+    int n = Iterations(2000);
+    for (int i = 0; i < n; ++i)
+        RunTarget(FuzzTerminalWriter, RandomBytes(rng, 300));
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -24,6 +25,19 @@ void RemoveScratchDir()
 }
 
 } // namespace
+
+const FuzzTargetRec FuzzTargets[] = {
+    {"Editor", FuzzEditor},
+    {"KeyMap", FuzzKeyMap},
+    {"TextReader", FuzzTextReader},
+    {"FontLoader", FuzzFontLoader},
+    {"TerminalDecoder", FuzzTerminalDecoder},
+    {"UnicodeTable", FuzzUnicodeTable},
+    {"CharGenFile", FuzzCharGenFile},
+    {"DosName", FuzzDosName},
+    {"TerminalWriter", FuzzTerminalWriter},
+};
+const size_t FuzzTargetCount = std::size(FuzzTargets);
 
 void SetFuzzInput(const char* target, const uint8_t* data, size_t size)
 {

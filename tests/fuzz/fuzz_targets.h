@@ -19,6 +19,22 @@ int FuzzTextReader(const uint8_t* data, size_t size);
 int FuzzFontLoader(const uint8_t* data, size_t size);
 // The terminal decoder on the bytes, fed whole and in pieces: the same events either way.
 int FuzzTerminalDecoder(const uint8_t* data, size_t size);
+// glyphin's reader of the ".UNI" character table beside a font, on a file of the bytes.
+int FuzzUnicodeTable(const uint8_t* data, size_t size);
+// The character generator's file on the bytes, and the round trip of a loaded font through it.
+int FuzzCharGenFile(const uint8_t* data, size_t size);
+// DosPath and the file services on a typed DOS name, in a tree of known files.
+int FuzzDosName(const uint8_t* data, size_t size);
+// Frames rendered by the terminal writer into libvterm: the emulator must show every frame.
+int FuzzTerminalWriter(const uint8_t* data, size_t size);
+
+// Every target by the name its libFuzzer executable and its kept corpus go by.
+struct FuzzTargetRec {
+    const char* Name;
+    int (*Run)(const uint8_t* data, size_t size);
+};
+extern const FuzzTargetRec FuzzTargets[];
+extern const size_t FuzzTargetCount;
 
 // The input being run, kept so that a finding can save it for a rerun.
 void SetFuzzInput(const char* target, const uint8_t* data, size_t size);

@@ -53,7 +53,8 @@ void CheckEvents(const std::vector<TerminalEvent>& events)
 {
     for (const TerminalEvent& e : events) {
         if (e.Kind == TerminalEventKind::Mouse &&
-            (e.MouseCol < 0 || e.MouseRow < 0 || e.MouseCol > 9999 || e.MouseRow > 9999))
+            (e.MouseCol < 0 || e.MouseRow < 0 || e.MouseCol >= MaxMouseCell ||
+             e.MouseRow >= MaxMouseCell))
             FuzzFinding("a mouse report outside the screen: " + Describe(e));
         if (e.Kind == TerminalEventKind::Key && e.BiosKey == 0)
             FuzzFinding("a key event with no key");

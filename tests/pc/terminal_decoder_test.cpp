@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+using namespace std::string_literals;
+
 namespace {
 
 // The editor's KeyCode for a BIOS word: the character, or 256 + the scan code.
@@ -264,9 +266,23 @@ TEST(TerminalDecoder, AnswersToQueriesAreNoKeys)
 
 struct MouseCase {
     const char* what;
-    const char* bytes;
+    std::string bytes;
     std::vector<std::vector<int>> reports; // col, row, buttons
+    bool amidKeys = false;                 // other events come too
 };
+
+// A fuzzing finding (the bytes the decoder saw): an SGR release whose column has 40 digits, among
+// keys and broken sequences, came out as a report for cell 111110,7.
+const std::string OverlongColumnFinding =
+    "\xff,\x1b[7~\x1b"
+    "7~\x1b[7~YY\xffY\x00\x1b[7~\x1b[7~Y\x00^\xca\xff"
+    "\x1b[<;1111111111111111111111111111111111111112;8;m\xc6\xfb\xc6\xfbm0\x05,\x1b[7\x1b~~"
+    "\x1b"
+    "7[8~YY\xffY\x00\x1b[]7~\x1b[7~Y"
+    "\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff"
+    "\xff\xff\xff\xff\xff\xff\xff\xff\xffr\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff"
+    "\xff\xff\xff\xff\x8d\x00^[~7\xff\x1b[<;2;8;m\xc6\xfb\xc6\xfbm0\x1b[\x1b\x05\x05\x05\x05"
+    "\x05\x05\x05\x05\x01,\xc3\x05\x05\x05\x05\x05\x05\x05\xa2"s;
 
 TEST(TerminalDecoder, MouseReportsBecomeCellsAndButtons)
 {
@@ -284,15 +300,41 @@ TEST(TerminalDecoder, MouseReportsBecomeCellsAndButtons)
         {"X10 press and release", "\x1b[M !!\x1b[M#!!", {{0, 0, 1}, {0, 0, 0}}},
         {"wheel ignored", "\x1b[<65;3;3M", {}},
         {"zero coordinate ignored", "\x1b[<0;0;3M", {}},
+        // Numbers no terminal sends: the report is dropped whole, press and all.
+        {"largest cell", "\x1b[<0;9999;9999M", {{9998, 9998, 1}}},
+        {"column past the largest cell", "\x1b[<0;10000;5M\x1b[<0;3;5m", {{2, 4, 0}}},
+        {"row past the largest cell", "\x1b[<0;3;123456M", {}},
+        {"overlong column", "\x1b[<0;" + std::string(40, '1') + ";8M\x1b[<35;2;8M", {{1, 7, 0}}},
+        {"overlong button code", "\x1b[<" + std::string(30, '9') + ";3;3M", {}},
+        {"button code above 255", "\x1b[<256;3;3M", {}},
+        {"overlong sub-parameter", "\x1b[<0:" + std::string(30, '7') + ";3;3M", {{2, 2, 1}}},
+        {"X10 far corner", "\x1b[M \xff\xff", {{222, 222, 1}}},
+        {"X10 below the first cell", "\x1b[M \x1f!", {}},
+        {"fuzzing finding", OverlongColumnFinding, {{1, 7, 0}}, true},
     };
     for (const MouseCase& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<std::vector<int>> got;
-        for (const TerminalEvent& e : DecodeAll(c.bytes)) {
-            ASSERT_EQ(e.Kind, TerminalEventKind::Mouse);
-            got.push_back({e.MouseCol, e.MouseRow, e.MouseButtons});
+        // Whole, and a byte at a time as a slow link gives it.
+        for (bool bytewise : {false, true}) {
+            std::vector<TerminalEvent> events;
+            if (bytewise) {
+                TerminalDecoderRec d;
+                ResetTerminalDecoder(&d, true);
+                for (char b : c.bytes)
+                    DecodeTerminalBytes(&d, &b, 1, &events);
+                FlushTerminalDecoder(&d, &events);
+            } else {
+                events = DecodeAll(c.bytes);
+            }
+            std::vector<std::vector<int>> got;
+            for (const TerminalEvent& e : events) {
+                if (e.Kind == TerminalEventKind::Mouse)
+                    got.push_back({e.MouseCol, e.MouseRow, e.MouseButtons});
+                else
+                    EXPECT_TRUE(c.amidKeys) << "an event of kind " << static_cast<int>(e.Kind);
+            }
+            EXPECT_EQ(got, c.reports) << (bytewise ? "a byte at a time" : "whole");
         }
-        EXPECT_EQ(got, c.reports);
     }
 }
 

@@ -219,6 +219,29 @@ TEST_F(TerminalOutput, MonochromeFollowsTheAdaptersRules)
     }
 }
 
+// Found by fuzzing against the emulator: the same cells in mode 7 look different, and a frame
+// of fewer rows left the old rows standing below it.
+TEST_F(TerminalOutput, AnotherModeOrRowCountIsPaintedAfresh)
+{
+    OpenEmulator(&Emu, 50, 80);
+    Frame.Rows = 50;
+    Put(40, 0, "row forty", 0x1F);
+    Render(50, 80);
+    ExpectScreen();
+    Frame.Rows = 25;
+    Render(50, 80);
+    ExpectScreen();
+    for (int r = 25; r < 50; ++r)
+        for (int c = 0; c < 80; ++c)
+            ASSERT_EQ(CellOf(&Emu, r, c).Ch, U' ') << "row " << r << " col " << c;
+    Frame.Mono = true;
+    Render(50, 80);
+    EXPECT_EQ(CellOf(&Emu, 0, 0).Bg, -2) << "mode 7 shows the terminal's own colours";
+    Frame.Mono = false;
+    Render(50, 80);
+    ExpectScreen();
+}
+
 TEST_F(TerminalOutput, CursorPlaceAndShape)
 {
     struct ShapeCase {
@@ -455,6 +478,12 @@ TEST(TerminalLook, AFontsTableBringsItsCharactersButNeverControlCodes)
         EXPECT_EQ(std::string(look.Glyphs[code], look.GlyphLen[code]), "?") << code;
     EXPECT_EQ(std::string(look.Glyphs[156], look.GlyphLen[156]), "\U0001D49C");
     EXPECT_EQ(std::string(look.Glyphs[65], look.GlyphLen[65]), "A");
+    // The blanks stay blank, since the output erases them: found by fuzzing.
+    for (int code : {0, 32, 255})
+        table[code] = U'X';
+    BuildTerminalLook(&look, 16, true, table);
+    for (int code : {0, 32, 255})
+        EXPECT_EQ(std::string(look.Glyphs[code], look.GlyphLen[code]), " ") << code;
 }
 
 TEST(TerminalLook, TheConsolesDirectToFontRangeShowsEveryCodeAsItsFontGlyph)
