@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -126,6 +127,9 @@ int main()
     int shape = 0;
     bool pointer = false;
     std::string history;
+    // PC_DEMO_KEYS names a file that gets each key's code, one a line.
+    const char* keyLogName = std::getenv("PC_DEMO_KEYS");
+    FILE* keyLog = keyLogName != nullptr ? std::fopen(keyLogName, "w") : nullptr;
     for (;;) {
         uint32_t stamp = InputInterruptStamp();
         uint32_t v = 0;
@@ -165,6 +169,10 @@ int main()
             history.resize(80);
         ClearRow(6, 0x0E);
         Put(6, 0, 0x0E, history);
+        if (keyLog != nullptr) {
+            std::fprintf(keyLog, "%d\n", code);
+            std::fflush(keyLog);
+        }
         if ((key & 0xFF) == 'q')
             break;
         if ((key & 0xFF) == 'b') {
