@@ -339,6 +339,29 @@ bool DosRename(const std::string& from, const std::string& to)
     return rename(a.c_str(), b.c_str()) == 0;
 }
 
+DosLinkResult DosLink(const std::string& from, const std::string& to)
+{
+    std::string a = DosPath(from), b = DosPath(to);
+    if (a.empty() || b.empty() || FaultFires(DosFault::Link))
+        return DosLinkResult::Failed;
+    int& noLink = FaultCountdown[static_cast<int>(DosFault::NoLink)];
+    if (noLink == 1)
+        return DosLinkResult::Unsupported;
+    if (noLink > 1)
+        --noLink;
+    if (link(a.c_str(), b.c_str()) == 0)
+        return DosLinkResult::Linked;
+    switch (errno) {
+    case EEXIST: return DosLinkResult::NameTaken;
+    case EPERM:
+    case EOPNOTSUPP:
+    case EMLINK:
+    case EXDEV:
+    case ENOSYS: return DosLinkResult::Unsupported;
+    default: return DosLinkResult::Failed;
+    }
+}
+
 bool DosDelete(const std::string& name)
 {
     std::string path = DosPath(name);
