@@ -93,6 +93,8 @@ bool ReadMore(TextFileRec* file)
     }
     file->Pos = 0;
     file->Len = n;
+    const auto* ctrlZ = static_cast<const uint8_t*>(std::memchr(file->Buf, CtrlZ, n));
+    file->CtrlZAt = ctrlZ != nullptr ? ctrlZ - file->Buf : n;
     return true;
 }
 
@@ -451,6 +453,7 @@ bool TextOpen(TextFileRec* file, const std::string& name)
     file->Buf = nullptr;
     file->Pos = 0;
     file->Len = 0;
+    file->CtrlZAt = 0;
     file->Ended = false;
     file->Failed = false;
     if (file->Handle < 0)
@@ -467,6 +470,21 @@ bool TextOpen(TextFileRec* file, const std::string& name)
 bool TextAtEnd(TextFileRec* file)
 {
     return PeekByte(file) < 0;
+}
+
+bool TextTakeShortLine(TextFileRec* file, size_t maxLen, const uint8_t** chars, size_t* len)
+{
+    const uint8_t* start = file->Buf + file->Pos;
+    const uint8_t* end = file->Buf + file->Len;
+    size_t left = static_cast<size_t>(end - start);
+    const auto* cr =
+        static_cast<const uint8_t*>(std::memchr(start, CarriageReturn, std::min(left, maxLen + 1)));
+    if (cr == nullptr || cr + 1 >= end || cr - file->Buf > file->CtrlZAt)
+        return false;
+    *chars = start;
+    *len = static_cast<size_t>(cr - start);
+    file->Pos += static_cast<long>(*len) + (cr[1] == LineFeed ? 2 : 1);
+    return true;
 }
 
 void TextReadLine(TextFileRec* file, std::string* line, size_t maxLen)

@@ -96,8 +96,9 @@ struct TextFileRec {
     uint8_t* Buf;
     long Pos;
     long Len;
-    bool Ended;  // Ctrl-Z met, or the physical end reached, or a read failed
-    bool Failed; // a read failed
+    long CtrlZAt; // where the first Ctrl-Z of the buffer is; Len when it holds none
+    bool Ended;   // Ctrl-Z met, or the physical end reached, or a read failed
+    bool Failed;  // a read failed
 };
 
 // False when the file cannot be opened; then there is nothing to close.
@@ -107,6 +108,12 @@ struct TextFileRec {
 // is cut there, and its rest is read by the next call as a line of its own;
 // a line end right after the cut ends the line, so no empty line follows.
 void TextReadLine(TextFileRec* file, std::string* line, size_t maxLen);
+// The common case of TextReadLine without a copy: when the next line lies whole in the read
+// buffer together with the byte after its CR, holds at most maxLen characters and no Ctrl-Z,
+// it is taken with its line end and *chars (valid until the next read of the file) and *len
+// describe it. False: nothing is taken, and TextReadLine reads the line.
+[[nodiscard]] bool TextTakeShortLine(TextFileRec* file, size_t maxLen, const uint8_t** chars,
+                                     size_t* len);
 void TextClose(TextFileRec* file);
 
 // Test hook: the nth call from now (1: the very next) of a service fails as a

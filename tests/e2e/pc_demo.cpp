@@ -11,6 +11,7 @@
 #include "pc/program.h"
 #include "pc/speaker.h"
 #include "pc/standard_devices.h"
+#include "pc/title.h"
 #include "pc/video.h"
 
 #include <atomic>
@@ -113,6 +114,7 @@ int main()
         WriteStdout("Wrong video mode\n");
         ProgramExit(0);
     }
+    SetProgramTitle("pc_demo");
     KeyboardVector = KeyHook;
     InputHasRoom = RingHasRoom;
     if (MouseDriverReset()) {
