@@ -181,6 +181,12 @@ bool WriteRange(const std::string& name, LineRec* first, LineRec* last, int16_t 
     // A file the user may not write is not replaced either.
     if (!path.empty() && (!existed || DosFileWritable(path)))
         handle = CreateTemporary(path, "$$$", existed ? DosGetFileMode(path) : -1, &tempPath);
+    // The new file is the old one's owner's and group's, where it may be; a change of owner
+    // clears the set-id bits, so the mode is given again.
+    if (handle >= 0 && existed) {
+        (void)DosTakeOwnerOf(handle, path);
+        (void)DosSetFileMode(handle, DosGetFileMode(path));
+    }
     bool ok = WriteLines(handle, first, last, firstCol, lastCol);
     if (handle >= 0) {
         ok = ok && DosCommit(handle);

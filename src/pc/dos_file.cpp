@@ -320,6 +320,22 @@ bool DosSetFileMode(int handle, int mode)
     return fchmod(handle, static_cast<mode_t>(mode)) == 0;
 }
 
+bool DosTakeOwnerOf(int handle, const std::string& name)
+{
+    std::string path = DosPath(name);
+    struct stat want, have;
+    if (path.empty() || stat(path.c_str(), &want) != 0 || fstat(handle, &have) != 0)
+        return false;
+    if (want.st_uid == have.st_uid && want.st_gid == have.st_gid)
+        return true;
+    if (fchown(handle, want.st_uid, want.st_gid) == 0)
+        return true;
+    // A user keeps at least the group, where it is one of the user's.
+    if (want.st_gid != have.st_gid)
+        (void)fchown(handle, static_cast<uid_t>(-1), want.st_gid);
+    return false;
+}
+
 bool DosFileExists(const std::string& name)
 {
     std::string path = DosPath(name);

@@ -47,6 +47,9 @@ constexpr int DosStdErrHandle = 2; // standard error, always open
 [[nodiscard]] int DosGetFileMode(const std::string& name);
 // Gives the open file exactly the permission bits mode.
 bool DosSetFileMode(int handle, int mode);
+// Gives the open file the owner and group of the existing file name where the program may
+// (root may give any; a user keeps at least a group of its own); false where not both.
+bool DosTakeOwnerOf(int handle, const std::string& name);
 
 // A file (not a directory) of that name exists.
 [[nodiscard]] bool DosFileExists(const std::string& name);

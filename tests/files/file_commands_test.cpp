@@ -503,6 +503,25 @@ TEST_F(FileCommandsTest, AFailureAtAnyStepOfASaveLeavesTheFileAndItsBackupAsThey
     DosClearFaults();
 }
 
+TEST_F(FileCommandsTest, TheSavedFileKeepsItsOwnerGroupAndMode)
+{
+    std::string path = Dir + "/OWNED.TXT";
+    ASSERT_TRUE(WriteFileBytes(path, "old\r\n"));
+    if (chown(path.c_str(), 12345, 12346) != 0)
+        GTEST_SKIP() << "only root can give a file away";
+    ASSERT_EQ(chmod(path.c_str(), 02640), 0);
+    Load("owned.txt");
+    TypeKeys("new ");
+    TypeKeys(CtrlKS);
+    EXPECT_EQ(ReadFileBytes(path), "new old\r\n");
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 12345u);
+    EXPECT_EQ(st.st_gid, 12346u);
+    EXPECT_EQ(st.st_mode & 07777, 02640u);
+    EXPECT_EQ(ReadFileBytes(Dir + "/OWNED.BAK"), "old\r\n");
+}
+
 TEST_F(FileCommandsTest, ANewFileGetsTheModeOfNewFiles)
 {
     mode_t old = umask(027);
