@@ -52,12 +52,19 @@ bool DosDeleteNew(const char* name);
 [[nodiscard]] int DosGetFileMode(const std::string& name);
 // Gives the open file exactly the permission bits mode.
 bool DosSetFileMode(int handle, int mode);
+// Gives the open file the owner and group of the existing file name where the program may
+// (root may give any; a user keeps at least a group of its own); false where not both.
+bool DosTakeOwnerOf(int handle, const std::string& name);
 
 // A file (not a directory) of that name exists.
 [[nodiscard]] bool DosFileExists(const std::string& name);
 // The program may write into the existing file of that name.
 [[nodiscard]] bool DosFileWritable(const std::string& name);
 [[nodiscard]] bool DosRename(const std::string& from, const std::string& to);
+// Gives the existing file from a second name to (a hard link), never taking the name of an
+// existing entry.
+enum class DosLinkResult : uint8_t { Linked, NameTaken, Unsupported, Failed };
+[[nodiscard]] DosLinkResult DosLink(const std::string& from, const std::string& to);
 [[nodiscard]] bool DosDelete(const std::string& name);
 
 [[nodiscard]] bool DosGetCurDir(std::string* dir);
@@ -97,8 +104,9 @@ struct TextFileRec {
     uint8_t* Buf;
     long Pos;
     long Len;
-    bool Ended;  // Ctrl-Z met, or the physical end reached, or a read failed
-    bool Failed; // a read failed
+    long CtrlZAt; // where the first Ctrl-Z of the buffer is; Len when it holds none
+    bool Ended;   // Ctrl-Z met, or the physical end reached, or a read failed
+    bool Failed;  // a read failed
 };
 
 // False when the file cannot be opened; then there is nothing to close.
@@ -108,11 +116,30 @@ struct TextFileRec {
 // is cut there, and its rest is read by the next call as a line of its own;
 // a line end right after the cut ends the line, so no empty line follows.
 void TextReadLine(TextFileRec* file, std::string* line, size_t maxLen);
+// The common case of TextReadLine without a copy: when the next line lies whole in the read
+// buffer together with the byte after its CR, holds at most maxLen characters and no Ctrl-Z,
+// it is taken with its line end and *chars (valid until the next read of the file) and *len
+// describe it. False: nothing is taken, and TextReadLine reads the line.
+[[nodiscard]] bool TextTakeShortLine(TextFileRec* file, size_t maxLen, const uint8_t** chars,
+                                     size_t* len);
 void TextClose(TextFileRec* file);
 
 // Test hook: the nth call from now (1: the very next) of a service fails as a
 // full or broken disk would; each fault fires once. A failed close still
-// gives the handle back.
-enum class DosFault : uint8_t { Create, Write, Commit, Close, Rename, Delete, CommitDir, Count };
+// gives the handle back. NoLink is not one fault but a file system without
+// hard links: from its nth DosLink on, every link is Unsupported until the
+// faults are cleared.
+enum class DosFault : uint8_t {
+    Create,
+    Write,
+    Commit,
+    Close,
+    Rename,
+    Delete,
+    CommitDir,
+    Link,
+    NoLink,
+    Count
+};
 void DosFailCall(DosFault service, int nth);
 void DosClearFaults();
