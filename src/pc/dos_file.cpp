@@ -320,6 +320,22 @@ bool DosSetFileMode(int handle, int mode)
     return fchmod(handle, static_cast<mode_t>(mode)) == 0;
 }
 
+bool DosTakeOwnerOf(int handle, const std::string& name)
+{
+    std::string path = DosPath(name);
+    struct stat want, have;
+    if (path.empty() || stat(path.c_str(), &want) != 0 || fstat(handle, &have) != 0)
+        return false;
+    if (want.st_uid == have.st_uid && want.st_gid == have.st_gid)
+        return true;
+    if (fchown(handle, want.st_uid, want.st_gid) == 0)
+        return true;
+    // A user keeps at least the group, where it is one of the user's.
+    if (want.st_gid != have.st_gid)
+        (void)fchown(handle, static_cast<uid_t>(-1), want.st_gid);
+    return false;
+}
+
 bool DosFileExists(const std::string& name)
 {
     std::string path = DosPath(name);
@@ -339,6 +355,29 @@ bool DosRename(const std::string& from, const std::string& to)
     if (a.empty() || b.empty() || FaultFires(DosFault::Rename))
         return false;
     return rename(a.c_str(), b.c_str()) == 0;
+}
+
+DosLinkResult DosLink(const std::string& from, const std::string& to)
+{
+    std::string a = DosPath(from), b = DosPath(to);
+    if (a.empty() || b.empty() || FaultFires(DosFault::Link))
+        return DosLinkResult::Failed;
+    int& noLink = FaultCountdown[static_cast<int>(DosFault::NoLink)];
+    if (noLink == 1)
+        return DosLinkResult::Unsupported;
+    if (noLink > 1)
+        --noLink;
+    if (link(a.c_str(), b.c_str()) == 0)
+        return DosLinkResult::Linked;
+    switch (errno) {
+    case EEXIST: return DosLinkResult::NameTaken;
+    case EPERM:
+    case EOPNOTSUPP:
+    case EMLINK:
+    case EXDEV:
+    case ENOSYS: return DosLinkResult::Unsupported;
+    default: return DosLinkResult::Failed;
+    }
 }
 
 bool DosDelete(const std::string& name)

@@ -47,12 +47,19 @@ constexpr int DosStdErrHandle = 2; // standard error, always open
 [[nodiscard]] int DosGetFileMode(const std::string& name);
 // Gives the open file exactly the permission bits mode.
 bool DosSetFileMode(int handle, int mode);
+// Gives the open file the owner and group of the existing file name where the program may
+// (root may give any; a user keeps at least a group of its own); false where not both.
+bool DosTakeOwnerOf(int handle, const std::string& name);
 
 // A file (not a directory) of that name exists.
 [[nodiscard]] bool DosFileExists(const std::string& name);
 // The program may write into the existing file of that name.
 [[nodiscard]] bool DosFileWritable(const std::string& name);
 [[nodiscard]] bool DosRename(const std::string& from, const std::string& to);
+// Gives the existing file from a second name to (a hard link), never taking the name of an
+// existing entry.
+enum class DosLinkResult : uint8_t { Linked, NameTaken, Unsupported, Failed };
+[[nodiscard]] DosLinkResult DosLink(const std::string& from, const std::string& to);
 [[nodiscard]] bool DosDelete(const std::string& name);
 
 [[nodiscard]] bool DosGetCurDir(std::string* dir);
@@ -114,7 +121,20 @@ void TextClose(TextFileRec* file);
 
 // Test hook: the nth call from now (1: the very next) of a service fails as a
 // full or broken disk would; each fault fires once. A failed close still
-// gives the handle back.
-enum class DosFault : uint8_t { Create, Write, Commit, Close, Rename, Delete, CommitDir, Count };
+// gives the handle back. NoLink is not one fault but a file system without
+// hard links: from its nth DosLink on, every link is Unsupported until the
+// faults are cleared.
+enum class DosFault : uint8_t {
+    Create,
+    Write,
+    Commit,
+    Close,
+    Rename,
+    Delete,
+    CommitDir,
+    Link,
+    NoLink,
+    Count
+};
 void DosFailCall(DosFault service, int nth);
 void DosClearFaults();

@@ -509,8 +509,11 @@ void WatcherLoop()
             for (;;) {
                 int64_t left = (deadline - MachineMicros()) / 1000;
                 if (left <= 0 || poll(&p, 1, static_cast<int>(left)) == 0) {
-                    // The main thread is stuck: give the terminal back and end.
+                    // The main thread is stuck: give the terminal back, try the emergency
+                    // file (it takes no lock and trusts no link), and end.
                     RestoreTerminalNow();
+                    if (EmergencySaveHook != nullptr)
+                        EmergencySaveHook();
                     int sig = EndSignal;
                     signal(sig, SIG_DFL);
                     raise(sig);

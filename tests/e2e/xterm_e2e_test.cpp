@@ -345,23 +345,28 @@ protected:
 
     // Starts xterm (with extra options, given before -e) running the probe around scrivel, and
     // waits for scrivel's first screen.
-    void StartScrivelInXterm(const std::vector<std::string>& options = {})
+    void StartScrivelInXterm(const std::vector<std::string>& options = {},
+                             const char* program = SCRIVEL_BINARY, int readyRow = 1)
     {
         ASSERT_TRUE(StartXvfb());
         Result = Dir + "/modes.txt";
         std::vector<std::string> argv = {Tools[1], "-geometry", "80x25+0+0"};
         argv.insert(argv.end(), options.begin(), options.end());
-        argv.insert(argv.end(), {"-e", XTERM_PROBE_BINARY, Result, SCRIVEL_BINARY});
-        XtermPid = Spawn(argv, Environment(), -1, -1, Dir + "/x.log");
+        argv.insert(argv.end(), {"-e", XTERM_PROBE_BINARY, Result, program});
+        std::vector<std::string> env = Environment();
+        env.push_back("PC_DEMO_KEYS=" + Dir + "/keys.txt");
+        XtermPid = Spawn(argv, env, -1, -1, Dir + "/x.log");
         ASSERT_TRUE(WaitFor([&] {
             std::string found = Xdotool({"search", "--class", "xterm"});
             Window = found.substr(0, found.find('\n'));
             return !Window.empty();
         })) << "no xterm window on "
             << Display << ": " << ReadFileBytes(Dir + "/x.log");
-        // The menu bar (white and cyan on blue) shows once scrivel has drawn its first screen.
-        ASSERT_TRUE(WaitForShot([](const ShotRec& s) { return Share(s, 1, 1, 0, 79, Blue) > 0.5; }))
-            << "no menu bar";
+        // The menu bar (white and cyan on blue) shows once scrivel has drawn its first screen;
+        // pc_demo's first row is blue too.
+        ASSERT_TRUE(WaitForShot([&](const ShotRec& s) {
+            return Share(s, readyRow, readyRow, 0, 79, Blue) > 0.5;
+        })) << "no first screen";
         // Keys go where the pointer is (no window manager): into the xterm, away from the
         // cells the test looks at.
         std::vector<std::string> away = {"mousemove", "--window", Window};
@@ -448,6 +453,30 @@ TEST_F(XtermEndToEnd, TheUsersOwnAltSettingComesBack)
         return;
     Xdotool({"key", "ctrl+k", "x"});
     ExpectTerminalGivenBack("1036=1");
+}
+
+// The keys that lost their Alt in a default xterm, as xterm sends them now, arrive as the PC's
+// keys: pc_demo writes the key code of each key it gets.
+TEST_F(XtermEndToEnd, AltKeysArriveAsThePcKeys)
+{
+    StartScrivelInXterm({}, PC_DEMO_BINARY, 0);
+    if (HasFatalFailure())
+        return;
+    struct Case {
+        const char* key;
+        int code;
+    };
+    const Case cases[] = {
+        {"alt+b", 304}, {"alt+x", 301}, {"alt+shift+h", 291}, {"alt+F2", 361}, {"alt+F9", 368},
+        {"alt+1", 376}, {"ctrl+k", 11}, {"F7", 321},          {"q", 113},
+    };
+    std::string want;
+    for (const Case& c : cases) {
+        Xdotool({"key", c.key});
+        want += std::to_string(c.code) + "\n";
+    }
+    ExpectTerminalGivenBack("1036=2");
+    EXPECT_EQ(ReadFileBytes(Dir + "/keys.txt"), want);
 }
 
 } // namespace

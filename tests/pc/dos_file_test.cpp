@@ -210,6 +210,18 @@ TEST(DosFile, InjectedFaultsFireOnceAtTheirCall)
     EXPECT_FALSE(DosDelete(dir + "/g"));
     DosFailCall(DosFault::Create, 1);
     EXPECT_EQ(DosCreate(dir + "/h"), -1);
+    // A second name never takes an existing one; a file system without hard links says so.
+    EXPECT_EQ(DosLink(dir + "/g", dir + "/g2"), DosLinkResult::Linked);
+    EXPECT_EQ(ReadFileBytes(dir + "/g2"), "ac");
+    EXPECT_EQ(DosLink(dir + "/g", dir + "/g2"), DosLinkResult::NameTaken);
+    DosFailCall(DosFault::Link, 1);
+    EXPECT_EQ(DosLink(dir + "/g", dir + "/g3"), DosLinkResult::Failed);
+    DosFailCall(DosFault::NoLink, 2);
+    EXPECT_EQ(DosLink(dir + "/g", dir + "/g3"), DosLinkResult::Linked);
+    EXPECT_EQ(DosLink(dir + "/g", dir + "/g4"), DosLinkResult::Unsupported);
+    EXPECT_EQ(DosLink(dir + "/g", dir + "/g4"), DosLinkResult::Unsupported);
+    DosClearFaults();
+    EXPECT_EQ(DosLink(dir + "/g", dir + "/g4"), DosLinkResult::Linked);
     DosFailCall(DosFault::CommitDir, 1);
     EXPECT_FALSE(DosCommitDir(dir + "/g"));
     EXPECT_TRUE(DosCommitDir(dir + "/g"));
