@@ -204,11 +204,14 @@ int DosOpenRead(const std::string& name)
     std::string path = DosPath(name);
     if (path.empty())
         return -1;
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Only a regular file is read: opening a FIFO would wait for a writer, and a device
+    // such as /dev/zero never ends. O_NONBLOCK keeps the open itself from waiting.
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         return -1;
     struct stat st;
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
         close(fd);
         return -1;
     }
@@ -237,6 +240,11 @@ int DosCreateNew(const char* name, int mode)
         return -1;
     }
     return fd;
+}
+
+bool DosDeleteNew(const char* name)
+{
+    return unlink(name) == 0;
 }
 
 long DosRead(int handle, void* buf, size_t size)

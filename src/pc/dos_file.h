@@ -25,6 +25,8 @@ std::string DosTrueName(const std::string& dosName);
 
 // Handles: -1 means the service failed.
 constexpr int DosStdErrHandle = 2; // standard error, always open
+// Opens a regular file (or a link to one) for reading; a directory, a FIFO or a device is
+// refused at once, without waiting.
 [[nodiscard]] int DosOpenRead(const std::string& name);
 // Creates the file, or empties an existing one of that name.
 [[nodiscard]] int DosCreate(const std::string& name);
@@ -33,6 +35,9 @@ constexpr int DosStdErrHandle = 2; // standard error, always open
 // (0666 less the umask) for a mode of -1. It allocates nothing, so it may run
 // whatever state the program is in.
 [[nodiscard]] int DosCreateNew(const char* name, int mode);
+// Removes the file of a name taken as it stands (one that DosCreateNew made); like it,
+// allocates nothing.
+bool DosDeleteNew(const char* name);
 [[nodiscard]] long DosRead(int handle, void* buf, size_t size);         // bytes read, -1 on error
 [[nodiscard]] bool DosWrite(int handle, const void* data, size_t size); // all of it, or false
 // Commits the file's data to the disk; false when the disk refused it.

@@ -347,6 +347,38 @@ TEST_F(EditorEndToEnd, AClosedTerminalLeavesTheUnsavedTextInAnEmergencyFile)
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
+// A FIFO named at ^K R would keep the editor waiting for a writer for ever; in a read-only
+// current directory the emergency file goes to the home directory.
+TEST_F(EditorEndToEnd, AFifoInsertsNothingAndAReadOnlyDirectorySendsTheTextHome)
+{
+    std::string disk = WorkDir + "/ro", home = WorkDir + "/home";
+    ASSERT_EQ(mkdir(disk.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+    if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "this machine does not let the test mount a tmpfs";
+    struct Unmount {
+        std::string Dir;
+        ~Unmount() { umount2(Dir.c_str(), MNT_DETACH); }
+    } unmount{disk};
+    ASSERT_EQ(mkfifo((disk + "/PIPE").c_str(), 0600), 0);
+    ASSERT_EQ(mount("tmpfs", disk.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    std::string back = fs::current_path().string();
+    ASSERT_EQ(chdir(disk.c_str()), 0);
+    bool started = PtyStart(&Run, Program, 25, 80, {"HOME=" + home});
+    ASSERT_EQ(chdir(back.c_str()), 0);
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(PtyWaitForText(&Run, 1, "Quit")) << PtyScreenText(&Run);
+    PtySend(&Run, "kept");
+    SendAndWait(Ctrl('K') + "r", 0, "Insert file: ");
+    PtySend(&Run, "pipe" + Enter);
+    PtySend(&Run, " more");
+    ASSERT_TRUE(PtyWaitFor(&Run, [&] { return PtyRowText(&Run, 2) == "kept more"; }))
+        << PtyScreenText(&Run);
+    ASSERT_EQ(kill(Run.Pid, SIGHUP), 0);
+    ASSERT_TRUE(PtyWaitExit(&Run)) << PtyScreenText(&Run);
+    EXPECT_EQ(ReadFileBytes(home + "/SCRIVEL.SAV"), "kept more\r\n");
+}
+
 TEST_F(EditorEndToEnd, ACrashGivesTheTerminalBackAndLeavesTheTextInAnEmergencyFile)
 {
     // The crash signals come from outside; no core file is wanted from them.

@@ -117,6 +117,35 @@ TEST(DosFile, NamesAreFoundWhateverTheirCase)
     EXPECT_EQ(DosOpenRead(dir + "/missing"), -1);
 }
 
+// A FIFO without a writer would keep open() waiting for ever, and /dev/zero would fill the
+// memory: only regular files are read, and the refusal does not wait (the alarm ends a test
+// that would hang).
+TEST(DosFile, OnlyRegularFilesOpenForReadingAndNothingWaits)
+{
+    std::string dir = MakeTempDir("kinds");
+    ASSERT_TRUE(WriteFileBytes(dir + "/plain.txt", "x"));
+    ASSERT_EQ(symlink("plain.txt", (dir + "/link.txt").c_str()), 0);
+    ASSERT_EQ(mkfifo((dir + "/pipe").c_str(), 0600), 0);
+    ASSERT_EQ(mkdir((dir + "/sub").c_str(), 0755), 0);
+    alarm(20);
+    for (const char* refused : {"/pipe", "/sub"})
+        EXPECT_EQ(DosOpenRead(dir + refused), -1) << refused;
+    EXPECT_EQ(DosOpenRead("/dev/zero"), -1);
+    EXPECT_EQ(DosOpenRead("/dev/null"), -1);
+    TextFileRec file;
+    EXPECT_FALSE(TextOpen(&file, dir + "/pipe"));
+    alarm(0);
+    for (const char* opened : {"/plain.txt", "/link.txt"}) {
+        int fd = DosOpenRead(dir + opened);
+        ASSERT_GE(fd, 0) << opened;
+        EXPECT_EQ(fcntl(fd, F_GETFL) & O_NONBLOCK, 0) << opened;
+        char c = 0;
+        EXPECT_EQ(DosRead(fd, &c, 1), 1);
+        EXPECT_EQ(c, 'x');
+        EXPECT_TRUE(DosClose(fd));
+    }
+}
+
 TEST(DosFile, FindFirstListsEntriesWithTheirAttributes)
 {
     std::string dir = MakeTempDir("find");
