@@ -5,6 +5,7 @@
 // terminal_bench --editor <scrivel path> for the real editor
 #include "e2e/pty_harness.h"
 #include "pc/terminal_output.h"
+#include "terminal/process_figures.h"
 
 #include <algorithm>
 #include <chrono>
@@ -43,24 +44,6 @@ double MedianLatency(PtyRunRec* run, int keys)
     }
     std::sort(samples.begin(), samples.end());
     return samples.empty() ? -1 : samples[samples.size() / 2];
-}
-
-double CpuSeconds(pid_t pid)
-{
-    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
-    std::string s((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    size_t close = s.rfind(')');
-    std::vector<std::string> fields;
-    size_t pos = close + 2;
-    while (pos < s.size()) {
-        size_t sp = s.find(' ', pos);
-        fields.push_back(s.substr(pos, sp - pos));
-        if (sp == std::string::npos)
-            break;
-        pos = sp + 1;
-    }
-    long ticks = std::stol(fields[11]) + std::stol(fields[12]);
-    return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 // Bytes the output writes for a key typed in the middle of a line (the line's tail moves

@@ -137,14 +137,9 @@ void CountLineNo()
 {
     if (CheckAbort())
         return;
-    int32_t n = 1;
-    for (const LineRec* line = CurLine; line->Prev != nullptr; line = line->Prev) {
-        // Asking for input costs far more than a step back; every 64 lines is soon enough.
-        if (n % 64 == 0 && CheckAbort())
-            return;
-        ++n;
-    }
-    CurLineNo = n;
+    int32_t n = 0;
+    if (CountLineNumber(CurLine, CheckAbort, &n))
+        CurLineNo = n;
 }
 
 void AdjustLeftCol()

@@ -83,6 +83,17 @@ void CandidateName(char* out, const char* stem, size_t stemLen, int n)
     std::memcpy(out + pos, SaveExtension, sizeof SaveExtension);
 }
 
+// A line the walk may read: a record and a text buffer of the heap, a capacity of the form
+// 16k - 1 up to 255 and a length within it. After a crash the list may be broken anywhere.
+bool LineLooksWhole(const LineRec* line)
+{
+    if (!HeapHolds(line, sizeof(LineRec)))
+        return false;
+    int cap = line->Capacity;
+    return cap >= 15 && cap <= MaxLineLength && (cap + 1) % 16 == 0 &&
+           HeapHolds(line->Text, static_cast<size_t>(cap) + 1) && line->Text[0] <= cap;
+}
+
 void Report(const char* a, const char* b)
 {
     (void)DosWrite(DosStdErrHandle, a, std::strlen(a));
@@ -110,28 +121,42 @@ void EmergencySave()
         return;
     }
     // Every line costs the heap at least a record and a buffer of 16 bytes, so a longer walk
-    // would be a broken list.
+    // would be a broken list. Each walk stops at the first link that does not hold: a line
+    // outside the heap, or one whose neighbour does not point back at it.
     int64_t maxLines = HeapBudget() / (2 * LineRecBytes) + 2;
     LineRec* line = TopLine;
-    for (int64_t i = 0; line->Prev != nullptr && i < maxLines; ++i)
-        line = line->Prev;
+    bool whole = LineLooksWhole(line);
+    for (int64_t i = 0; whole && line->Prev != nullptr; ++i) {
+        LineRec* prev = line->Prev;
+        if (i >= maxLines || !LineLooksWhole(prev) || prev->Next != line) {
+            whole = false;
+            break;
+        }
+        line = prev;
+    }
+    if (!LineLooksWhole(line))
+        line = nullptr;
     OutLen = 0;
     OutOk = true;
-    for (int64_t i = 0; line != nullptr && i < maxLines && OutOk; ++i, line = line->Next) {
-        if (line->Text == nullptr)
-            break;
+    for (int64_t i = 0; line != nullptr && OutOk; ++i) {
         // As a save writes it, without trailing blanks; the line itself stays as it is.
-        int len = line->Text[0] <= line->Capacity ? line->Text[0] : line->Capacity;
+        int len = line->Text[0];
         while (len > 0 && line->Text[len] == ' ')
             --len;
         Emit(line->Text + 1, static_cast<size_t>(len));
         Emit("\r\n", 2);
+        LineRec* next = line->Next;
+        if (next != nullptr && (i + 1 >= maxLines || !LineLooksWhole(next) || next->Prev != line)) {
+            whole = false;
+            break;
+        }
+        line = next;
     }
     if (OutOk && OutLen > 0)
         OutOk = DosWrite(OutHandle, OutBuf, OutLen);
     OutOk = DosCommit(OutHandle) && OutOk;
     OutOk = DosClose(OutHandle) && OutOk;
-    if (OutOk)
+    if (OutOk && whole)
         Report("scrivel: the unsaved text was written to ", SavedName);
     else
         Report("scrivel: the unsaved text could not be written completely to ", SavedName);

@@ -2,8 +2,10 @@
 // The emergency file: when the program is ended from outside (its terminal closed, SIGTERM)
 // while the text holds unsaved changes, the text is written to a new file in the current
 // directory, so that no line is lost. Rules for callers:
-// - EmergencySave allocates nothing and only follows the line list's links from its first line,
-//   so it may run whatever state the editor is in. It writes at most once a run.
+// - EmergencySave allocates nothing, takes no lock and writes with plain system calls into
+//   static buffers, so it may run inside a signal handler, after a crash. It follows the line
+//   list's links from the top line with bounded walks that stop at the first link that does
+//   not hold, and writes the lines it could reach. It writes at most once a run.
 // - The file is FileName's name with the extension ".SAV" ("SCRIVEL.SAV" for a text without a
 //   name), or the next free name after it ("NOTES-1.SAV", ...); never an existing file. Its
 //   permission bits are 0600. It is named on standard error, so the hook runs after the user's

@@ -45,22 +45,6 @@ void CloseAnyMenu()
         CloseMenus();
 }
 
-LineRec* FirstLineOfText()
-{
-    LineRec* line = TopLine;
-    while (line != nullptr && line->Prev != nullptr)
-        line = line->Prev;
-    return line;
-}
-
-LineRec* LastLineOfText()
-{
-    LineRec* line = FirstLineOfText();
-    while (line != nullptr && line->Next != nullptr)
-        line = line->Next;
-    return line;
-}
-
 // The message over the start of row 1, then one input event taken and dropped. The prompt
 // line's clearing after the command puts row 1 back.
 void ShowFileError(const std::string& message)
@@ -281,7 +265,7 @@ SaveOutcome SaveNamed(bool askName)
     if (name.empty())
         return SaveOutcome::NotWritten;
     ShowPrompt("Writing to " + name + "...");
-    bool ok = WriteRange(name, FirstLineOfText(), LastLineOfText(), 1, MaxLineLength);
+    bool ok = WriteRange(name, FirstLineOfText(TopLine), LastLineOfText(TopLine), 1, MaxLineLength);
     if (ok)
         TextChanged = false;
     ClearPrompt();
@@ -292,7 +276,7 @@ SaveOutcome SaveNamed(bool askName)
 
 void EraseText()
 {
-    LineRec* first = FirstLineOfText();
+    LineRec* first = FirstLineOfText(TopLine);
     LineRec* line = first->Next;
     while (line != nullptr) {
         LineRec* next = line->Next;
@@ -310,6 +294,7 @@ void EraseText()
         fresh->Text[0] = 0;
         fresh->Flags = 0;
     }
+    LinksChanged();
     fresh->Next = nullptr;
     fresh->Prev = nullptr;
     TopLine = fresh;
@@ -396,6 +381,11 @@ void LoadFile(bool replace)
         FileName = name;
         FileSpelling = typed;
         ShowFileNameInTitle();
+        // The lines were just made and lie in the cache: learn now where the text ends and
+        // how many lines it has, so that going to its end need not walk it.
+        LineRec* first = FirstLineOfText(TopLine);
+        NoteLineNumber(first, 1);
+        (void)LastLineOfText(first);
     }
     SyncTopLine();
     TextChanged = !replace;

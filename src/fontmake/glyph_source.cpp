@@ -168,6 +168,9 @@ bool ReadBdfFont(const std::vector<std::string>& lines, const std::string& name,
             ch.Advance = n[0];
         } else if (key == "BBX" && inChar && (good = Numbers(w, 4, &n))) {
             ch.BoxWidth = n[0], ch.BoxHeight = n[1], ch.BoxX = n[2], ch.BoxY = n[3];
+            // Up to 32 pixels a row (eight digits) and as many rows as the cell has.
+            good = ch.BoxWidth >= 0 && ch.BoxWidth <= 32 && ch.BoxHeight >= 0 &&
+                   ch.BoxHeight <= CellRows;
         } else if (key == "BITMAP" && inChar) {
             if (font.Ascent < 0 || font.Ascent + font.Descent != CellRows) {
                 *error = Where(name, i) + "the font's cells must be 16 pixels high";
@@ -179,10 +182,11 @@ bool ReadBdfFont(const std::vector<std::string>& lines, const std::string& name,
             for (long row = 0; row < ch.BoxHeight; ++row) {
                 unsigned long bits = 0;
                 size_t at = i + 1 + static_cast<size_t>(row);
-                if (at >= lines.size() || Words(lines[at]).size() != 1 ||
-                    lines[at].find_first_not_of(" \t") == std::string::npos ||
-                    Words(lines[at])[0].size() != bytes * 2 ||
-                    !ParseHex(Words(lines[at])[0], &bits)) {
+                std::vector<std::string> digits;
+                if (at < lines.size())
+                    digits = Words(lines[at]);
+                if (digits.size() != 1 || digits[0].size() != bytes * 2 ||
+                    !ParseHex(digits[0], &bits)) {
                     *error = Where(name, at) + "a bitmap row of " + std::to_string(bytes * 2) +
                              " hexadecimal digits was expected";
                     return false;
@@ -199,7 +203,7 @@ bool ReadBdfFont(const std::vector<std::string>& lines, const std::string& name,
             inChar = false;
         }
         if (!good) {
-            *error = Where(name, i) + key + " needs its numbers";
+            *error = Where(name, i) + key + ": numbers missing or out of range";
             return false;
         }
     }

@@ -4,6 +4,7 @@
 #include "pc/default_font.h"
 #include "pc/video.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,8 @@ namespace {
 constexpr char Magic[8] = {'S', 'C', 'R', 'V', 'C', 'G', '0', '1'};
 constexpr size_t GlyphBytes = 256 * 16;
 constexpr size_t FileBytes = sizeof Magic + GlyphBytes + 256 * 4;
+// Names tried for the new file before a font is given up as not kept.
+constexpr int NewFileTries = 100;
 
 struct FileIdentity {
     bool Exists;
@@ -36,7 +39,7 @@ FileIdentity Identify(const std::string& path)
 {
     FileIdentity id{};
     struct stat st;
-    if (stat(path.c_str(), &st) == 0) {
+    if (!path.empty() && lstat(path.c_str(), &st) == 0) {
         id.Exists = true;
         id.Device = st.st_dev;
         id.Inode = st.st_ino;
@@ -71,12 +74,20 @@ bool ReadAll(int fd, uint8_t* buf, size_t size)
     return true;
 }
 
-// False, with nothing changed, when the file is missing or damaged.
+// False, with nothing changed, when the file is missing or damaged, or when it may not be the
+// user's own: anything but a regular file (a link is not followed), a file of another owner, or
+// one that others may write.
 bool ReadUserFile(const std::string& path)
 {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
         return false;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() ||
+        (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        close(fd);
+        return false;
+    }
     uint8_t buf[FileBytes + 1];
     bool ok = ReadAll(fd, buf, FileBytes);
     uint8_t extra;
@@ -110,8 +121,17 @@ bool WriteUserFile(const std::string& path)
         table[c * 4 + 2] = static_cast<uint8_t>(v >> 16);
         table[c * 4 + 3] = static_cast<uint8_t>(v >> 24);
     }
-    std::string temp = path + ".new" + std::to_string(getpid());
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (path.empty())
+        return false;
+    // A new file of a name nobody else holds, never one found there.
+    std::string temp;
+    int fd = -1;
+    for (int i = 0; i < NewFileTries && fd < 0; ++i) {
+        temp = path + ".new" + std::to_string(getpid()) + "-" + std::to_string(i);
+        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0 && errno != EEXIST)
+            return false;
+    }
     if (fd < 0)
         return false;
     size_t done = 0;
@@ -131,6 +151,24 @@ bool WriteUserFile(const std::string& path)
     return ok;
 }
 
+// The user's own directory under the temporary directory ($TMPDIR, else /tmp), made if missing
+// and kept private (0700). Empty when that name is taken by anything but a directory of the
+// user's: a link, a file, or a directory of anybody else.
+std::string PrivateTempDir()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    std::string base = tmp != nullptr && *tmp == '/' ? tmp : "/tmp";
+    std::string dir = base + "/scrivel-" + std::to_string(geteuid());
+    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
+        return std::string();
+    struct stat st;
+    if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid())
+        return std::string();
+    if ((st.st_mode & 077) != 0 && chmod(dir.c_str(), 0700) != 0)
+        return std::string();
+    return dir;
+}
+
 } // namespace
 
 std::string CharGenPath()
@@ -141,7 +179,8 @@ std::string CharGenPath()
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime != nullptr && *runtime == '/')
         return std::string(runtime) + "/scrivel-chargen";
-    return "/tmp/scrivel-chargen-" + std::to_string(getuid());
+    std::string dir = PrivateTempDir();
+    return dir.empty() ? std::string() : dir + "/chargen";
 }
 
 bool CharGenRefresh()
@@ -181,7 +220,8 @@ bool BiosLoadUserFont(const uint8_t* glyphs, int count, int first, int bytesPerG
         for (int c = 0; c < 256; ++c)
             CharGenUnicode[c] = unicode[c];
     ++CharGenStamp;
-    bool kept = WriteUserFile(CharGenPath());
-    LastSeen = Identify(CharGenPath());
+    std::string path = CharGenPath();
+    bool kept = WriteUserFile(path);
+    LastSeen = Identify(path);
     return kept;
 }

@@ -7,7 +7,12 @@
 // display that shows the PC picks it up at once.
 // Rules for callers:
 // - Devices call CharGenRefresh before they present.
-// - A missing, unreadable or damaged file means the power-on font.
+// - A missing, unreadable or damaged file means the power-on font, and so
+//   does a file that may not be the user's own: anything but a regular file
+//   (a link is not followed), another owner's, or one that group or others
+//   may write. Nothing is said about it.
+// - The file is written as a new file (exclusive create, no link followed)
+//   that then takes the name.
 
 #include <cstdint>
 #include <string>
@@ -30,5 +35,8 @@ bool CharGenRefresh();
 void CharGenReset();
 
 // Where the user's character generator is kept: $SCRIVEL_CHARGEN, else
-// $XDG_RUNTIME_DIR/scrivel-chargen, else /tmp/scrivel-chargen-<uid>.
+// $XDG_RUNTIME_DIR/scrivel-chargen, else chargen in the user's private
+// directory scrivel-<uid> (0700) of $TMPDIR or /tmp. Empty when that
+// directory's name is taken by anybody else's directory, a link or a file:
+// then no font is kept.
 std::string CharGenPath();

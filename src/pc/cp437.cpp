@@ -70,3 +70,33 @@ int UnicodeToCp437(char32_t ch)
             return a.Code;
     return -1;
 }
+
+int EncodeUtf8(char32_t ch, char* out)
+{
+    if (ch < 0x80) {
+        out[0] = static_cast<char>(ch);
+        return 1;
+    }
+    if (ch < 0x800) {
+        out[0] = static_cast<char>(0xC0 | ch >> 6);
+        out[1] = static_cast<char>(0x80 | (ch & 0x3F));
+        return 2;
+    }
+    if (ch < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | ch >> 12);
+        out[1] = static_cast<char>(0x80 | (ch >> 6 & 0x3F));
+        out[2] = static_cast<char>(0x80 | (ch & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<char>(0xF0 | ch >> 18);
+    out[1] = static_cast<char>(0x80 | (ch >> 12 & 0x3F));
+    out[2] = static_cast<char>(0x80 | (ch >> 6 & 0x3F));
+    out[3] = static_cast<char>(0x80 | (ch & 0x3F));
+    return 4;
+}
+
+bool ShowableCharacter(char32_t ch)
+{
+    return ch >= 0x20 && !(ch >= 0x7F && ch < 0xA0) && !(ch >= 0xD800 && ch < 0xE000) &&
+           ch <= 0x10FFFF;
+}

@@ -9,6 +9,14 @@
 // The Unicode character each code page 437 code shows.
 extern const char16_t Cp437Unicode[256];
 
+// Whether a device may show ch as it stands: no control code (C0, DEL, C1), no half of a
+// surrogate pair, nothing beyond Unicode.
+[[nodiscard]] bool ShowableCharacter(char32_t ch);
+
+// Writes ch (at most U+10FFFF) as UTF-8 into out, which has room for 4 bytes; returns the
+// number of bytes written.
+int EncodeUtf8(char32_t ch, char* out);
+
 // The code page 437 code that shows the character, or -1 when the code page has none.
 // Codes 0..31 and 127 are never returned for the ASCII control characters.
 [[nodiscard]] int UnicodeToCp437(char32_t ch);

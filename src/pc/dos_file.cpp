@@ -463,9 +463,11 @@ void TextReadLine(TextFileRec* file, std::string* line, size_t maxLen)
         if (ctrlZ != nullptr)
             stop = ctrlZ;
         size_t n = static_cast<size_t>(stop - start);
-        if (line->size() < maxLen)
-            line->append(reinterpret_cast<const char*>(start), std::min(n, maxLen - line->size()));
-        file->Pos += static_cast<long>(n);
+        size_t taken = std::min(n, maxLen - line->size());
+        line->append(reinterpret_cast<const char*>(start), taken);
+        file->Pos += static_cast<long>(taken);
+        if (taken < n)
+            return; // a full line: the rest of it is the next one
         if (stop == end)
             continue;
         if (*stop == CtrlZ) {

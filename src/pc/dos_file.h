@@ -99,8 +99,9 @@ struct TextFileRec {
 // False when the file cannot be opened; then there is nothing to close.
 [[nodiscard]] bool TextOpen(TextFileRec* file, const std::string& name);
 [[nodiscard]] bool TextAtEnd(TextFileRec* file);
-// Reads one line, keeping at most maxLen characters of it; the rest of the
-// line and its line end are skipped.
+// Reads one line of at most maxLen characters (at least 1). A longer line
+// is cut there, and its rest is read by the next call as a line of its own;
+// a line end right after the cut ends the line, so no empty line follows.
 void TextReadLine(TextFileRec* file, std::string* line, size_t maxLen);
 void TextClose(TextFileRec* file);
 

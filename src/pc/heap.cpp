@@ -63,6 +63,11 @@ struct AddressStack {
     size_t Room;
 };
 
+// Slabs taken from stocks since HeapInit, and how many of the first take their pages as they
+// are touched.
+size_t SlabsMapped = 0;
+constexpr size_t SlabsFaultedByPage = 8;
+
 int64_t Budget = DefaultHeapBudget;
 int64_t InUse = 0;
 LargeHeader* LiveLarge = nullptr;
@@ -165,9 +170,11 @@ Slab* NewSlab(int cls)
         base = Stock;
         Stock += SlabBytes;
         --StockLeft;
-        // One call maps the slab's pages at once, cheaper than a page fault for each (a kernel
-        // that cannot do it maps them as they are first touched).
-        madvise(base, SlabBytes, MADV_POPULATE_WRITE);
+        // Past the first few slabs (a small text's), one call maps a slab's pages at once,
+        // cheaper than a page fault for each; the first ones take only the pages they use. A
+        // kernel that cannot do it maps them as they are first touched.
+        if (++SlabsMapped > SlabsFaultedByPage)
+            madvise(base, SlabBytes, MADV_POPULATE_WRITE);
     }
     auto* slab = reinterpret_cast<Slab*>(base);
     slab->Used = used;
@@ -253,6 +260,7 @@ void HeapInit(int64_t budget)
         slab = nullptr;
     Stock = nullptr;
     StockLeft = 0;
+    SlabsMapped = 0;
     Budget = budget > 0 ? budget : 0;
     InUse = 0;
 }
@@ -327,4 +335,22 @@ int64_t HeapInUse()
 int64_t HeapBudget()
 {
     return Budget;
+}
+
+bool HeapHolds(const void* block, size_t size)
+{
+    auto p = reinterpret_cast<uintptr_t>(block);
+    size_t stockBytes = SlabsPerStock * SlabBytes;
+    size_t count = Stocks.Count <= Stocks.Room ? Stocks.Count : 0;
+    if (Stocks.Items == nullptr || size == 0 || size > SmallLimit + RedZone)
+        return false;
+    for (size_t i = 0; i < count; ++i) {
+        auto start = reinterpret_cast<uintptr_t>(Stocks.Items[i]);
+        if (p < start || p - start >= stockBytes)
+            continue;
+        // Inside a slab, after its header and not across its end.
+        size_t at = (p - start) % SlabBytes;
+        return at >= SlabHeaderBytes && at + size <= SlabBytes;
+    }
+    return false;
 }

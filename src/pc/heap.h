@@ -27,3 +27,8 @@ int64_t LargestFreeBlock();
 int64_t TotalFree();
 int64_t HeapInUse();
 int64_t HeapBudget();
+
+// The size bytes at block lie inside one small block the heap may have handed out (line
+// records and text buffers are all small). Reads only the heap's own bookkeeping, allocates
+// nothing and takes no lock, so a signal handler may ask it of a pointer it does not trust.
+[[nodiscard]] bool HeapHolds(const void* block, size_t size);

@@ -1,6 +1,5 @@
 #pragma once
-// A small PNG writer for screenshots: 8-bit RGB, compressed by a deflate of its own (one block
-// in the fixed Huffman code), so it needs no library.
+// A small PNG writer for screenshots: 8-bit RGB, compressed by zlib.
 
 #include <cstdint>
 

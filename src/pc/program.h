@@ -19,8 +19,9 @@ void RunExitProcs();
 
 // Called once when the program is ended from outside (SIGTERM, SIGHUP, SIGINT, SIGQUIT)
 // after the device has given the screen back and before the exit procedures run, on the
-// main thread at a point where the program waits or presents (never inside a signal
-// handler). Null: nothing to save.
+// main thread at a point where the program waits or presents; and on a crash (SIGSEGV,
+// SIGBUS, SIGFPE, SIGILL, SIGABRT) inside the signal handler, after the screen was given
+// back (end_signals.h). It must therefore be async-signal-safe. Null: nothing to save.
 extern void (*EmergencySaveHook)();
 
 // Writes to standard output as the run time's console does (raw bytes).

@@ -23,6 +23,8 @@ bool LoadAll(void* library, SdlFunctions& t)
            Load(library, t.Quit,                  "SDL_Quit") &&
            Load(library, t.CreateWindow,          "SDL_CreateWindow") &&
            Load(library, t.DestroyWindow,         "SDL_DestroyWindow") &&
+           Load(library, t.SetWindowTitle,        "SDL_SetWindowTitle") &&
+           Load(library, t.GetWindowTitle,        "SDL_GetWindowTitle") &&
            Load(library, t.CreateRenderer,        "SDL_CreateRenderer") &&
            Load(library, t.DestroyRenderer,       "SDL_DestroyRenderer") &&
            Load(library, t.CreateTexture,         "SDL_CreateTexture") &&

@@ -20,6 +20,8 @@ struct SdlFunctions {
     decltype(&SDL_Quit) Quit;
     decltype(&SDL_CreateWindow) CreateWindow;
     decltype(&SDL_DestroyWindow) DestroyWindow;
+    decltype(&SDL_SetWindowTitle) SetWindowTitle;
+    decltype(&SDL_GetWindowTitle) GetWindowTitle;
     decltype(&SDL_CreateRenderer) CreateRenderer;
     decltype(&SDL_DestroyRenderer) DestroyRenderer;
     decltype(&SDL_CreateTexture) CreateTexture;

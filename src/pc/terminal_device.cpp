@@ -4,6 +4,7 @@
 #include "pc/chargen.h"
 #include "pc/clock.h"
 #include "pc/console_font.h"
+#include "pc/end_signals.h"
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
 #include "pc/paste.h"
@@ -66,8 +67,11 @@ constexpr char DeviceQuery[] = "\x1b[c";
 // a character in UTF-8): metaSendsEscape (1036) and, where Alt is a key apart from Meta,
 // altSendsEscape (1039). The user's own settings are saved first (XTSAVE) and put back when
 // the terminal is given back (XTRESTORE). A terminal keeps one saved value a mode, so the save
-// is sent once for each time the terminal is taken, never again before it is given back.
-constexpr char AltModesOn[] = "\x1b[?1036;1039s\x1b[?1036;1039h";
+// goes once for each time the terminal is taken, never again before it is given back (a
+// second one would keep our setting as the user's); setting them again does no harm and is
+// part of every taking, also after a stop that gave nothing back (SIGSTOP).
+constexpr char AltModesSave[] = "\x1b[?1036;1039s";
+constexpr char AltModesOn[] = "\x1b[?1036;1039h";
 constexpr char AltModesBack[] = "\x1b[?1036;1039r";
 // The user's window title is pushed before the program's is first shown, and popped again.
 constexpr char TitlePush[] = "\x1b[22;2t";
@@ -157,8 +161,7 @@ std::atomic<bool> RepaintPending{false};
 std::atomic<bool> ReaderStop{false};
 
 const int EndSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-const int CrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-struct sigaction OldEnd[4], OldCrash[5], OldTstp, OldCont, OldWinch;
+struct sigaction OldEnd[4], OldTstp, OldCont, OldWinch;
 
 // The words of a message in lines of at most width characters, each ended by a newline, so
 // that a narrow terminal breaks it between words rather than wherever its last column falls.
@@ -255,8 +258,8 @@ void RestoreTerminalNow()
 void TakeTerminalNow(bool altScreen = true, bool query = false)
 {
     tcsetattr(Term.InFd, TCSANOW, &Term.RawMode);
-    char modes[sizeof AltScreenOn + sizeof EnterModes + sizeof AltModesOn + sizeof KittyPush +
-               sizeof KittyQuery];
+    char modes[sizeof AltScreenOn + sizeof EnterModes + sizeof AltModesSave + sizeof AltModesOn +
+               sizeof KittyPush + sizeof KittyQuery];
     size_t n = 0;
     auto add = [&](const char* text, size_t len) {
         std::memcpy(modes + n, text, len);
@@ -266,7 +269,8 @@ void TakeTerminalNow(bool altScreen = true, bool query = false)
         add(AltScreenOn, sizeof AltScreenOn - 1);
     add(EnterModes, sizeof EnterModes - 1);
     if (!AltSaved)
-        add(AltModesOn, sizeof AltModesOn - 1);
+        add(AltModesSave, sizeof AltModesSave - 1);
+    add(AltModesOn, sizeof AltModesOn - 1);
     if (KittyOn)
         add(KittyPush, sizeof KittyPush - 1);
     if (query)
@@ -298,13 +302,6 @@ void OnEndSignal(int sig)
     }
     EndSignal = sig;
     PipeByte('T');
-}
-
-void OnCrashSignal(int sig)
-{
-    RestoreTerminalNow();
-    signal(sig, SIG_DFL);
-    raise(sig);
 }
 
 void OnStopSignal(int)
@@ -345,8 +342,7 @@ void InstallSignals()
 {
     for (int i = 0; i < 4; ++i)
         InstallHandler(EndSignals[i], OnEndSignal, &OldEnd[i]);
-    for (int i = 0; i < 5; ++i)
-        InstallHandler(CrashSignals[i], OnCrashSignal, &OldCrash[i], SA_RESETHAND | SA_NODEFER);
+    InstallCrashSignals(RestoreTerminalNow);
     InstallHandler(SIGTSTP, OnStopSignal, &OldTstp);
     InstallHandler(SIGCONT, OnContSignal, &OldCont, SA_RESTART);
     InstallHandler(SIGWINCH, OnResizeSignal, &OldWinch, SA_RESTART);
@@ -356,8 +352,7 @@ void RemoveSignals()
 {
     for (int i = 0; i < 4; ++i)
         sigaction(EndSignals[i], &OldEnd[i], nullptr);
-    for (int i = 0; i < 5; ++i)
-        sigaction(CrashSignals[i], &OldCrash[i], nullptr);
+    RemoveCrashSignals();
     sigaction(SIGTSTP, &OldTstp, nullptr);
     sigaction(SIGCONT, &OldCont, nullptr);
     sigaction(SIGWINCH, &OldWinch, nullptr);
@@ -531,18 +526,7 @@ void CheckEndRequest()
     if (sig == 0 || Term.TearingDown)
         return;
     Term.TearingDown = true;
-    TerminalClose();
-    if (EmergencySaveHook != nullptr)
-        EmergencySaveHook();
-    RunExitProcs();
-    std::fflush(stdout);
-    signal(sig, SIG_DFL);
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, sig);
-    sigprocmask(SIG_UNBLOCK, &set, nullptr);
-    raise(sig);
-    _exit(128 + sig);
+    EndBySignal(sig);
 }
 
 // Reads and drops input until the terminal answers the device query sent after the modes

@@ -32,8 +32,8 @@
 //   back, calls EmergencySaveHook, runs the exit procedures and ends by the same signal. If
 //   the main thread has not begun that within 3 seconds, the watcher restores the terminal
 //   and ends the process itself. A second such signal ends it at once.
-// - SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT: the terminal is given back, then the signal
-//   takes its default course (best effort).
+// - SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT: the terminal is given back, the emergency
+//   file tried, then the signal takes its default course (end_signals.h).
 //
 // Esc. A lone Esc is told from the start of a sequence by waiting SCRIVEL_ESC_MS
 // milliseconds (default TerminalDefaultEscMs) for more bytes.

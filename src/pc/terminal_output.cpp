@@ -16,6 +16,8 @@ constexpr int MinEraseRun = 6;
 constexpr int MinScrollRows = 3;
 // Scrolls of more rows than this are not looked for (paging repaints anyway).
 constexpr int MaxScrollShift = 4;
+// Cells in which a moved row may differ from where it came from and still count as moved.
+constexpr int ScrollToleranceCells = 2;
 // Row shifts by one cell shorter than this are cheaper to rewrite than to insert or delete.
 constexpr int MinShiftCells = 4;
 
@@ -151,8 +153,9 @@ void MoveTo(TerminalShownRec* s, int row, int col, std::string* out)
         else
             AppendCsi(out, row + 1, 'd');
     } else {
+        // A row or column left out is the first (CSI ;58H is row 1, column 58).
         out->append("\x1b[");
-        if (row != 0 || col != 0)
+        if (row != 0)
             AppendNumber(out, row + 1);
         if (col != 0) {
             out->push_back(';');
@@ -175,36 +178,61 @@ uint16_t Unlike(uint16_t cell)
     return static_cast<uint16_t>(~cell);
 }
 
-// Rows that moved up (shift > 0) or down by a few rows: scroll them in the terminal.
-void ScrollMovedRows(TerminalShownRec* s, const TerminalFrameRec& f, const TerminalLookRec& look,
-                     int rows, int termCols, std::string* out)
+// Cells in which two rows differ, counted up to limit + 1.
+int CellsApart(const uint16_t* a, const uint16_t* b, int limit)
 {
-    int bestLen = 0, bestTop = 0, bestShift = 0;
+    int n = 0;
+    for (int c = 0; c < VideoCols && n <= limit; ++c)
+        n += a[c] != b[c];
+    return n;
+}
+
+// Rows that moved up (Shift > 0) or down by a few rows, to be scrolled in the terminal.
+struct ScrollRec {
+    int Top, Len, Shift; // the moved rows as they stand in the new frame; Len 0: none
+    bool Inexact;        // some moved row differs from where it came from in a few cells
+};
+
+// The longest run of rows that moved by the same few rows. A moved row may differ from the row
+// it came from in up to `tolerance` cells (the mouse pointer's cell stays where it is while
+// the text moves under it); those are written afterwards.
+ScrollRec FindScroll(const TerminalShownRec* s, const TerminalFrameRec& f, int rows, int tolerance)
+{
+    ScrollRec best = {0, 0, 0, false};
     for (int shift = -MaxScrollShift; shift <= MaxScrollShift; ++shift) {
         if (shift == 0)
             continue;
         int run = 0;
+        bool inexact = false;
         for (int r = 0; r <= rows; ++r) {
             int from = r + shift;
-            bool match =
-                r < rows && from >= 0 && from < rows && s->RowKnown[r] && s->RowKnown[from] &&
-                std::memcmp(&f.Cells[r * VideoCols], &s->Cells[from * VideoCols], VideoCols * 2) ==
-                    0 &&
-                std::memcmp(&f.Cells[r * VideoCols], &s->Cells[r * VideoCols], VideoCols * 2) != 0;
-            if (match) {
+            int apart = tolerance + 1;
+            if (r < rows && from >= 0 && from < rows && s->RowKnown[r] && s->RowKnown[from] &&
+                std::memcmp(&f.Cells[r * VideoCols], &s->Cells[r * VideoCols], VideoCols * 2) != 0)
+                apart = CellsApart(&f.Cells[r * VideoCols], &s->Cells[from * VideoCols], tolerance);
+            if (apart <= tolerance) {
                 ++run;
+                inexact = inexact || apart > 0;
                 continue;
             }
-            if (run > bestLen) {
-                bestLen = run;
-                bestTop = r - run;
-                bestShift = shift;
-            }
+            if (run > best.Len)
+                best = {r - run, run, shift, inexact};
             run = 0;
+            inexact = false;
         }
     }
-    if (bestLen < MinScrollRows)
+    if (best.Len < MinScrollRows)
+        best.Len = 0;
+    return best;
+}
+
+// Scrolls the rows of scroll in the terminal and in what it shows.
+void ApplyScroll(TerminalShownRec* s, const TerminalFrameRec& f, const TerminalLookRec& look,
+                 int termCols, const ScrollRec& scroll, std::string* out)
+{
+    if (scroll.Len == 0)
         return;
+    int bestTop = scroll.Top, bestLen = scroll.Len, bestShift = scroll.Shift;
     // The region holds the moved rows and the rows they came from.
     int top = bestShift > 0 ? bestTop : bestTop + bestShift;
     int bottom = bestShift > 0 ? bestTop + bestLen - 1 + bestShift : bestTop + bestLen - 1;
@@ -367,6 +395,20 @@ void RenderRow(TerminalShownRec* s, const TerminalFrameRec& f, const TerminalLoo
     s->RowKnown[r] = true;
 }
 
+// Every row that differs from what the terminal shows.
+void RenderRows(TerminalShownRec* s, const TerminalFrameRec& f, const TerminalLookRec& look,
+                int rows, int cols, int termCols, std::string* out)
+{
+    for (int r = 0; r < rows; ++r) {
+        if (std::memcmp(&f.Cells[r * VideoCols], &s->Cells[r * VideoCols], VideoCols * 2) == 0 &&
+            s->RowKnown[r])
+            continue;
+        if (s->RowKnown[r] && cols == VideoCols)
+            ShiftRow(s, f, r, termCols, out);
+        RenderRow(s, f, look, r, cols, out);
+    }
+}
+
 } // namespace
 
 void BuildTerminalLook(TerminalLookRec* look, int colors, bool utf8, const char32_t* table)
@@ -380,12 +422,9 @@ void BuildTerminalLook(TerminalLookRec* look, int colors, bool utf8, const char3
         if (code == 0 || code == ' ' || code == 0xFF)
             u = ' ';
         // Nothing a font's table says may reach the terminal as a control code.
-        if (u < 0x20 || (u >= 0x7F && u < 0xA0) || (u >= 0xD800 && u < 0xE000) || u > 0x10FFFF)
+        if (!ShowableCharacter(u))
             u = '?';
-        if (u < 0x80) {
-            g[0] = static_cast<char>(u);
-            look->GlyphLen[code] = 1;
-        } else if (!utf8) {
+        if (u >= 0x80 && !utf8) {
             char stand = '?';
             if (u == 0x2500 || u == 0x2550)
                 stand = '-';
@@ -397,21 +436,8 @@ void BuildTerminalLook(TerminalLookRec* look, int colors, bool utf8, const char3
                 stand = '#';
             g[0] = stand;
             look->GlyphLen[code] = 1;
-        } else if (u < 0x800) {
-            g[0] = static_cast<char>(0xC0 | u >> 6);
-            g[1] = static_cast<char>(0x80 | (u & 0x3F));
-            look->GlyphLen[code] = 2;
-        } else if (u < 0x10000) {
-            g[0] = static_cast<char>(0xE0 | u >> 12);
-            g[1] = static_cast<char>(0x80 | (u >> 6 & 0x3F));
-            g[2] = static_cast<char>(0x80 | (u & 0x3F));
-            look->GlyphLen[code] = 3;
         } else {
-            g[0] = static_cast<char>(0xF0 | u >> 18);
-            g[1] = static_cast<char>(0x80 | (u >> 12 & 0x3F));
-            g[2] = static_cast<char>(0x80 | (u >> 6 & 0x3F));
-            g[3] = static_cast<char>(0x80 | (u & 0x3F));
-            look->GlyphLen[code] = 4;
+            look->GlyphLen[code] = static_cast<uint8_t>(EncodeUtf8(u, g));
         }
     }
 }
@@ -472,15 +498,31 @@ void RenderTerminalFrame(TerminalShownRec* s, const TerminalFrameRec& f,
             known = false;
         s->Cleared = true;
     }
-    if (rows == f.Rows && cols == VideoCols)
-        ScrollMovedRows(s, f, look, rows, termCols, out);
-    for (int r = 0; r < rows; ++r) {
-        if (std::memcmp(&f.Cells[r * VideoCols], &s->Cells[r * VideoCols], VideoCols * 2) == 0 &&
-            s->RowKnown[r])
-            continue;
-        if (s->RowKnown[r] && cols == VideoCols)
-            ShiftRow(s, f, r, termCols, out);
-        RenderRow(s, f, look, r, cols, out);
+    if (rows == f.Rows && cols == VideoCols) {
+        ScrollRec loose = FindScroll(s, f, rows, ScrollToleranceCells);
+        if (loose.Inexact) {
+            // Rows moved with a few cells changed, or only the rows that moved whole: whichever
+            // writes less.
+            thread_local TerminalShownRec trial;
+            thread_local std::string trialOut;
+            trial = *s;
+            trialOut.clear();
+            ApplyScroll(&trial, f, look, termCols, FindScroll(s, f, rows, 0), &trialOut);
+            RenderRows(&trial, f, look, rows, cols, termCols, &trialOut);
+            size_t start = out->size();
+            ApplyScroll(s, f, look, termCols, loose, out);
+            RenderRows(s, f, look, rows, cols, termCols, out);
+            if (trialOut.size() <= out->size() - start) {
+                *s = trial;
+                out->resize(start);
+                out->append(trialOut);
+            }
+        } else {
+            ApplyScroll(s, f, look, termCols, loose, out);
+            RenderRows(s, f, look, rows, cols, termCols, out);
+        }
+    } else {
+        RenderRows(s, f, look, rows, cols, termCols, out);
     }
     bool onScreen =
         f.CursorRow >= 0 && f.CursorRow < rows && f.CursorCol >= 0 && f.CursorCol < cols;

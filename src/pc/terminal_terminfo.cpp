@@ -1,26 +1,74 @@
 #include "pc/terminal_terminfo.h"
 
-#include <curses.h>
-#include <term.h>
+#include <dlfcn.h>
+
+// The terminfo library is opened when first asked, not at every start: where TERM names 256
+// colours nothing asks it, and a program that is not linked to it maps none of it.
+
+namespace {
+
+struct TerminfoFunctions {
+    int (*SetupTerm)(const char* term, int fd, int* err);
+    int (*GetNum)(const char* name);
+    char* (*GetStr)(const char* name);
+    int (*GetFlag)(const char* name);
+    int (*DelCurTerm)(void* terminal);
+    void** CurTerm; // the library's cur_term
+};
+
+template <typename F> bool Load(void* library, F& f, const char* name)
+{
+    f = reinterpret_cast<F>(dlsym(library, name));
+    return f != nullptr;
+}
+
+const TerminfoFunctions* Terminfo()
+{
+    static TerminfoFunctions table = {};
+    static int opened = 0; // 1 loaded, -1 not there
+    if (opened == 0) {
+        void* library = dlopen("libtinfo.so.6", RTLD_NOW | RTLD_LOCAL);
+        opened = library != nullptr && Load(library, table.SetupTerm, "setupterm") &&
+                         Load(library, table.GetNum, "tigetnum") &&
+                         Load(library, table.GetStr, "tigetstr") &&
+                         Load(library, table.GetFlag, "tigetflag") &&
+                         Load(library, table.DelCurTerm, "del_curterm") &&
+                         Load(library, table.CurTerm, "cur_term")
+                     ? 1
+                     : -1;
+    }
+    return opened == 1 ? &table : nullptr;
+}
+
+// The terminal's entry, set up for fd; null when terminfo does not know it.
+const TerminfoFunctions* SetUp(int fd)
+{
+    const TerminfoFunctions* t = Terminfo();
+    int err = 0;
+    if (t == nullptr || t->SetupTerm(nullptr, fd, &err) != 0)
+        return nullptr;
+    return t;
+}
+
+} // namespace
 
 int TerminfoColors(int fd)
 {
-    int err = 0;
-    if (setupterm(nullptr, fd, &err) != OK)
+    const TerminfoFunctions* t = SetUp(fd);
+    if (t == nullptr)
         return -1;
-    int colors = tigetnum(const_cast<char*>("colors"));
-    del_curterm(cur_term);
+    int colors = t->GetNum("colors");
+    t->DelCurTerm(*t->CurTerm);
     return colors;
 }
 
 bool TerminfoHasTitle(int fd)
 {
-    int err = 0;
-    if (setupterm(nullptr, fd, &err) != OK)
+    const TerminfoFunctions* t = SetUp(fd);
+    if (t == nullptr)
         return false;
-    const char* tsl = tigetstr(const_cast<char*>("tsl"));
-    bool has = (tsl != nullptr && tsl != reinterpret_cast<char*>(-1)) ||
-               tigetflag(const_cast<char*>("XT")) > 0;
-    del_curterm(cur_term);
+    const char* tsl = t->GetStr("tsl");
+    bool has = (tsl != nullptr && tsl != reinterpret_cast<char*>(-1)) || t->GetFlag("XT") > 0;
+    t->DelCurTerm(*t->CurTerm);
     return has;
 }

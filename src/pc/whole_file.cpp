@@ -17,14 +17,6 @@ constexpr int TempNameTries = 100;
 
 int RenameFaults = 0;
 
-// The permission bits a new file gets: 0666 less the umask (which can only be read by setting it).
-int DefaultFileMode()
-{
-    mode_t mask = umask(022);
-    umask(mask);
-    return static_cast<int>(0666 & ~mask);
-}
-
 // The file a path names in the end: symbolic links are followed, also to a target that does not
 // exist yet, so that the link stays and its target is replaced.
 std::string FollowLinks(std::string path)
@@ -53,16 +45,6 @@ bool Rename(const std::string& from, const std::string& to)
         return false;
     }
     return rename(from.c_str(), to.c_str()) == 0;
-}
-
-// The directory's entry for the new name is on the disk too.
-void CommitDirectory(const std::string& dir)
-{
-    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    (void)fsync(fd);
-    close(fd);
 }
 
 std::string Reason(const std::string& what, const std::string& path)
@@ -123,7 +105,7 @@ bool ReplaceFile(const std::string& path, const std::string& bytes, std::string*
     std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
     std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
     struct stat st;
-    int mode = DefaultFileMode();
+    int mode = -1; // a new file's: 0666 less the umask
     if (stat(target.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode)) {
             errno = EISDIR;
@@ -137,7 +119,7 @@ bool ReplaceFile(const std::string& path, const std::string& bytes, std::string*
     for (int i = 0; i < TempNameTries && fd < 0; ++i) {
         temp = (slash == std::string::npos ? "" : dir) + "." + base + "." +
                std::to_string(getpid()) + "-" + std::to_string(i) + ".tmp";
-        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        fd = DosCreateNew(temp.c_str(), mode);
         if (fd < 0 && errno != EEXIST)
             break;
     }
@@ -151,17 +133,13 @@ bool ReplaceFile(const std::string& path, const std::string& bytes, std::string*
         errno = ENOSPC; // a write that the disk took only in part
     if (!good)
         *error = Reason("cannot write", temp);
-    if (good && fchmod(fd, static_cast<mode_t>(mode)) != 0) {
-        *error = Reason("cannot set the permissions of", temp);
-        good = false;
-    }
     if (good && !DosCommit(fd)) {
         if (errno == 0)
             errno = EIO;
         *error = Reason("cannot put on the disk", temp);
         good = false;
     }
-    if (close(fd) != 0 && good) {
+    if (!DosClose(fd) && good) {
         *error = Reason("cannot close", temp);
         good = false;
     }
@@ -175,7 +153,7 @@ bool ReplaceFile(const std::string& path, const std::string& bytes, std::string*
         errno = saved;
         return false;
     }
-    CommitDirectory(dir);
+    (void)DosCommitDir(target); // the rename is done; a directory that cannot commit keeps it
     return true;
 }
 

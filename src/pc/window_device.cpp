@@ -3,13 +3,16 @@
 #include "pc/audio_speaker.h"
 #include "pc/chargen.h"
 #include "pc/clock.h"
+#include "pc/cp437.h"
+#include "pc/end_signals.h"
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
-#include "pc/png_writer.h"
 #include "pc/sdl_library.h"
+#include "pc/title.h"
 #include "pc/video.h"
 #include "pc/window_keys.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -44,7 +47,8 @@ struct FrameSourceRec {
     uint16_t PointerX, PointerY, ScreenMask, CursorMask;
 };
 FrameSourceRec LastSource;
-bool FrameStale = true; // the window needs drawing whatever the source
+bool FrameStale = true;  // the window needs drawing whatever the source
+uint32_t TitleShown = 0; // ProgramTitleSerial of the title in the title bar
 int Rows = 25;
 bool AltNumpadActive = false;
 int AltNumpadValue = 0;
@@ -230,9 +234,8 @@ void PumpEvents(int waitMs)
         }
         case SDL_WINDOWEVENT: FrameStale = true; break;
         case SDL_QUIT:
-            // Closing the window is like closing a terminal: the program is told to end.
-            if (WindowClosedHook != nullptr)
-                WindowClosedHook();
+            // Closing the window is what closing a terminal is: a hang-up.
+            RequestEnd(SIGHUP);
             break;
         default: break;
         }
@@ -341,7 +344,11 @@ bool WindowOpen()
     bool display = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
     if (!display && driver == nullptr)
         return false;
-    if (Sdl() == nullptr || Sdl()->Init(SDL_INIT_VIDEO) != 0)
+    if (Sdl() == nullptr)
+        return false;
+    // The program's own handlers end it on SIGTERM and its kind, not SDL's quit event.
+    Sdl()->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (Sdl()->Init(SDL_INIT_VIDEO) != 0)
         return false;
     const char* rowsSetting = std::getenv("SCRIVEL_ROWS");
     int rows = rowsSetting != nullptr ? std::atoi(rowsSetting) : 25;
@@ -366,11 +373,15 @@ bool WindowOpen()
     Texture = Sdl()->CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                    FrameWidth, rows * CellHeight);
     FrameStale = true;
+    TitleShown = 0;
     UseVirtualClock(false);
     VideoReset(3, static_cast<uint8_t>(rows));
     CharGenRefresh();
     MouseAttached = true;
     (void)SquareWaveSpeaker.Open(); // a window without sound is still a window
+    InstallEndSignals();
+    // After a crash the window goes with the process: nothing to give back first.
+    InstallCrashSignals(nullptr);
     return true;
 }
 
@@ -378,6 +389,8 @@ void WindowClose()
 {
     if (Window == nullptr)
         return;
+    RemoveCrashSignals();
+    RemoveEndSignals();
     SquareWaveSpeaker.Close();
     Sdl()->DestroyTexture(Texture);
     Sdl()->DestroyRenderer(Renderer);
@@ -388,11 +401,37 @@ void WindowClose()
     Sdl()->Quit();
 }
 
+// The program's title in the title bar, each code as the character the loaded font's table
+// gives it.
+void ShowProgramTitle()
+{
+    if (ProgramTitleSerial() == TitleShown)
+        return;
+    TitleShown = ProgramTitleSerial();
+    std::string utf8;
+    for (char c : ProgramTitle()) {
+        char32_t u = CharGenUnicode[static_cast<uint8_t>(c)];
+        char bytes[4];
+        utf8.append(bytes, static_cast<size_t>(EncodeUtf8(ShowableCharacter(u) ? u : '?', bytes)));
+    }
+    Sdl()->SetWindowTitle(Window, utf8.c_str());
+}
+
+// On the main thread: a signal or the close button asked the program to end.
+void CheckEndRequest()
+{
+    int sig = PendingEndSignal();
+    if (sig != 0 && Window != nullptr)
+        EndBySignal(sig);
+}
+
 void WindowPresent()
 {
+    CheckEndRequest();
     if (Window == nullptr)
         return;
     CharGenRefresh();
+    ShowProgramTitle();
     if (!FrameSourceChanged()) {
         PumpEvents(0);
         return;
@@ -409,6 +448,7 @@ void WindowWaitInput(uint32_t stamp, int64_t timeoutMicros)
 {
     int64_t end = timeoutMicros < 0 ? -1 : MachineMicros() + timeoutMicros;
     while (InputInterruptStamp() == stamp) {
+        CheckEndRequest();
         int64_t now = MachineMicros();
         if (end >= 0 && now >= end)
             return;
@@ -425,8 +465,11 @@ void WindowWaitInput(uint32_t stamp, int64_t timeoutMicros)
 void WindowSleep(int64_t micros)
 {
     int64_t end = MachineMicros() + micros;
-    for (int64_t now = MachineMicros(); now < end; now = MachineMicros())
+    for (int64_t now = MachineMicros(); now < end; now = MachineMicros()) {
+        CheckEndRequest();
         PumpEvents(static_cast<int>((end - now) / 1000) + 1);
+    }
+    CheckEndRequest();
 }
 
 void WindowToneOn(int hz)
@@ -441,8 +484,6 @@ void WindowToneOff()
 
 } // namespace
 
-void (*WindowClosedHook)() = nullptr;
-
 const uint32_t* WindowFramePixels()
 {
     return Frame.data();
@@ -453,9 +494,9 @@ int WindowFrameHeight()
     return Rows * CellHeight;
 }
 
-bool WindowSavePng(const char* path)
+const char* WindowTitle()
 {
-    return WritePng(path, Frame.data(), FrameWidth, Rows * CellHeight);
+    return Window != nullptr ? Sdl()->GetWindowTitle(Window) : "";
 }
 
 const Device WindowDevice = {

@@ -7,6 +7,9 @@
 // Rules for callers:
 // - Chosen by SCRIVEL_DEVICE=window, or when no terminal is there but a
 //   display is.
+// - SIGTERM, SIGHUP, SIGINT and SIGQUIT end the program as on the terminal
+//   (end_signals.h), noticed at the next present, wait or sleep; closing the
+//   window is a hang-up. SDL's own signal handlers are not installed.
 
 #include "pc/device.h"
 
@@ -17,8 +20,6 @@ extern const Device WindowDevice;
 // The last frame drawn, 640 x (16 x rows) pixels of 0xRRGGBB, row by row.
 const uint32_t* WindowFramePixels();
 int WindowFrameHeight();
-// Writes the last frame as a PNG file; false on failure.
-bool WindowSavePng(const char* path);
 
-// Called when the user closes the window; null: nothing happens.
-extern void (*WindowClosedHook)();
+// The title the window shows: the program's title (title.h) once it has set one.
+const char* WindowTitle();

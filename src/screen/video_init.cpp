@@ -78,7 +78,8 @@ void FatalError(uint8_t n)
 
 void WaitMs(double ms)
 {
-    double micros = std::round(ms * 1000.0);
+    // Rounded half up by hand: the program needs nothing else of the maths library.
+    double micros = ms * 1000.0 + 0.5;
     if (!(micros > 0))
         micros = 0;
     if (micros > 4294967295.0)

@@ -56,7 +56,7 @@ bool CheckOneLine(const LineRec* line, const char* list, int64_t lineNo, std::st
     return true;
 }
 
-const LineRec* FirstLineOfText()
+const LineRec* WalkToFirstLine()
 {
     const LineRec* first = TopLine;
     for (int64_t steps = 0; first->Prev != nullptr && steps <= MostLines(); ++steps)
@@ -96,7 +96,7 @@ bool CheckWindow(std::string* why)
 
 bool CheckMarks(std::string* why)
 {
-    const LineRec* first = FirstLineOfText();
+    const LineRec* first = WalkToFirstLine();
     if (!InTextOrNull(BlockBegin, first))
         return Broken(why, "BlockBegin is not a line of the text");
     if (!InTextOrNull(BlockEnd, first))
@@ -118,7 +118,7 @@ int64_t ListCost(const LineRec* first)
 
 bool CheckHeap(std::string* why)
 {
-    int64_t expected = ListCost(FirstLineOfText()) + ListCost(ScratchFirst);
+    int64_t expected = ListCost(WalkToFirstLine()) + ListCost(ScratchFirst);
     if (KeyEvents != nullptr)
         expected += static_cast<int64_t>(sizeof(EventQueue));
     if (MouseEvents != nullptr)
@@ -136,7 +136,7 @@ bool CheckLineStore(std::string* why)
 {
     if (TopLine == nullptr || CurLine == nullptr)
         return Broken(why, "TopLine or CurLine is null");
-    const LineRec* first = FirstLineOfText();
+    const LineRec* first = WalkToFirstLine();
     if (first == nullptr)
         return Broken(why, "LineList has no first line: its Prev links run in a cycle");
     bool topSeen = false;
@@ -172,6 +172,8 @@ bool CheckLineStore(std::string* why)
     }
     if (ScratchLast != last)
         return Broken(why, "ScratchLast is not the last scratch line");
+    if (!KnownShapeAgrees(first))
+        return Broken(why, "the line numbers the line store knows are not the text's");
     return true;
 }
 

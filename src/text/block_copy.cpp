@@ -72,6 +72,7 @@ LineRec* NewLineWith(const std::string& s)
 
 void AppendScratch(LineRec* line)
 {
+    LinksChanged();
     line->Prev = ScratchLast;
     line->Next = nullptr;
     if (ScratchLast != nullptr)
@@ -180,6 +181,7 @@ void RemoveLines(const BlockWalk& walk)
     DeleteCols(last, 1, endCol);
     for (LineRec* line = last->Prev; line != first;) {
         LineRec* above = line->Prev;
+        LinksChanged();
         above->Next = line->Next;
         line->Next->Prev = above;
         DeleteLine(line);
@@ -204,6 +206,7 @@ void RemoveLines(const BlockWalk& walk)
         }
         if (TopLine == last)
             TopLine = first;
+        LinksChanged();
         first->Next = last->Next;
         if (last->Next != nullptr)
             last->Next->Prev = first;

@@ -282,8 +282,7 @@ void StartOrEnd()
 
 void TopOfText()
 {
-    while (TopLine->Prev != nullptr)
-        TopLine = TopLine->Prev;
+    TopLine = FirstLineOfText(TopLine);
     CurLine = TopLine;
     CurRow = 1;
     CurCol = 1;
@@ -292,8 +291,7 @@ void TopOfText()
 
 void BottomOfText()
 {
-    while (CurLine->Next != nullptr)
-        CurLine = CurLine->Next;
+    CurLine = LastLineOfText(CurLine);
     CurCol = 1;
     LeftCol = 1;
     CurLineToBottom();

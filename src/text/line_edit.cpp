@@ -208,6 +208,7 @@ void DeleteLineCmd()
         std::memset(gone->Text + 1, Blank, static_cast<size_t>(gone->Capacity));
         gone->Text[0] = 0;
     } else {
+        LinksChanged();
         if (gone->Prev == nullptr) {
             TopLine = gone->Next;
             CurLine = gone->Next;
@@ -371,6 +372,7 @@ uint8_t CharAtPos(const LineRec* line, int pos)
 
 void LinkAfter(LineRec* line, LineRec* added)
 {
+    LinksChanged();
     added->Prev = line;
     added->Next = line->Next;
     if (line->Next != nullptr)

@@ -36,6 +36,29 @@ int Length(const LineRec* line)
     return line->Text[0];
 }
 
+// The text's shape as far as it is known, valid while KnownAt is LinkChanges.
+struct ShapeRec {
+    LineRec* Line; // a line whose number is known, or null
+    int32_t Number;
+    LineRec* First;
+    LineRec* Last; // the last line, or null
+    int32_t Count; // its number: the lines of the text
+};
+
+uint32_t LinkChanges = 0;
+uint32_t KnownAt = ~0u;
+ShapeRec Known = {};
+
+// The shape, emptied first when the links changed since it was noted.
+ShapeRec* Shape()
+{
+    if (KnownAt != LinkChanges) {
+        Known = {};
+        KnownAt = LinkChanges;
+    }
+    return &Known;
+}
+
 } // namespace
 
 int16_t RoundCapacity(int16_t n)
@@ -60,6 +83,7 @@ LineRec* NewLine(int16_t n)
         MemoryTone();
         return nullptr;
     }
+    LinksChanged();
     line->Next = nullptr;
     line->Prev = nullptr;
     line->Text = text;
@@ -94,6 +118,7 @@ bool GrowLine(LineRec* line, int16_t n)
 
 void FreeLine(LineRec* line)
 {
+    LinksChanged();
     HeapFree(line->Text, BufferBlockSize(line->Capacity));
     HeapFreeCharged(line, sizeof(LineRec), LineRecBytes);
 }
@@ -193,6 +218,7 @@ bool JoinLines(LineRec* a, uint8_t sep)
     std::memcpy(p, b->Text + 1, static_cast<size_t>(lenB));
     a->Text[0] = static_cast<uint8_t>(newLen);
 
+    LinksChanged();
     a->Next = b->Next;
     if (a->Next != nullptr)
         a->Next->Prev = a;
@@ -280,6 +306,7 @@ void ReadTextFile(const std::string& name)
         last = line;
     }
     ScratchLast = last;
+    LinksChanged();
     TextClose(&file);
 }
 
@@ -293,4 +320,107 @@ void FreeScratch()
     }
     ScratchFirst = nullptr;
     ScratchLast = nullptr;
+}
+
+void LinksChanged()
+{
+    ++LinkChanges;
+}
+
+void NoteLineNumber(LineRec* line, int32_t number)
+{
+    ShapeRec* shape = Shape();
+    shape->Line = line;
+    shape->Number = number;
+    if (number == 1)
+        shape->First = line;
+    if (line->Next == nullptr) {
+        shape->Last = line;
+        shape->Count = number;
+    }
+}
+
+bool CountLineNumber(LineRec* line, bool (*giveWay)(), int32_t* number)
+{
+    const ShapeRec* shape = Shape();
+    // Back towards the first line and, where something is known, ahead towards a known line.
+    const LineRec* back = line;
+    const LineRec* ahead = shape->Line != nullptr || shape->Last != nullptr ? line : nullptr;
+    int32_t n = 0;
+    for (int32_t steps = 0;; ++steps) {
+        if (back->Prev == nullptr) {
+            n = steps + 1;
+            break;
+        }
+        if (back == shape->Line) {
+            n = shape->Number + steps;
+            break;
+        }
+        if (ahead != nullptr && ahead == shape->Line) {
+            n = shape->Number - steps;
+            break;
+        }
+        if (ahead != nullptr && ahead == shape->Last) {
+            n = shape->Count - steps;
+            break;
+        }
+        // Asking for input costs far more than a step; every 64 lines is soon enough.
+        if ((steps + 1) % 64 == 0 && giveWay())
+            return false;
+        back = back->Prev;
+        if (ahead != nullptr)
+            ahead = ahead->Next;
+    }
+    *number = n;
+    NoteLineNumber(line, n);
+    return true;
+}
+
+LineRec* FirstLineOfText(LineRec* line)
+{
+    ShapeRec* shape = Shape();
+    if (shape->First != nullptr)
+        return shape->First;
+    while (line->Prev != nullptr)
+        line = line->Prev;
+    shape->First = line;
+    return line;
+}
+
+LineRec* LastLineOfText(LineRec* line)
+{
+    ShapeRec* shape = Shape();
+    if (shape->Last != nullptr)
+        return shape->Last;
+    // A walk from a line whose number is known learns how many lines there are.
+    bool numbered = line == shape->Line;
+    int32_t steps = 0;
+    LineRec* last = line;
+    for (; last->Next != nullptr; ++steps)
+        last = last->Next;
+    if (numbered) {
+        shape->Last = last;
+        shape->Count = shape->Number + steps;
+    }
+    return last;
+}
+
+bool KnownShapeAgrees(const LineRec* first)
+{
+    const ShapeRec* shape = Shape();
+    if (shape->First != nullptr && shape->First != first)
+        return false;
+    bool lineSeen = shape->Line == nullptr;
+    const LineRec* line = first;
+    for (int32_t n = 1; line != nullptr; ++n, line = line->Next) {
+        if (line == shape->Line) {
+            if (n != shape->Number)
+                return false;
+            lineSeen = true;
+        }
+        if (line->Next == nullptr && shape->Last != nullptr &&
+            (line != shape->Last || n != shape->Count))
+            return false;
+    }
+    return lineSeen;
 }

@@ -58,3 +58,19 @@ void SyncTopLine();
 void ReadTextFile(const std::string& name);
 // Frees every line of ScratchList and leaves it empty.
 void FreeScratch();
+
+// What the line store knows of the text without walking it: a line with its number, the first
+// and the last line, how many lines there are. Every change of a Next or Prev field, in either
+// list, must call LinksChanged, which forgets it all; a walk that learns a number notes it again.
+void LinksChanged();
+// Notes the number of a line of the text (1 for the first).
+void NoteLineNumber(LineRec* line, int32_t number);
+// The number of a line of the text, walking only as far as the nearest line whose number is
+// known (or the first line); giveWay is asked every 64 lines, and when it answers true the
+// count gives up and answers false.
+[[nodiscard]] bool CountLineNumber(LineRec* line, bool (*giveWay)(), int32_t* number);
+// The first and the last line of the text that holds line.
+[[nodiscard]] LineRec* FirstLineOfText(LineRec* line);
+[[nodiscard]] LineRec* LastLineOfText(LineRec* line);
+// For the invariant checker: whether what is known agrees with the text from first on.
+[[nodiscard]] bool KnownShapeAgrees(const LineRec* first);

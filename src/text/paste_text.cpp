@@ -79,6 +79,7 @@ bool JoinTail(LineRec* line, LineRec* tail, bool mayGrow, bool* memoryShort)
     }
     std::memcpy(line->Text + len + 1, tail->Text + 1, static_cast<size_t>(n));
     line->Text[0] = static_cast<uint8_t>(len + n);
+    LinksChanged();
     line->Next = tail->Next;
     if (tail->Next != nullptr)
         tail->Next->Prev = line;

@@ -56,6 +56,47 @@ protected:
         fs::remove_all(BinDir);
         fs::remove_all(WorkDir);
     }
+    // glyphin loads font (a name as typed), scrivel starts in WorkDir with SCRIVEL_MAP=map,
+    // ^O A and the keys are typed, the word shows on the first text row, ^K S saves it to
+    // word.txt and ^K X quits; then scrivel-text turns the file into UTF-8 with table.
+    void WriteWord(const std::string& font, const std::string& map, const std::string& keys,
+                   const std::string& codes, const std::string& word, const std::string& table)
+    {
+        ProgramRunRec glyphin = RunProgram({BinDir + "/glyphin", font}, "", WorkDir);
+        EXPECT_NE(glyphin.Out.find(" loaded."), std::string::npos) << glyphin.Out;
+
+        std::string back = fs::current_path().string();
+        ASSERT_EQ(chdir(WorkDir.c_str()), 0);
+        bool started = PtyStart(&Run, BinDir + "/scrivel", 25, 80, {"SCRIVEL_MAP=" + map});
+        ASSERT_EQ(chdir(back.c_str()), 0);
+        ASSERT_TRUE(started);
+        ASSERT_TRUE(PtyWaitForText(&Run, 1, "Quit")) << PtyScreenText(&Run);
+        ASSERT_TRUE(PtySettle(&Run));
+        EXPECT_EQ(Run.Bells, 0) << "the key map was not taken";
+
+        PtySend(&Run, "\x0f"
+                      "a" +
+                          keys);
+        EXPECT_TRUE(PtyWaitForText(&Run, 2, word)) << PtyScreenText(&Run);
+        PtySend(&Run, "\x0b"
+                      "s");
+        ASSERT_TRUE(PtyWaitForText(&Run, 0, "Save to file:")) << PtyScreenText(&Run);
+        PtySend(&Run, "word.txt\r");
+        ASSERT_TRUE(PtyWaitForText(&Run, 0, "WORD.TXT")) << PtyScreenText(&Run);
+        EXPECT_EQ(ReadFileBytes(WorkDir + "/word.txt"), codes + "\r\n");
+        PtySend(&Run, "\x0b"
+                      "x");
+        ASSERT_TRUE(PtyWaitExit(&Run)) << PtyScreenText(&Run);
+        PtyStop(&Run);
+        Run = PtyRunRec();
+
+        ProgramRunRec text =
+            RunProgram({SCRIVEL_TEXT_BINARY, "-u", "-a", table, WorkDir + "/word.txt"});
+        EXPECT_EQ(text.ExitCode, 0) << text.Err;
+        EXPECT_EQ(text.Out, word + "\n");
+        fs::remove(WorkDir + "/word.txt");
+    }
+
     PtyRunRec Run;
     std::string BinDir, WorkDir;
 };
@@ -68,41 +109,25 @@ TEST_F(AlphabetEndToEnd, EachSampleAlphabetWritesItsWord)
         // Only the alphabet's own files beside the programs: no SCRIVEL.MAP to fall back on.
         for (const char* ext : {".MAP", ".FNT", ".UNI"})
             Place(std::string(SAMPLE_ALPHABET_DIR) + "/" + name + ext, BinDir + "/" + name + ext);
-        ProgramRunRec glyphin = RunProgram({BinDir + "/glyphin", name}, "", WorkDir);
-        EXPECT_NE(glyphin.Out.find("Font " + name + " loaded."), std::string::npos) << glyphin.Out;
-
-        std::string back = fs::current_path().string();
-        ASSERT_EQ(chdir(WorkDir.c_str()), 0);
-        bool started =
-            PtyStart(&Run, BinDir + "/scrivel", 25, 80, {"SCRIVEL_MAP=" + name + ".MAP"});
-        ASSERT_EQ(chdir(back.c_str()), 0);
-        ASSERT_TRUE(started);
-        ASSERT_TRUE(PtyWaitForText(&Run, 1, "Quit")) << PtyScreenText(&Run);
-        ASSERT_TRUE(PtySettle(&Run));
-        EXPECT_EQ(Run.Bells, 0) << "the key map was not taken";
-
-        PtySend(&Run, "\x0f"
-                      "a" +
-                          c.Keys);
-        EXPECT_TRUE(PtyWaitForText(&Run, 2, c.Word)) << PtyScreenText(&Run);
-        PtySend(&Run, "\x0b"
-                      "s");
-        ASSERT_TRUE(PtyWaitForText(&Run, 0, "Save to file:")) << PtyScreenText(&Run);
-        PtySend(&Run, "word.txt\r");
-        ASSERT_TRUE(PtyWaitForText(&Run, 0, "WORD.TXT")) << PtyScreenText(&Run);
-        EXPECT_EQ(ReadFileBytes(WorkDir + "/word.txt"), c.Codes + "\r\n");
-        PtySend(&Run, "\x0b"
-                      "x");
-        ASSERT_TRUE(PtyWaitExit(&Run)) << PtyScreenText(&Run);
-        PtyStop(&Run);
-        Run = PtyRunRec();
-
-        ProgramRunRec text = RunProgram(
-            {SCRIVEL_TEXT_BINARY, "-u", "-a", BinDir + "/" + name, WorkDir + "/word.txt"});
-        EXPECT_EQ(text.ExitCode, 0) << text.Err;
-        EXPECT_EQ(text.Out, c.Word + "\n");
-        fs::remove(WorkDir + "/word.txt");
+        WriteWord(name, name + ".MAP", c.Keys, c.Codes, c.Word, name);
     }
+}
+
+// The README's "Making your own alphabet", step by step, in the current directory: a table, the
+// font made from it with GNU Unifont, a key map, glyphin ./RUNES and SCRIVEL_MAP=./RUNES.MAP.
+TEST_F(AlphabetEndToEnd, AnAlphabetOfYourOwn)
+{
+    ASSERT_TRUE(WriteFileBytes(WorkDir + "/runes.tbl", "# runes.tbl\n"
+                                                       "128 U+16A0  fehu\n"
+                                                       "129 U+16A2  uruz\n"
+                                                       "130 ᚦ       thurisaz\n"));
+    ProgramRunRec font = RunProgram({SCRIVEL_FONT_BINARY, "runes.tbl", UNIFONT_HEX}, "", WorkDir);
+    ASSERT_EQ(font.ExitCode, 0) << font.Err;
+    ASSERT_TRUE(WriteFileBytes(WorkDir + "/RUNES.MAP", "SCRIVEL.MAP\r\n"
+                                                       "f 128  fehu\r\n"
+                                                       "u 129  uruz\r\n"
+                                                       "t 130  thurisaz\r\n"));
+    WriteWord("./RUNES", "./RUNES.MAP", "fut", "\x80\x81\x82", "ᚠᚢᚦ", WorkDir + "/RUNES");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // scrivel binary and a good SCRIVEL.MAP, since the key map is read from the directory of the
 // running executable; a missing key map would sound its error tone at every start. The editor
 // runs with a fresh temporary directory as its current directory.
+#include "e2e/program_dir_fixture.h"
 #include "e2e/pty_harness.h"
 #include "support/machine_fixture.h"
 
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -52,13 +54,7 @@ protected:
         WorkDir = MakeTempDir("e2e-work");
         ASSERT_FALSE(BinDir.empty());
         ASSERT_FALSE(WorkDir.empty());
-        Program = BinDir + "/scrivel";
-        std::error_code ec;
-        fs::create_hard_link(SCRIVEL_BINARY, Program, ec);
-        if (ec) {
-            ASSERT_TRUE(fs::copy_file(SCRIVEL_BINARY, Program, ec)) << ec.message();
-        }
-        ASSERT_TRUE(WriteFileBytes(BinDir + "/SCRIVEL.MAP", KeyMapText));
+        ASSERT_NO_FATAL_FAILURE(PlaceProgram(BinDir, KeyMapText, &Program));
     }
     void TearDown() override
     {
@@ -284,6 +280,35 @@ TEST_F(EditorEndToEnd, AClosedTerminalLeavesTheUnsavedTextInAnEmergencyFile)
     struct stat st;
     ASSERT_EQ(stat((WorkDir + "/NOTES-1.SAV").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(EditorEndToEnd, ACrashGivesTheTerminalBackAndLeavesTheTextInAnEmergencyFile)
+{
+    // The crash signals come from outside; no core file is wanted from them.
+    rlimit oldCore{};
+    ASSERT_EQ(getrlimit(RLIMIT_CORE, &oldCore), 0);
+    rlimit noCore{0, oldCore.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_CORE, &noCore), 0);
+    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+        SCOPED_TRACE(strsignal(sig));
+        fs::remove(WorkDir + "/SCRIVEL.SAV");
+        Start();
+        PtySend(&Run, "crashed " + Enter + "text");
+        ExpectLinCol(2, 5);
+        ASSERT_EQ(kill(Run.Pid, sig), 0);
+        ASSERT_TRUE(PtyWaitExit(&Run)) << PtyScreenText(&Run);
+        PtyPump(&Run, 0);
+        // Ended by that very signal, the terminal as the shell left it, and the text kept.
+        EXPECT_TRUE(WIFSIGNALED(Run.Status) && WTERMSIG(Run.Status) == sig) << Run.Status;
+        EXPECT_FALSE(Run.AltScreen);
+        EXPECT_TRUE(Run.CursorVisible);
+        EXPECT_EQ(Run.MouseMode, 0);
+        EXPECT_EQ(PtyStty(&Run), Run.SttyAtStart);
+        EXPECT_EQ(File("SCRIVEL.SAV"), "crashed\r\ntext\r\n");
+        PtyStop(&Run);
+        Run = PtyRunRec();
+    }
+    ASSERT_EQ(setrlimit(RLIMIT_CORE, &oldCore), 0);
 }
 
 TEST_F(EditorEndToEnd, DirectoryListing)

@@ -118,11 +118,12 @@ struct PtyLaunchRec {
     std::vector<std::string> Vars;
     std::vector<char*> Envp;
     std::string Path;
-    char* Argv[2];
+    std::vector<std::string> Args;
+    std::vector<char*> Argv;
 };
 
 bool OpenPty(PtyRunRec* run, PtyLaunchRec* launch, const std::string& program, int rows, int cols,
-             const std::vector<std::string>& env)
+             const std::vector<std::string>& env, const std::vector<std::string>& args = {})
 {
     *run = PtyRunRec{};
     run->Rows = rows;
@@ -171,8 +172,11 @@ bool OpenPty(PtyRunRec* run, PtyLaunchRec* launch, const std::string& program, i
         launch->Envp.push_back(v.data());
     launch->Envp.push_back(nullptr);
     launch->Path = program;
-    launch->Argv[0] = launch->Path.data();
-    launch->Argv[1] = nullptr;
+    launch->Args = args;
+    launch->Argv.push_back(launch->Path.data());
+    for (std::string& a : launch->Args)
+        launch->Argv.push_back(a.data());
+    launch->Argv.push_back(nullptr);
     run->SttyAtStart = PtyStty(run);
     return true;
 }
@@ -196,7 +200,7 @@ void ExecProgram(int fd, PtyLaunchRec* launch)
     if (fd > 2)
         close(fd);
     signal(SIGPIPE, SIG_DFL);
-    execve(launch->Path.c_str(), launch->Argv, launch->Envp.data());
+    execve(launch->Path.c_str(), launch->Argv.data(), launch->Envp.data());
     _exit(127);
 }
 
@@ -266,10 +270,10 @@ void ExecProgram(int fd, PtyLaunchRec* launch)
 } // namespace
 
 bool PtyStart(PtyRunRec* run, const std::string& program, int rows, int cols,
-              const std::vector<std::string>& env)
+              const std::vector<std::string>& env, const std::vector<std::string>& args)
 {
     PtyLaunchRec launch;
-    if (!OpenPty(run, &launch, program, rows, cols, env))
+    if (!OpenPty(run, &launch, program, rows, cols, env, args))
         return false;
     run->Pid = fork();
     if (run->Pid < 0)

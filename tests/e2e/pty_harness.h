@@ -61,9 +61,10 @@ struct PtyRunRec {
 constexpr int PtyWaitMs = 5000;
 
 // Starts program (argv[0] = path) in a pseudo-terminal of rows x cols with TERM set to
-// xterm-256color, a UTF-8 locale and the extra "NAME=value" settings.
+// xterm-256color, a UTF-8 locale and the extra "NAME=value" settings; args follow argv[0].
 [[nodiscard]] bool PtyStart(PtyRunRec* run, const std::string& program, int rows, int cols,
-                            const std::vector<std::string>& env = {});
+                            const std::vector<std::string>& env = {},
+                            const std::vector<std::string>& args = {});
 // The same with a job-control parent between the harness and the program.
 [[nodiscard]] bool PtyStartJob(PtyRunRec* run, const std::string& program, int rows, int cols,
                                const std::vector<std::string>& env = {});

@@ -330,6 +330,27 @@ TEST_F(TerminalEndToEnd, StopWithoutAShellGoesOn)
     ExpectCleanExit();
 }
 
+// SIGSTOP gives nothing back; after SIGCONT the modes are set again, in case another program
+// changed them meanwhile, but the user's settings are not saved a second time: the one save
+// still holds them, and the end puts them back.
+TEST_F(TerminalEndToEnd, StopByAnotherHandSavesTheUsersSettingsOnce)
+{
+    StartDemo();
+    ASSERT_TRUE(PtySettle(&Run));
+    kill(Run.Pid, SIGSTOP);
+    ASSERT_TRUE(PtyWaitStopped(&Run));
+    const char meanwhile[] = "\x1b[?1036l\x1b[?1000l";
+    ModeTrackerFeed(&Run.Modes, meanwhile, sizeof meanwhile - 1);
+    kill(Run.Pid, SIGCONT);
+    ASSERT_TRUE(PtyWaitFor(&Run, [&] { return ModeOn(Run.Modes, 1036) && !Run.Stopped; }));
+    EXPECT_TRUE(ModeOn(Run.Modes, 1000));
+    EXPECT_EQ(Run.Modes.Saves, 1);
+    EXPECT_EQ(Key("x"), 120);
+    PtySend(&Run, "q");
+    ExpectCleanExit();
+    EXPECT_EQ(Run.Modes.Restores, 1);
+}
+
 TEST_F(TerminalEndToEnd, ResizeRepaintsAndKeepsTheRows)
 {
     StartDemo();

@@ -2,6 +2,7 @@
 #include "files/emergency_save.h"
 #include "files/file_commands.h"
 #include "pc/dos_file.h"
+#include "pc/heap.h"
 #include "pc/program.h"
 #include "shell/editor_state.h"
 #include "support/machine_fixture.h"
@@ -15,12 +16,13 @@
 
 namespace {
 
-// A line list whose records and buffers live in the fixture, not on the heap.
+// A line list built by hand on the program's heap.
 class EmergencySaveTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ResetMachine();
+        HeapInit(DefaultHeapBudget);
         ResetEmergencySave();
         Dir = MakeTempDir("emergency");
         ASSERT_FALSE(Dir.empty());
@@ -37,23 +39,24 @@ protected:
     }
     void MakeText(const std::vector<std::string>& lines)
     {
-        Recs.assign(lines.size(), LineRec{});
-        Bufs.assign(lines.size(), std::vector<uint8_t>(256, ' '));
-        for (size_t i = 0; i < lines.size(); ++i) {
-            Bufs[i][0] = static_cast<uint8_t>(lines[i].size());
-            std::copy(lines[i].begin(), lines[i].end(), Bufs[i].begin() + 1);
-            Recs[i].Text = Bufs[i].data();
-            Recs[i].Capacity = 255;
-            Recs[i].Prev = i > 0 ? &Recs[i - 1] : nullptr;
-            Recs[i].Next = i + 1 < lines.size() ? &Recs[i + 1] : nullptr;
+        Lines.clear();
+        for (const std::string& text : lines) {
+            LineRec* line = NewLine(static_cast<int16_t>(text.size()));
+            ASSERT_NE(line, nullptr);
+            line->Text[0] = static_cast<uint8_t>(text.size());
+            std::copy(text.begin(), text.end(), line->Text + 1);
+            if (!Lines.empty()) {
+                line->Prev = Lines.back();
+                Lines.back()->Next = line;
+            }
+            Lines.push_back(line);
         }
         // The window shows the last line: the save must walk back to the first.
-        TopLine = CurLine = &Recs.back();
+        TopLine = CurLine = Lines.back();
     }
     std::string Dir;
     char OldDir[4096];
-    std::vector<LineRec> Recs;
-    std::vector<std::vector<uint8_t>> Bufs;
+    std::vector<LineRec*> Lines;
 };
 
 } // namespace
@@ -77,7 +80,7 @@ TEST_F(EmergencySaveTest, WritesTheWholeTextToTheNextFreeNameWithModeSixHundred)
     ASSERT_EQ(stat((Dir + "/NOTES-1.SAV").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
     // The text in memory is left as it was, trailing blanks included.
-    EXPECT_EQ(Recs[0].Text[0], 7);
+    EXPECT_EQ(Lines[0]->Text[0], 7);
 
     // Once a run: a second signal writes nothing more.
     testing::internal::CaptureStderr();
@@ -122,4 +125,50 @@ TEST_F(EmergencySaveTest, ALongTextIsWrittenWhole)
     EmergencySave();
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(ReadFileBytes(Dir + "/BIG.SAV"), expected);
+}
+
+TEST_F(EmergencySaveTest, ABrokenListIsWrittenUpToItsFirstBrokenLink)
+{
+    struct Case {
+        const char* what;
+        int top; // the line TopLine shows, 0-based
+        void (*breakIt)(std::vector<LineRec*>& lines, LineRec* outside);
+        std::string written;
+    };
+    const Case cases[] = {
+        {"a next line outside the heap", 0,
+         [](std::vector<LineRec*>& l, LineRec* outside) { l[1]->Next = outside; }, "a\r\nb\r\n"},
+        {"a next line that does not point back", 0,
+         [](std::vector<LineRec*>& l, LineRec*) { l[2]->Prev = l[0]; }, "a\r\nb\r\n"},
+        {"a length past the capacity", 0,
+         [](std::vector<LineRec*>& l, LineRec*) { l[2]->Text[0] = 200; }, "a\r\nb\r\n"},
+        {"a text buffer outside the heap", 0,
+         [](std::vector<LineRec*>& l, LineRec* outside) { l[3]->Text = outside->Text; },
+         "a\r\nb\r\nc\r\n"},
+        {"a previous line outside the heap: the walk starts below it", 3,
+         [](std::vector<LineRec*>& l, LineRec* outside) { l[2]->Prev = outside; }, "c\r\nd\r\n"},
+        {"a loop", 0, [](std::vector<LineRec*>& l, LineRec*) { l[3]->Next = l[0]; },
+         "a\r\nb\r\nc\r\nd\r\n"},
+    };
+    uint8_t outsideText[16] = {1, 'x'};
+    LineRec outside{};
+    outside.Text = outsideText;
+    outside.Capacity = 15;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetMachine();
+        HeapInit(DefaultHeapBudget);
+        ResetEmergencySave();
+        FileName = NewFileName;
+        TextChanged = true;
+        unlink((Dir + "/SCRIVEL.SAV").c_str());
+        MakeText({"a", "b", "c", "d"});
+        TopLine = CurLine = Lines[static_cast<size_t>(c.top)];
+        c.breakIt(Lines, &outside);
+        testing::internal::CaptureStderr();
+        EmergencySave();
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(ReadFileBytes(Dir + "/SCRIVEL.SAV"), c.written);
+        EXPECT_NE(err.find("could not be written completely"), std::string::npos) << err;
+    }
 }

@@ -240,10 +240,12 @@ TEST_F(FileCommandsTest, LoadingFollowsTheTextFileRules)
         longLfOnly += "line\n";
     const Case cases[] = {
         {"LF only: one line", lfOnly, {lfOnly}},
-        {"LF only, longer: its first 255 characters", longLfOnly, {longLfOnly.substr(0, 255)}},
+        {"LF only, longer: 255 characters, then the rest",
+         longLfOnly,
+         {longLfOnly.substr(0, 255), longLfOnly.substr(255)}},
         {"a 300-character last line",
          "ab\r\n" + std::string(300, 'x'),
-         {"ab", std::string(255, 'x')}},
+         {"ab", std::string(255, 'x'), std::string(45, 'x')}},
         {"Ctrl-Z ends the file",
          "ab\r\ncd\x1A"
          "ef\r\ngh\r\n",

@@ -18,6 +18,8 @@
 #include <vector>
 
 #if HAVE_SDL2
+#include "pc/png_writer.h"
+#include "pc/window_device.h"
 #include "support/window_fixture.h"
 
 namespace {
@@ -98,7 +100,7 @@ TEST(SampleAlphabet, EachAlphabetInAWindowShowsItsGlyphsAndKeyboard)
 
         std::filesystem::create_directories(SCRIVEL_ARTIFACTS_DIR);
         std::string png = SCRIVEL_ARTIFACTS_DIR "/alphabet-" + name + ".png";
-        EXPECT_TRUE(WindowSavePng(png.c_str()));
+        EXPECT_TRUE(WritePng(png.c_str(), WindowFramePixels(), 640, WindowFrameHeight()));
         EXPECT_GT(std::filesystem::file_size(png), 1000u);
 
         // The keyboard display in light green on rows 3..6, the text in yellow from row 7.

@@ -179,6 +179,8 @@ TEST_F(FontMaker, ErrorsNameTheirLineAndWriteNothing)
     std::filesystem::remove(Dir + "/RUNES.FNT");
     std::filesystem::remove(Dir + "/RUNES.UNI");
     tall.replace(tall.find("FONT_ASCENT 14"), 14, "FONT_ASCENT 15");
+    std::string wide = BdfOf(lines);
+    wide.replace(wide.find("BBX "), 4, "BBX 99");
     std::string latin = BdfOf(lines);
     latin.replace(latin.find("FONT_ASCENT"), 0, "CHARSET_REGISTRY \"ISO8859\"\n");
     const std::vector<Case> cases = {
@@ -190,6 +192,7 @@ TEST_F(FontMaker, ErrorsNameTheirLineAndWriteNothing)
          "runes.tbl line 2: code 128 was named on line 1 already"},
         {"a bad hex line", "128 U+0416\n", "0416:00FF\n", "line 1: a glyph has 32 or 64"},
         {"cells not 16 high", "128 U+0416\n", tall, "the font's cells must be 16 pixels high"},
+        {"a box too wide", "128 U+0416\n", wide, "BBX: numbers missing or out of range"},
         {"not Unicode", "128 U+0416\n", latin, "line 6: the font is encoded in \"ISO8859\", not"},
         {"a missing font", "128 U+0416\n", "", "cannot open nothing.hex"},
     };

@@ -13,17 +13,18 @@
 namespace {
 
 // The lines a file of these bytes holds: a line ends at CR, an LF right after the CR belongs to
-// the line end, Ctrl-Z ends the file, characters past the 255th of a line are dropped.
+// the line end, Ctrl-Z ends the file, a line longer than 255 characters goes on in the next.
 std::vector<std::string> ExpectedLines(const uint8_t* data, size_t size)
 {
     std::vector<std::string> lines;
     size_t at = 0;
     while (at < size && data[at] != 26) {
         std::string line;
-        while (at < size && data[at] != 13 && data[at] != 26) {
-            if (line.size() < 255)
-                line.push_back(static_cast<char>(data[at]));
-            ++at;
+        while (at < size && data[at] != 13 && data[at] != 26 && line.size() < 255)
+            line.push_back(static_cast<char>(data[at++]));
+        if (at < size && data[at] != 13 && data[at] != 26) {
+            lines.push_back(line); // full: the rest is the next line
+            continue;
         }
         if (at < size && data[at] == 13) {
             ++at;

@@ -71,9 +71,13 @@ TEST(DosFile, TextLinesFollowTheRunTimeRules)
     std::vector<std::string> spanning = expect98;
     spanning.push_back(std::string(200, 'q'));
     const Case boundaries[] = {
-        {"CR LF split between pieces",
-         std::string(TextBufferBytes - 1, 'x') + "\r\ncd",
-         {std::string(255, 'x'), "cd"}},
+        {"CR LF split between pieces", std::string(TextBufferBytes - 1, 'x') + "\r\ncd",
+         [] {
+             // 255 x 257 characters: full lines only, then the next line.
+             std::vector<std::string> v((TextBufferBytes - 1) / 255, std::string(255, 'x'));
+             v.push_back("cd");
+             return v;
+         }()},
         {"line across pieces", lines98 + std::string(200, 'q') + "\r\n", spanning},
         {"Ctrl-Z opening the second piece", lines98 + std::string(rest, 'q') + "\x1A" + "rest",
          [&] {
@@ -91,9 +95,10 @@ TEST(DosFile, TextLinesFollowTheRunTimeRules)
     std::string longLine(300, 'x');
     ASSERT_TRUE(WriteFileBytes(dir + "/long.txt", longLine + "\r\nnext\r\n"));
     std::vector<std::string> lines = ReadLines(dir + "/long.txt", 255);
-    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], std::string(255, 'x'));
-    EXPECT_EQ(lines[1], "next");
+    EXPECT_EQ(lines[1], std::string(45, 'x'));
+    EXPECT_EQ(lines[2], "next");
 }
 
 TEST(DosFile, NamesAreFoundWhateverTheirCase)

@@ -333,6 +333,32 @@ TEST_F(TerminalOutput, MovedRowsScrollInTheTerminal)
     ExpectScreen();
 }
 
+// The mouse pointer's cell stays on its row while the text scrolls under it: the rows still
+// scroll, and only the pointer's cell is written besides the new row.
+TEST_F(TerminalOutput, RowsScrollUnderAPointerThatStays)
+{
+    OpenEmulator(&Emu, 25, 80);
+    auto show = [&](int first) {
+        for (int r = 2; r < 25; ++r) {
+            for (int c = 0; c < VideoCols; ++c)
+                Frame.Cells[r * VideoCols + c] = 0x0E20;
+            std::string text = std::to_string(first + r) + " ";
+            for (int k = 0; k < 12; ++k)
+                text += static_cast<char>('a' + (first + r) * 7 % 26 + k % 3);
+            Put(r, 0, text.c_str(), 0x0E);
+        }
+        uint16_t& pointer = Frame.Cells[2 * VideoCols];
+        pointer = static_cast<uint16_t>((pointer & 0x77FF) ^ 0x7700);
+    };
+    show(0);
+    Render();
+    show(1);
+    std::string out = Render();
+    EXPECT_NE(out.find("\x1b[S"), std::string::npos);
+    EXPECT_LT(out.size(), 60u);
+    ExpectScreen();
+}
+
 // Random frames and random edits, rendered one after the other into one terminal: the
 // terminal must always show the latest frame, on an 80-column and on a wider terminal.
 TEST_F(TerminalOutput, RandomEditsAlwaysShowTheLatestFrame)
@@ -379,6 +405,12 @@ TEST_F(TerminalOutput, RandomEditsAlwaysShowTheLatestFrame)
                     std::memmove(&cells[(top + shift) * VideoCols], &cells[top * VideoCols],
                                  static_cast<size_t>(bottom - top + 1 - shift) * VideoCols * 2);
                 }
+                // Sometimes a cell or two of the moved rows changes as well.
+                for (int k = static_cast<int>(rng() % 4); k < 2; ++k)
+                    cells[(top + static_cast<int>(rng() % static_cast<unsigned>(bottom - top))) *
+                              VideoCols +
+                          static_cast<int>(rng() % VideoCols)] =
+                        static_cast<uint16_t>(attrs[rng() % 7] << 8 | ('a' + rng() % 26));
                 break;
             }
             default: // a blank row in one colour with some text

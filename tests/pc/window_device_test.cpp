@@ -6,7 +6,9 @@
 #include "pc/clock.h"
 #include "pc/device.h"
 #include "pc/keyboard.h"
+#include "pc/png_writer.h"
 #include "pc/speaker.h"
+#include "pc/title.h"
 #include "pc/video.h"
 #include "pc/window_device.h"
 #include "pc/window_keys.h"
@@ -92,6 +94,18 @@ TEST_F(WindowDeviceTest, CellsShowTheirGlyphInTheirColours)
     }
 }
 
+// The program's title goes to the title bar, each code as its character and never as a
+// control code (27 is the PC's left arrow glyph, 155 the cent sign).
+TEST_F(WindowDeviceTest, TheTitleBarShowsTheProgramsTitle)
+{
+    SetProgramTitle("scrivel - a\x1b\x9b.txt");
+    DevicePresent();
+    EXPECT_STREQ(WindowTitle(), "scrivel - a\u2190\u00a2.txt");
+    SetProgramTitle("scrivel");
+    DevicePresent();
+    EXPECT_STREQ(WindowTitle(), "scrivel");
+}
+
 TEST_F(WindowDeviceTest, AGlyphLoadedWhileRunningShowsAtOnce)
 {
     VideoRam[1] = 0x0741;
@@ -148,7 +162,7 @@ TEST_F(WindowDeviceTest, WritesAScreenshot)
         VideoRam[80 + i] = static_cast<uint16_t>(0x0E00 | static_cast<uint8_t>(text[i]));
     DevicePresent();
     std::string path = Dir + "/shot.png";
-    ASSERT_TRUE(WindowSavePng(path.c_str()));
+    ASSERT_TRUE(WritePng(path.c_str(), WindowFramePixels(), 640, WindowFrameHeight()));
     std::string png = ReadFileBytes(path);
     EXPECT_EQ(png.substr(1, 3), "PNG");
     // The whole frame: 640 x 400 pixels in the header.

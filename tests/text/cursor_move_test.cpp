@@ -6,6 +6,7 @@
 #include "text/line_store.h"
 
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -407,3 +408,87 @@ TEST_F(CursorMoveTest, LeftClickInTheTextWindow)
 }
 
 } // namespace
+
+// The number in the status line is the cursor line's place in the text after every jump and
+// every edit that adds, removes or moves lines, whatever the line store already knew.
+TEST_F(CursorMoveTest, TheLineNumberFollowsJumpsAndEditsOfALongText)
+{
+    std::vector<std::string> lines;
+    for (int i = 1; i <= 3000; ++i)
+        lines.push_back("line " + std::to_string(i));
+    SetText(lines);
+    struct Step {
+        const char* what;
+        std::function<void()> keys;
+    };
+    const Step steps[] = {
+        {"end of the text", [] { Command('Q', 'C'); }},
+        {"top of the text", [] { Command('Q', 'R'); }},
+        {"end again", [] { Command('Q', 'C'); }},
+        {"a page up", [] { PressKey(CtrlKey('R')); }},
+        {"a line split above the end", [] { TypeKeys("\r"); }},
+        {"end after the split", [] { Command('Q', 'C'); }},
+        {"a line deleted", [] { PressKey(CtrlKey('Y')); }},
+        {"end after the deletion", [] { Command('Q', 'C'); }},
+        {"to line 1000", [] { Command('O', 'N', "1000"); }},
+        {"a block of lines 1000 to 1009 marked",
+         [] {
+             Command('K', 'B');
+             for (int i = 0; i < 10; ++i)
+                 PressKey(CtrlKey('X'));
+             Command('K', 'K');
+         }},
+        {"copied at the top",
+         [] {
+             Command('Q', 'R');
+             Command('K', 'C');
+         }},
+        {"end after the copy", [] { Command('Q', 'C'); }},
+        {"moved to the end", [] { Command('K', 'V'); }},
+        {"top after the move", [] { Command('Q', 'R'); }},
+        {"end after the move", [] { Command('Q', 'C'); }},
+        {"deleted", [] { Command('K', 'Y'); }},
+        {"end after the deletion of the block", [] { Command('Q', 'C'); }},
+        {"lines joined at the end",
+         [] {
+             PressKey(CtrlKey('E'));
+             Command('Q', 'D');
+             PressKey(CtrlKey('G'));
+         }},
+        {"end after the join", [] { Command('Q', 'C'); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.keys();
+        ASSERT_EQ(CurLineNo, LineNoOf(CurLine));
+        ASSERT_TRUE(CheckLineList());
+    }
+    EXPECT_EQ(TextLineCount(), LineNoOf(CurLine));
+}
+
+// A recount gives way to waiting input at every 64 lines, also where the text's end is known.
+int GiveWayAsked = 0;
+bool GiveWayAtSecondAsk()
+{
+    return ++GiveWayAsked >= 2;
+}
+bool NeverGiveWay()
+{
+    return false;
+}
+
+TEST_F(CursorMoveTest, TheLineCountGivesWayToWaitingInput)
+{
+    std::vector<std::string> lines(5000, "text");
+    SetText(lines);
+    Command('Q', 'C');
+    ASSERT_EQ(CurLineNo, 5000);
+    int32_t n = 0;
+    GiveWayAsked = 0;
+    EXPECT_FALSE(CountLineNumber(Line(2500), GiveWayAtSecondAsk, &n));
+    EXPECT_EQ(GiveWayAsked, 2);
+    EXPECT_TRUE(CountLineNumber(Line(2500), NeverGiveWay, &n));
+    EXPECT_EQ(n, 2500);
+    EXPECT_TRUE(CountLineNumber(Line(2501), GiveWayAtSecondAsk, &n)) << "next to a known line";
+    EXPECT_EQ(n, 2501);
+}

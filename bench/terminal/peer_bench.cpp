@@ -1,0 +1,515 @@
+// scrivel beside its peer editors (jstar, e3ws, nano, vim), measured from outside in one run:
+// each program in an 80x25 pseudo-terminal with TERM=xterm-256color, its output read by a
+// terminal emulator (libvterm), the same texts (CR LF line ends for scrivel), three rounds
+// in which the programs take turns, the median of the rounds. The floor is `cat` echoing
+// through the same pty in raw mode. Figures only; nothing is asserted.
+// Usage: peer_bench <scrivel> [rounds [names,...]]; PEER_BENCH_SHOW=1 prints screens; the peers are
+// taken from PATH, a missing one is left out.
+#include "e2e/pty_harness.h"
+#include "terminal/process_figures.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <poll.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+#include <vterm.h>
+
+namespace {
+
+double NowMs()
+{
+    return std::chrono::duration<double, std::milli>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Pumps the output until nothing came for quietMs; the time of the last byte, or since.
+double QuietAfter(PtyRunRec* run, double since, int quietMs, int timeoutMs = 30000)
+{
+    double last = since;
+    double end = NowMs() + timeoutMs;
+    while (!run->Exited) {
+        double now = NowMs();
+        int wait = static_cast<int>(std::ceil(quietMs - (now - last)));
+        if (wait <= 0 || now > end)
+            break;
+        pollfd p{run->Master, POLLIN, 0};
+        if (poll(&p, 1, wait) > 0) {
+            if (PtyPump(run, 0))
+                last = NowMs();
+            else
+                usleep(1000);
+        }
+    }
+    return last;
+}
+
+void Send(PtyRunRec* run, const std::string& keys)
+{
+    if (!keys.empty())
+        PtySend(run, keys);
+}
+
+// A key as the terminal sends it in its present modes (vim asks for application cursor keys).
+std::string KeyBytes(PtyRunRec* run, VTermKey key)
+{
+    vterm_keyboard_key(run->Vt, key, VTERM_MOD_NONE);
+    std::string bytes;
+    char buf[64];
+    size_t n;
+    while ((n = vterm_output_read(run->Vt, buf, sizeof buf)) > 0)
+        bytes.append(buf, n);
+    return bytes;
+}
+
+// Milliseconds from writing keys to their first answer byte, then waits for quiet.
+double Latency(PtyRunRec* run, const std::string& keys, int quietMs)
+{
+    double start = NowMs();
+    if (write(run->Master, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size()))
+        return -1;
+    pollfd p{run->Master, POLLIN, 0};
+    if (poll(&p, 1, 5000) <= 0)
+        return -1;
+    double first = NowMs() - start;
+    (void)QuietAfter(run, NowMs(), quietMs);
+    return first;
+}
+
+// Milliseconds from writing keys to the last byte of the screen they bring.
+double TimeToStable(PtyRunRec* run, const std::string& keys, int quietMs = 300)
+{
+    double start = NowMs();
+    if (write(run->Master, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size()))
+        return -1;
+    return QuietAfter(run, start, quietMs) - start;
+}
+
+// How one editor is driven. Prompts are answered after the screen settles; the key whose
+// effect is timed is the last one of each command.
+struct EditorRec {
+    std::string Name;
+    std::string Path;
+    bool CrLf = false;
+    // Opens a text in a running editor for the session figures (typing, scrolling).
+    std::function<void(PtyRunRec*, const std::string&)> Open;
+    // Before the timed Enter of a load in a fresh process.
+    std::function<void(PtyRunRec*, const std::string&)> LoadPrompt;
+    std::string TypePrep;    // before typing (vim: insert mode)
+    std::string Backspace;   // takes the typed key back out
+    std::string SearchStart; // up to the timed Enter, "absent text" typed into it
+    std::string SearchEnd;   // the timed keys of the search
+    std::string Top, Bottom; // to the first line; to the end of the text (timed)
+};
+
+void Answer(PtyRunRec* run, const std::string& keys)
+{
+    Send(run, keys);
+    (void)QuietAfter(run, NowMs(), 150);
+}
+
+std::string FileFor(const EditorRec& e, const std::string& name)
+{
+    return e.CrLf ? "CR" + name : name;
+}
+
+std::vector<EditorRec> Editors(const std::string& scrivel)
+{
+    std::vector<EditorRec> list;
+    EditorRec s;
+    s.Name = "scrivel";
+    s.Path = scrivel;
+    s.CrLf = true;
+    s.Open = [](PtyRunRec* run, const std::string& f) {
+        Answer(run, "\x0bo");
+        Answer(run, f + "\r");
+    };
+    s.LoadPrompt = [](PtyRunRec* run, const std::string& f) {
+        Answer(run, "\x0bo");
+        Answer(run, f);
+    };
+    s.Backspace = "\x7f";
+    s.SearchStart = "\x11"
+                    "fabsent text\r";
+    s.SearchEnd = "\r";
+    s.Top = "\x11r";
+    s.Bottom = "\x11"
+               "c";
+    list.push_back(s);
+
+    EditorRec j;
+    j.Name = "jstar";
+    j.Open = nullptr; // the file is given on the command line
+    j.LoadPrompt = [](PtyRunRec* run, const std::string& f) {
+        Answer(run, "\x0b"
+                    "e");
+        Answer(run, f);
+    };
+    j.Backspace = "\x7f";
+    j.SearchStart = "\x11"
+                    "fabsent text\r";
+    j.SearchEnd = "\r";
+    j.Top = "\x11r";
+    j.Bottom = "\x11"
+               "c";
+    list.push_back(j);
+
+    EditorRec e = j;
+    e.Name = "e3ws";
+    // Started without a file it asks for one at once.
+    e.LoadPrompt = [](PtyRunRec* run, const std::string& f) { Answer(run, f); };
+    list.push_back(e);
+
+    EditorRec n;
+    n.Name = "nano";
+    n.LoadPrompt = [](PtyRunRec* run, const std::string& f) {
+        Answer(run, "\x12");
+        Answer(run, f);
+    };
+    n.Backspace = "\x7f";
+    n.SearchStart = "\x17"
+                    "absent text";
+    n.SearchEnd = "\r";
+    n.Top = "\x1b\\";
+    n.Bottom = "\x1b/";
+    list.push_back(n);
+
+    EditorRec v;
+    v.Name = "vim";
+    v.LoadPrompt = [](PtyRunRec* run, const std::string& f) { Answer(run, ":e " + f); };
+    v.TypePrep = "i";
+    v.Backspace = "\x7f";
+    v.SearchStart = "/absent text";
+    v.SearchEnd = "\r";
+    v.Top = "gg";
+    v.Bottom = "G";
+    list.push_back(v);
+
+    std::vector<EditorRec> found;
+    for (EditorRec& ed : list) {
+        if (ed.Path.empty()) {
+            for (const char* dir : {"/usr/bin/", "/bin/", "/usr/local/bin/"})
+                if (access((std::string(dir) + ed.Name).c_str(), X_OK) == 0) {
+                    ed.Path = std::string(dir) + ed.Name;
+                    break;
+                }
+        }
+        if (!ed.Path.empty())
+            found.push_back(ed);
+        else
+            std::fprintf(stderr, "%s not found: left out\n", ed.Name.c_str());
+    }
+    return found;
+}
+
+// Lines of 58 to 64 characters: a six-digit number, then words.
+void WriteTexts()
+{
+    static const char* words[] = {"lorem", "ipsum", "dolor", "sit",        "amet",   "consectetur",
+                                  "do",    "sed",   "elit",  "adipiscing", "tempor", "eiusmod"};
+    uint32_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % 12;
+    };
+    std::vector<std::string> lines;
+    for (int i = 1; i <= 100000; ++i) {
+        char num[16];
+        std::snprintf(num, sizeof num, "%06d", i);
+        std::string line = num;
+        int want = 58 + static_cast<int>(next() % 7);
+        while (static_cast<int>(line.size()) < want) {
+            std::string w = words[next()];
+            if (static_cast<int>(line.size() + 1 + w.size()) > want + 3)
+                break;
+            line += " " + w;
+        }
+        lines.push_back(line);
+    }
+    auto write = [&](const std::string& name, int count) {
+        std::ofstream lf(name, std::ios::binary), crlf("CR" + name, std::ios::binary);
+        for (int i = 0; i < count; ++i) {
+            lf << lines[i] << '\n';
+            crlf << lines[i] << "\r\n";
+        }
+    };
+    write("small.txt", 100);
+    write("lines20k.txt", 20000);
+    write("lines100k.txt", 100000);
+}
+
+// What an editor killed at the end of a session leaves (vim's swap files, joe's locks) would
+// make the next one ask questions: only the texts stay.
+void RemoveLeftovers()
+{
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        if (entry.path().extension() != ".txt" || entry.path().filename().string()[0] == '.')
+            std::filesystem::remove_all(entry.path());
+}
+
+bool Start(PtyRunRec* run, const EditorRec& e, const std::vector<std::string>& args = {})
+{
+    RemoveLeftovers();
+    return PtyStart(run, e.Path, 25, 80, {}, args);
+}
+
+// The figures of one round, by name.
+using Figures = std::map<std::string, double>;
+
+double Median(std::vector<double> v)
+{
+    if (v.empty())
+        return NAN;
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+double Mean(const std::vector<double>& v)
+{
+    double sum = 0;
+    for (double x : v)
+        sum += x;
+    return v.empty() ? NAN : sum / static_cast<double>(v.size());
+}
+
+// A session with a text open: the session's file is given on the command line, or through
+// the editor's own command.
+bool OpenSession(PtyRunRec* run, const EditorRec& e, const std::string& file)
+{
+    if (e.Open == nullptr) {
+        if (!Start(run, e, {file}))
+            return false;
+        (void)QuietAfter(run, NowMs(), 300);
+    } else {
+        if (!Start(run, e))
+            return false;
+        (void)QuietAfter(run, NowMs(), 300);
+        e.Open(run, file);
+    }
+    return !run->Exited;
+}
+
+void MeasureStartup(const EditorRec& e, Figures* f)
+{
+    std::vector<double> starts;
+    for (int i = 0; i < 5; ++i) {
+        PtyRunRec run;
+        double start = NowMs();
+        if (!Start(&run, e))
+            return;
+        starts.push_back(QuietAfter(&run, start, 250) - start);
+        PtyStop(&run);
+    }
+    (*f)["startup"] = Median(starts);
+}
+
+void MeasureTyping(const EditorRec& e, Figures* f)
+{
+    PtyRunRec run;
+    if (!OpenSession(&run, e, FileFor(e, "small.txt")))
+        return;
+    (*f)["rss_small"] = static_cast<double>(PeakRssKiB(run.Pid)) * 1024 / 1e6;
+    Answer(&run, e.TypePrep);
+    std::string right = KeyBytes(&run, VTERM_KEY_RIGHT);
+    for (int i = 0; i < 19; ++i)
+        Send(&run, right);
+    (void)QuietAfter(&run, NowMs(), 200);
+    std::vector<double> latency, bytes;
+    for (int i = 0; i < 100; ++i) {
+        size_t before = run.BytesRead;
+        double ms = Latency(&run, "x", 30);
+        if (ms < 0)
+            break;
+        latency.push_back(ms);
+        bytes.push_back(static_cast<double>(run.BytesRead - before));
+        Answer(&run, e.Backspace);
+    }
+    if (getenv("PEER_BENCH_SHOW") != nullptr)
+        std::fprintf(stderr, "%s\n", PtyScreenText(&run).c_str());
+    (*f)["echo"] = Median(latency);
+    (*f)["typed_bytes"] = Mean(bytes);
+    PtyStop(&run);
+}
+
+// 200 cursor-downs from the top of 20,000 lines; the figures of keys 31 to 200, which scroll
+// in every editor. Then idle CPU.
+void MeasureScrolling(const EditorRec& e, Figures* f)
+{
+    PtyRunRec run;
+    if (!OpenSession(&run, e, FileFor(e, "lines20k.txt")))
+        return;
+    std::vector<double> latency, bytes;
+    for (int i = 0; i < 200; ++i) {
+        std::string down = KeyBytes(&run, VTERM_KEY_DOWN);
+        size_t before = run.BytesRead;
+        double ms = Latency(&run, down, 30);
+        if (ms < 0)
+            break;
+        if (i >= 30) {
+            latency.push_back(ms);
+            bytes.push_back(static_cast<double>(run.BytesRead - before));
+        }
+    }
+    if (getenv("PEER_BENCH_SHOW") != nullptr)
+        std::fprintf(stderr, "%s\n", PtyScreenText(&run).c_str());
+    (*f)["down"] = Median(latency);
+    (*f)["down_bytes"] = Mean(bytes);
+    (void)QuietAfter(&run, NowMs(), 500);
+    double cpu0 = CpuSeconds(run.Pid);
+    usleep(3 * 1000 * 1000);
+    PtyPump(&run, 0);
+    (*f)["idle_cpu"] = CpuSeconds(run.Pid) - cpu0;
+    PtyStop(&run);
+}
+
+// A load in a fresh process, from the Enter after the file name to the screen standing still;
+// on 100,000 lines, also the peak RSS, a search that finds nothing and the end of the text.
+void MeasureLoad(const EditorRec& e, const std::string& file, const std::string& key, Figures* f,
+                 bool more)
+{
+    PtyRunRec run;
+    if (!Start(&run, e))
+        return;
+    (void)QuietAfter(&run, NowMs(), 300);
+    e.LoadPrompt(&run, FileFor(e, file));
+    (*f)[key] = TimeToStable(&run, "\r");
+    if (more) {
+        (*f)["rss_100k"] = static_cast<double>(PeakRssKiB(run.Pid)) * 1024 / 1e6;
+        Answer(&run, e.Top);
+        Answer(&run, e.SearchStart);
+        (*f)["search"] = TimeToStable(&run, e.SearchEnd);
+        Answer(&run, e.Top);
+        (*f)["end"] = TimeToStable(&run, e.Bottom);
+        if (getenv("PEER_BENCH_SHOW") != nullptr)
+            std::fprintf(stderr, "%s\n", PtyScreenText(&run).c_str());
+    }
+    PtyStop(&run);
+}
+
+double Floor()
+{
+    PtyRunRec run;
+    if (!PtyStart(&run, "/bin/sh", 25, 80, {}, {"-c", "stty raw -echo; exec cat"}))
+        return NAN;
+    (void)QuietAfter(&run, NowMs(), 200);
+    std::vector<double> latency;
+    for (int i = 0; i < 200; ++i) {
+        double ms = Latency(&run, "x", 10);
+        if (ms >= 0)
+            latency.push_back(ms);
+    }
+    PtyStop(&run);
+    return Median(latency);
+}
+
+struct MetricRec {
+    const char* Key;
+    const char* Label;
+    const char* Format;
+};
+
+const MetricRec Metrics[] = {
+    {"startup", "startup to a stable screen (ms)", "%.1f"},
+    {"echo", "keystroke echo, median (ms)", "%.3f"},
+    {"typed_bytes", "bytes per typed key", "%.1f"},
+    {"down", "cursor down while scrolling, median (ms)", "%.3f"},
+    {"down_bytes", "bytes per cursor-down while scrolling", "%.1f"},
+    {"load_20k", "load 20,000 lines, fresh process (ms)", "%.1f"},
+    {"load_100k", "load 100,000 lines (6 MB), fresh process (ms)", "%.1f"},
+    {"search", "search miss, 100,000 lines (ms)", "%.1f"},
+    {"end", "end of text, 100,000 lines (ms)", "%.2f"},
+    {"rss_100k", "peak RSS, 100,000 lines (MB)", "%.2f"},
+    {"rss_small", "peak RSS, small file (MB)", "%.2f"},
+    {"idle_cpu", "CPU over 3 s idle (s)", "%.2f"},
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: peer_bench <scrivel> [rounds]\n");
+        return 2;
+    }
+    std::string scrivel = std::filesystem::absolute(argv[1]).string();
+    int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
+    char dir[] = "/tmp/peer-bench-XXXXXX";
+    if (mkdtemp(dir) == nullptr || chdir(dir) != 0)
+        return 1;
+    // The peers start with their installed defaults: no settings of the user's.
+    setenv("HOME", dir, 1);
+    // scrivel reads its key map from its own directory.
+    WriteTexts();
+    std::vector<EditorRec> editors = Editors(scrivel);
+    if (argc > 3) // only these, e.g. "scrivel,vim"
+        std::erase_if(editors, [&](const EditorRec& e) {
+            return std::string(",").append(argv[3]).append(",").find("," + e.Name + ",") ==
+                   std::string::npos;
+        });
+    std::vector<std::vector<Figures>> all(editors.size());
+    std::vector<double> floors;
+    for (int r = 0; r < rounds; ++r) {
+        floors.push_back(Floor());
+        for (size_t k = 0; k < editors.size(); ++k) {
+            size_t i = (k + static_cast<size_t>(r)) % editors.size();
+            const EditorRec& e = editors[i];
+            std::fprintf(stderr, "round %d: %s\n", r + 1, e.Name.c_str());
+            Figures f;
+            MeasureStartup(e, &f);
+            MeasureTyping(e, &f);
+            MeasureScrolling(e, &f);
+            MeasureLoad(e, "lines20k.txt", "load_20k", &f, false);
+            MeasureLoad(e, "lines100k.txt", "load_100k", &f, true);
+            all[i].push_back(f);
+        }
+    }
+    std::printf("floor (raw cat echo), median of rounds: %.3f ms\n\n", Median(floors));
+    std::printf("| metric | ");
+    for (const EditorRec& e : editors)
+        std::printf("%s | ", e.Name.c_str());
+    std::printf("best peer | scrivel / best |\n|---|");
+    for (size_t i = 0; i < editors.size(); ++i)
+        std::printf("---|");
+    std::printf("---|---|\n");
+    for (const MetricRec& m : Metrics) {
+        std::printf("| %s | ", m.Label);
+        double best = NAN;
+        std::string bestName;
+        double own = NAN;
+        for (size_t i = 0; i < editors.size(); ++i) {
+            std::vector<double> v;
+            for (const Figures& f : all[i]) {
+                auto it = f.find(m.Key);
+                if (it != f.end())
+                    v.push_back(it->second);
+            }
+            double x = Median(v);
+            if (std::isnan(x))
+                std::printf("- | ");
+            else
+                std::printf(m.Format, x), std::printf(" | ");
+            if (editors[i].Name == "scrivel")
+                own = x;
+            else if (!std::isnan(x) && (std::isnan(best) || x < best))
+                best = x, bestName = editors[i].Name;
+        }
+        std::printf("%s | ", bestName.c_str());
+        if (best > 0 && !std::isnan(own))
+            std::printf("%.2f |\n", own / best);
+        else
+            std::printf("- |\n");
+    }
+    std::filesystem::remove_all(dir);
+    return 0;
+}

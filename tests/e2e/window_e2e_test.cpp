@@ -1,0 +1,347 @@
+// The editor in a window, end to end: the real scrivel on a virtual X server (Xvfb), typed at
+// through the XTEST extension by xdotool, ended by signals from outside, by a crash signal and
+// by the window's close button. Each time the unsaved text must be in the emergency file and
+// the program must end by the signal that ended it (the close button is a hang-up).
+// Skipped where Xvfb or xdotool is not installed, and under the sanitizers (SDL's and X's own
+// allocations are not ours to check).
+#include "e2e/program_dir_fixture.h"
+#include "support/machine_fixture.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+// Last: Xlib's macros (None, Bool, Status ...) would break the headers above.
+// clang-format off
+#include <X11/Xlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+// clang-format on
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int WaitMs = 15000;
+
+int64_t NowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+bool OnPath(const std::string& program)
+{
+    const char* path = std::getenv("PATH");
+    std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= dirs.size()) {
+        size_t colon = dirs.find(':', start);
+        if (colon == std::string::npos)
+            colon = dirs.size();
+        std::string candidate = dirs.substr(start, colon - start) + "/" + program;
+        if (access(candidate.c_str(), X_OK) == 0)
+            return true;
+        start = colon + 1;
+    }
+    return false;
+}
+
+// Starts argv with the extra "NAME=value" settings, in dir, standard input from /dev/null and
+// its output into the file out (or /dev/null).
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+            const std::string& dir = ".", const std::string& out = "/dev/null")
+{
+    pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    int in = open("/dev/null", O_RDONLY);
+    int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || o < 0 || chdir(dir.c_str()) != 0)
+        _exit(126);
+    dup2(in, 0);
+    dup2(o, 1);
+    dup2(o, 2);
+    for (const std::string& e : env)
+        putenv(const_cast<char*>(e.c_str()));
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+}
+
+// Waits for the process to end; false on timeout.
+bool WaitExit(pid_t pid, int* status, int timeoutMs = WaitMs)
+{
+    int64_t end = NowMs() + timeoutMs;
+    while (NowMs() < end) {
+        if (waitpid(pid, status, WNOHANG) == pid)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+void Kill(pid_t pid)
+{
+    if (pid <= 0)
+        return;
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+}
+
+// A window that goes away while it is looked at is no failure of the test.
+int IgnoreXError(::Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+// The key map every run starts with: plain keys.
+const char KeyMapText[] = "SCRIVEL.MAP\r\n";
+
+class WindowEndToEnd : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (UnderSanitizer || !OnPath("Xvfb") || !OnPath("xdotool"))
+            return;
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        XPid = fork();
+        if (XPid == 0) {
+            close(fds[0]);
+            int null = open("/dev/null", O_RDWR);
+            dup2(null, 0);
+            dup2(null, 1);
+            dup2(null, 2);
+            std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
+                   "-nolisten", "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        // Xvfb writes its display number once it takes connections.
+        std::string number;
+        int64_t end = NowMs() + WaitMs;
+        for (;;) {
+            int left = static_cast<int>(end - NowMs());
+            pollfd p{fds[0], POLLIN, 0};
+            char c = 0;
+            if (left <= 0 || poll(&p, 1, left) <= 0 || read(fds[0], &c, 1) != 1 || c == '\n')
+                break;
+            number.push_back(c);
+        }
+        close(fds[0]);
+        if (!number.empty())
+            Display = ":" + number;
+        XSetErrorHandler(IgnoreXError);
+    }
+    static void TearDownTestSuite()
+    {
+        Kill(XPid);
+        XPid = -1;
+    }
+    void SetUp() override
+    {
+        if (UnderSanitizer)
+            GTEST_SKIP() << "SDL's and X's own allocations are not ours to check";
+        if (Display.empty())
+            GTEST_SKIP() << "needs Xvfb and xdotool (Debian packages xvfb and xdotool)";
+        BinDir = MakeTempDir("window-bin");
+        WorkDir = MakeTempDir("window-work");
+        ASSERT_FALSE(BinDir.empty());
+        ASSERT_FALSE(WorkDir.empty());
+        ASSERT_NO_FATAL_FAILURE(PlaceProgram(BinDir, KeyMapText, &Program));
+    }
+    void TearDown() override
+    {
+        Kill(Pid);
+        std::error_code ec;
+        fs::remove_all(BinDir, ec);
+        fs::remove_all(WorkDir, ec);
+    }
+
+    // xdotool on our display; true when it succeeded.
+    bool Xdo(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), "xdotool");
+        int status = 0;
+        return WaitExit(Spawn(args, {"DISPLAY=" + Display}), &status) && WIFEXITED(status) &&
+               WEXITSTATUS(status) == 0;
+    }
+
+    // The process that owns a window, as its _NET_WM_PID says; 0 when it does not say.
+    static pid_t WindowPid(::Display* x, Window w)
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        pid_t pid = 0;
+        Atom property = XInternAtom(x, "_NET_WM_PID", True);
+        if (property != 0 &&
+            XGetWindowProperty(x, w, property, 0, 1, False, XA_CARDINAL, &type, &format, &items,
+                               &after, &data) == Success &&
+            data != nullptr && items == 1 && format == 32)
+            pid = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
+        if (data != nullptr)
+            XFree(data);
+        return pid;
+    }
+
+    // The window of the program started, once it is shown; 0 on timeout.
+    Window FindWindow()
+    {
+        ::Display* x = XOpenDisplay(Display.c_str());
+        if (x == nullptr)
+            return 0;
+        Window found = 0;
+        for (int64_t end = NowMs() + WaitMs; found == 0 && NowMs() < end;) {
+            Window root = 0, parent = 0;
+            Window* children = nullptr;
+            unsigned count = 0;
+            if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count) != 0) {
+                for (unsigned i = 0; i < count && found == 0; ++i) {
+                    XWindowAttributes attrs{};
+                    if (WindowPid(x, children[i]) == Pid &&
+                        XGetWindowAttributes(x, children[i], &attrs) != 0 &&
+                        attrs.map_state == IsViewable)
+                        found = children[i];
+                }
+                if (children != nullptr)
+                    XFree(children);
+            }
+            if (found == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        XCloseDisplay(x);
+        return found;
+    }
+
+    // What a window manager sends when the user clicks the close button.
+    bool CloseButton(Window w)
+    {
+        ::Display* x = XOpenDisplay(Display.c_str());
+        if (x == nullptr)
+            return false;
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = w;
+        e.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+        e.xclient.data.l[1] = CurrentTime;
+        bool sent = XSendEvent(x, w, False, NoEventMask, &e) != 0;
+        XFlush(x);
+        XCloseDisplay(x);
+        return sent;
+    }
+
+    // Writes the cursor line as a block to name (^K B at its start, ^K K at its end, ^K W) and
+    // waits until the file holds it: every key before has arrived then.
+    void WriteLineAsBlock(const std::string& name, const std::string& line)
+    {
+        ASSERT_TRUE(Xdo({"key", "--clearmodifiers", "--delay", "10", "ctrl+q", "s", "ctrl+k", "b",
+                         "ctrl+q", "d", "ctrl+k", "k", "ctrl+k", "w"}));
+        ASSERT_TRUE(Xdo({"type", "--clearmodifiers", "--delay", "10", name}));
+        ASSERT_TRUE(Xdo({"key", "--clearmodifiers", "Return"}));
+        int64_t end = NowMs() + WaitMs;
+        while (ReadFileBytes(WorkDir + "/" + name) != line + "\r\n" && NowMs() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_EQ(ReadFileBytes(WorkDir + "/" + name), line + "\r\n");
+    }
+
+    // Starts scrivel in a window and types a line of small letters, which stays unsaved. Keys
+    // typed while the window comes up may be lost, so ^K N READY.TXT is typed until that file
+    // is there; whatever came through meanwhile is erased by ^K A.
+    void StartWithUnsavedText(const std::string& line)
+    {
+        Kill(Pid);
+        Pid = Spawn({Program}, {"DISPLAY=" + Display, "SCRIVEL_DEVICE=window"}, WorkDir,
+                    WorkDir + "/stderr.txt");
+        ASSERT_GT(Pid, 0);
+        Window w = FindWindow();
+        ASSERT_NE(w, 0u) << "no window";
+        Win = w;
+        ASSERT_TRUE(Xdo({"windowfocus", "--sync", std::to_string(w)}));
+        bool ready = false;
+        for (int attempt = 0; attempt < 20 && !ready; ++attempt) {
+            ASSERT_TRUE(Xdo({"key", "--clearmodifiers", "ctrl+k", "n"}));
+            ASSERT_TRUE(Xdo({"type", "--clearmodifiers", "--delay", "10", "ready.txt"}));
+            ASSERT_TRUE(Xdo({"key", "--clearmodifiers", "Return"}));
+            for (int64_t end = NowMs() + 1000; !ready && NowMs() < end;) {
+                ready = fs::exists(WorkDir + "/ready.txt");
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        }
+        ASSERT_TRUE(ready) << "the window takes no keys";
+        ASSERT_TRUE(Xdo({"key", "--clearmodifiers", "ctrl+k", "a"}));
+        ASSERT_TRUE(Xdo({"type", "--clearmodifiers", "--delay", "10", "yes"}));
+        ASSERT_TRUE(Xdo({"key", "--clearmodifiers", "Return"}));
+        ASSERT_TRUE(Xdo({"type", "--clearmodifiers", "--delay", "10", line}));
+        ASSERT_NO_FATAL_FAILURE(WriteLineAsBlock("probe.txt", line));
+    }
+
+    static inline pid_t XPid = -1;
+    static inline std::string Display;
+    pid_t Pid = -1;
+    Window Win = 0;
+    std::string BinDir, WorkDir, Program;
+};
+
+} // namespace
+
+TEST_F(WindowEndToEnd, EveryWayOfEndingFromOutsideLeavesTheTextInAnEmergencyFile)
+{
+    rlimit oldCore{};
+    ASSERT_EQ(getrlimit(RLIMIT_CORE, &oldCore), 0);
+    rlimit noCore{0, oldCore.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_CORE, &noCore), 0);
+    struct Case {
+        const char* what;
+        int sig;      // sent from outside; 0: the close button
+        int endsWith; // the signal the program ends by
+    };
+    const Case cases[] = {
+        {"sigterm", SIGTERM, SIGTERM},
+        {"sighup", SIGHUP, SIGHUP},
+        {"sigint", SIGINT, SIGINT},
+        {"sigquit", SIGQUIT, SIGQUIT},
+        {"the close button", 0, SIGHUP},
+        {"a crash by sigsegv", SIGSEGV, SIGSEGV},
+        {"a crash by sigabrt", SIGABRT, SIGABRT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* name : {"ready.txt", "probe.txt", "SCRIVEL.SAV"})
+            fs::remove(WorkDir + "/" + name);
+        ASSERT_NO_FATAL_FAILURE(StartWithUnsavedText(std::string("unsaved after ") + c.what));
+        if (c.sig != 0) {
+            ASSERT_EQ(kill(Pid, c.sig), 0);
+        } else {
+            ASSERT_TRUE(CloseButton(Win));
+        }
+        int status = 0;
+        ASSERT_TRUE(WaitExit(Pid, &status)) << "still running";
+        Pid = -1;
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.endsWith) << status;
+        EXPECT_EQ(ReadFileBytes(WorkDir + "/SCRIVEL.SAV"),
+                  std::string("unsaved after ") + c.what + "\r\n");
+        EXPECT_NE(ReadFileBytes(WorkDir + "/stderr.txt").find("SCRIVEL.SAV"), std::string::npos);
+    }
+    ASSERT_EQ(setrlimit(RLIMIT_CORE, &oldCore), 0);
+}

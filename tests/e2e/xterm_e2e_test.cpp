@@ -1,0 +1,453 @@
+// scrivel in a real xterm, as a new user runs it: xterm with its default resources on a
+// virtual X server (Xvfb), keys and clicks sent through the X server (XTEST, by xdotool), the
+// screen read back from the window's pixels (xwd). It needs the Debian packages xvfb, xterm,
+// xdotool and x11-apps and is skipped where one is missing.
+//
+// The run: Alt-B must open the Block menu (out of the box xterm sends Alt as the eighth bit,
+// which scrivel asks it to send as an Esc prefix instead); a typed line, a click inside it and
+// more typing must land where clicked; ^K X saves; the window title must show scrivel while it
+// runs and the probe's own title again afterwards; xterm's modes, asked with DECRQM before and
+// after by the probe program around scrivel, must be the same. A screenshot of the open menu
+// goes to the build's artifacts.
+#include "pc/png_writer.h"
+#include "support/machine_fixture.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr int WaitMs = 15000;
+constexpr int Cols = 80, Rows = 25;
+
+int64_t NowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+std::string FindProgram(const std::string& name)
+{
+    const char* path = std::getenv("PATH");
+    std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
+    size_t at = 0;
+    while (at <= dirs.size()) {
+        size_t end = dirs.find(':', at);
+        if (end == std::string::npos)
+            end = dirs.size();
+        std::string candidate = dirs.substr(at, end - at) + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        at = end + 1;
+    }
+    return "";
+}
+
+// An X picture: 0xRRGGBB values row by row, and where the window's cells lie in it.
+struct ShotRec {
+    int Width = 0, Height = 0;
+    std::vector<uint32_t> Pixels;
+    int Origin = 0; // the first cell's left and top edge
+    int CellWidth = 0, CellHeight = 0;
+};
+
+uint32_t Big32(const std::string& d, size_t at)
+{
+    auto b = [&](size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(d[at + i])); };
+    return b(0) << 24 | b(1) << 16 | b(2) << 8 | b(3);
+}
+
+int ShiftOf(uint32_t mask)
+{
+    int shift = 0;
+    while (mask != 0 && (mask & 1) == 0) {
+        mask >>= 1;
+        ++shift;
+    }
+    return shift;
+}
+
+// xwd's format: a header of big-endian words, the colour map, then the pixels (ZPixmap, 32
+// bits a pixel on a true-colour screen).
+bool ParseXwd(const std::string& d, ShotRec* shot)
+{
+    if (d.size() < 100)
+        return false;
+    uint32_t h[25];
+    for (int i = 0; i < 25; ++i)
+        h[i] = Big32(d, static_cast<size_t>(i) * 4);
+    uint32_t headerSize = h[0], format = h[2], width = h[4], height = h[5], byteOrder = h[7];
+    uint32_t bitsPerPixel = h[11], bytesPerLine = h[12], redMask = h[14], greenMask = h[15],
+             blueMask = h[16], colors = h[19], windowWidth = h[20], windowHeight = h[21],
+             border = h[24];
+    if (format != 2 || bitsPerPixel != 32 || width == 0 || height == 0 || width > 4096 ||
+        height > 4096)
+        return false;
+    size_t start = headerSize + static_cast<size_t>(colors) * 12;
+    if (d.size() < start + static_cast<size_t>(bytesPerLine) * height)
+        return false;
+    shot->Width = static_cast<int>(width);
+    shot->Height = static_cast<int>(height);
+    shot->Pixels.assign(static_cast<size_t>(width) * height, 0);
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            size_t at = start + static_cast<size_t>(y) * bytesPerLine + x * 4;
+            uint32_t v = 0;
+            for (int i = 0; i < 4; ++i) {
+                uint32_t byte = static_cast<uint8_t>(d[at + static_cast<size_t>(i)]);
+                v |= byteOrder == 0 ? byte << (8 * i) : byte << (8 * (3 - i));
+            }
+            uint32_t r = (v & redMask) >> ShiftOf(redMask);
+            uint32_t g = (v & greenMask) >> ShiftOf(greenMask);
+            uint32_t b = (v & blueMask) >> ShiftOf(blueMask);
+            shot->Pixels[static_cast<size_t>(y) * width + x] = r << 16 | g << 8 | b;
+        }
+    }
+    // xterm's internal border is 2 pixels inside the window's border.
+    shot->Origin = static_cast<int>(border) + 2;
+    shot->CellWidth = static_cast<int>(windowWidth - 4) / Cols;
+    shot->CellHeight = static_cast<int>(windowHeight - 4) / Rows;
+    return shot->CellWidth > 0 && shot->CellHeight > 0;
+}
+
+// The share of the pixels in cells rows r0..r1, columns c0..c1 (0-based, inclusive) that
+// the test accepts.
+double Share(const ShotRec& s, int r0, int r1, int c0, int c1,
+             const std::function<bool(int, int, int)>& accept)
+{
+    int yes = 0, all = 0;
+    for (int y = s.Origin + r0 * s.CellHeight; y < s.Origin + (r1 + 1) * s.CellHeight; ++y) {
+        for (int x = s.Origin + c0 * s.CellWidth; x < s.Origin + (c1 + 1) * s.CellWidth; ++x) {
+            if (x >= s.Width || y >= s.Height)
+                continue;
+            uint32_t p = s.Pixels[static_cast<size_t>(y) * s.Width + x];
+            int r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+            yes += accept(r, g, b) ? 1 : 0;
+            ++all;
+        }
+    }
+    return all == 0 ? 0 : static_cast<double>(yes) / all;
+}
+
+bool Blue(int r, int g, int b)
+{
+    return b > 150 && r < 100 && g < 100;
+}
+
+bool Yellow(int r, int g, int b)
+{
+    return r > 150 && g > 150 && b < 100;
+}
+
+class XtermEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string missing;
+        for (const char* name : {"Xvfb", "xterm", "xdotool", "xwd"}) {
+            std::string path = FindProgram(name);
+            if (path.empty())
+                missing += std::string(missing.empty() ? "" : ", ") + name;
+            Tools.push_back(path);
+        }
+        if (!missing.empty())
+            GTEST_SKIP() << "the real-xterm check needs Xvfb, xterm, xdotool and xwd (Debian "
+                            "packages xvfb, xterm, xdotool, x11-apps); missing: "
+                         << missing;
+        Dir = MakeTempDir("xterm");
+    }
+    void TearDown() override
+    {
+        for (pid_t pid : {XtermPid, XvfbPid}) {
+            if (pid <= 0)
+                continue;
+            kill(pid, SIGTERM);
+            int status = 0;
+            waitpid(pid, &status, 0);
+        }
+    }
+
+    // The environment of the X programs: the virtual display, a UTF-8 locale, and a home of
+    // its own so that no resources of the user's reach xterm.
+    std::vector<std::string> Environment() const
+    {
+        const char* drop[] = {"DISPLAY=",        "TERM=",
+                              "LANG=",           "LC_ALL=",
+                              "LC_CTYPE=",       "NO_COLOR=",
+                              "COLORTERM=",      "TMUX=",
+                              "SCRIVEL_DEVICE=", "SCRIVEL_ESC_MS=",
+                              "HOME=",           "XENVIRONMENT=",
+                              "XAPPLRESDIR=",    "XUSERFILESEARCHPATH="};
+        std::vector<std::string> env;
+        for (char** e = environ; *e != nullptr; ++e) {
+            bool keep = true;
+            for (const char* d : drop)
+                keep = keep && std::strncmp(*e, d, std::strlen(d)) != 0;
+            if (keep)
+                env.push_back(*e);
+        }
+        env.push_back("DISPLAY=" + Display);
+        env.push_back("LANG=C.UTF-8");
+        env.push_back("HOME=" + Dir);
+        return env;
+    }
+
+    // Starts argv in Dir; out (when not -1) becomes its standard output.
+    pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                int out = -1, int keep = -1, const std::string& errors = "")
+    {
+        std::vector<char*> args, envp;
+        std::vector<std::string> a = argv, e = env;
+        for (std::string& s : a)
+            args.push_back(s.data());
+        args.push_back(nullptr);
+        for (std::string& s : e)
+            envp.push_back(s.data());
+        envp.push_back(nullptr);
+        pid_t pid = fork();
+        if (pid == 0) {
+            if (chdir(Dir.c_str()) != 0)
+                _exit(126);
+            int null = open("/dev/null", O_RDWR);
+            dup2(null, 0);
+            dup2(out >= 0 ? out : null, 1);
+            int err =
+                errors.empty() ? -1 : open(errors.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+            dup2(err >= 0 ? err : null, 2);
+            if (keep >= 0)
+                fcntl(keep, F_SETFD, 0);
+            execve(args[0], args.data(), envp.data());
+            _exit(127);
+        }
+        return pid;
+    }
+
+    // Runs an X tool to its end and gives its output.
+    std::string Run(std::vector<std::string> argv)
+    {
+        int p[2];
+        if (pipe2(p, O_CLOEXEC) != 0)
+            return "";
+        pid_t pid = Spawn(argv, Environment(), p[1]);
+        close(p[1]);
+        std::string out;
+        char buf[65536];
+        for (;;) {
+            ssize_t n = read(p[0], buf, sizeof buf);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            out.append(buf, static_cast<size_t>(n));
+        }
+        close(p[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return out;
+    }
+    std::string Xdotool(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), Tools[2]);
+        return Run(args);
+    }
+
+    // A virtual X server of our own, on a display number well above those that servers
+    // started with -displayfd alone take (they count from 0), so that another server ending
+    // cannot take our display's socket with it; the next number where one is in use.
+    bool StartXvfb()
+    {
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            std::string display = ":" + std::to_string(400 + (getpid() * 7 + attempt) % 500);
+            int p[2];
+            if (pipe(p) != 0)
+                return false;
+            XvfbPid = Spawn({Tools[0], display, "-displayfd", std::to_string(p[1]), "-screen", "0",
+                             "1024x768x24", "-nolisten", "tcp", "-noreset"},
+                            Environment(), -1, p[1], Dir + "/x.log");
+            close(p[1]);
+            // Without -noreset the server starts afresh whenever its last client leaves, and a
+            // client that comes meanwhile (xterm, while xdotool looks for its window) is
+            // turned away.
+            // The number comes once the server takes connections; an end of file when the
+            // display is in use and the server gave up.
+            std::string number;
+            int64_t end = NowMs() + WaitMs;
+            while (number.find('\n') == std::string::npos && NowMs() < end) {
+                pollfd fd{p[0], POLLIN, 0};
+                if (poll(&fd, 1, 200) <= 0)
+                    continue;
+                char c = 0;
+                if (read(p[0], &c, 1) != 1)
+                    break;
+                number.push_back(c);
+            }
+            close(p[0]);
+            if (number.find('\n') != std::string::npos) {
+                Display = display;
+                return true;
+            }
+            kill(XvfbPid, SIGTERM);
+            int status = 0;
+            waitpid(XvfbPid, &status, 0);
+            XvfbPid = -1;
+        }
+        return false;
+    }
+
+    bool WaitFor(const std::function<bool()>& done, int timeoutMs = WaitMs)
+    {
+        int64_t end = NowMs() + timeoutMs;
+        for (;;) {
+            if (done())
+                return true;
+            if (NowMs() >= end)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+
+    bool Shoot(ShotRec* shot) { return ParseXwd(Run({Tools[3], "-id", Window, "-silent"}), shot); }
+    // Waits until the window's pixels pass the test.
+    bool WaitForShot(const std::function<bool(const ShotRec&)>& test)
+    {
+        return WaitFor([&] { return Shoot(&Last) && test(Last); });
+    }
+    std::string WindowName()
+    {
+        std::string name = Xdotool({"getwindowname", Window});
+        while (!name.empty() && (name.back() == '\n' || name.back() == '\r'))
+            name.pop_back();
+        return name;
+    }
+    // The centre of a cell (0-based) in the window's coordinates.
+    std::vector<std::string> CellPoint(int row, int col) const
+    {
+        int x = Last.Origin + col * Last.CellWidth + Last.CellWidth / 2;
+        int y = Last.Origin + row * Last.CellHeight + Last.CellHeight / 2;
+        return {std::to_string(x), std::to_string(y)};
+    }
+
+    // Starts xterm (with extra options, given before -e) running the probe around scrivel, and
+    // waits for scrivel's first screen.
+    void StartScrivelInXterm(const std::vector<std::string>& options = {})
+    {
+        ASSERT_TRUE(StartXvfb());
+        Result = Dir + "/modes.txt";
+        std::vector<std::string> argv = {Tools[1], "-geometry", "80x25+0+0"};
+        argv.insert(argv.end(), options.begin(), options.end());
+        argv.insert(argv.end(), {"-e", XTERM_PROBE_BINARY, Result, SCRIVEL_BINARY});
+        XtermPid = Spawn(argv, Environment(), -1, -1, Dir + "/x.log");
+        ASSERT_TRUE(WaitFor([&] {
+            std::string found = Xdotool({"search", "--class", "xterm"});
+            Window = found.substr(0, found.find('\n'));
+            return !Window.empty();
+        })) << "no xterm window on "
+            << Display << ": " << ReadFileBytes(Dir + "/x.log");
+        // The menu bar (white and cyan on blue) shows once scrivel has drawn its first screen.
+        ASSERT_TRUE(WaitForShot([](const ShotRec& s) { return Share(s, 1, 1, 0, 79, Blue) > 0.5; }))
+            << "no menu bar";
+        // Keys go where the pointer is (no window manager): into the xterm, away from the
+        // cells the test looks at.
+        std::vector<std::string> away = {"mousemove", "--window", Window};
+        for (const std::string& v : CellPoint(20, 60))
+            away.push_back(v);
+        Xdotool(away);
+    }
+    // After scrivel has ended: xterm's modes before and after it, which must be the same, and
+    // its exit status; the title that came back. Then the probe and xterm end.
+    void ExpectTerminalGivenBack(const std::string& wantBefore)
+    {
+        ASSERT_TRUE(WaitFor([&] { return access(Result.c_str(), F_OK) == 0; }))
+            << "scrivel did not end";
+        std::string modes = ReadFileBytes(Result);
+        size_t b = modes.find("before "), a = modes.find("after "), x = modes.find("exit ");
+        ASSERT_TRUE(b != std::string::npos && a != std::string::npos && x != std::string::npos)
+            << modes;
+        std::string before = modes.substr(b + 7, modes.find('\n', b) - b - 7);
+        std::string after = modes.substr(a + 6, modes.find('\n', a) - a - 6);
+        EXPECT_EQ(modes.substr(x), "exit 0\n");
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(before.find('?'), std::string::npos)
+            << "xterm left a mode unanswered: " << before;
+        EXPECT_NE(before.find(wantBefore), std::string::npos) << before;
+        EXPECT_TRUE(WaitFor([&] { return WindowName() == "scrivel-probe"; })) << WindowName();
+        Xdotool({"key", "q"});
+        int status = 0;
+        EXPECT_TRUE(WaitFor([&] { return waitpid(XtermPid, &status, WNOHANG) == XtermPid; }));
+        XtermPid = -1;
+    }
+
+    std::string Result;
+    std::vector<std::string> Tools;
+    std::string Dir, Display, Window;
+    pid_t XvfbPid = -1, XtermPid = -1;
+    ShotRec Last;
+};
+
+TEST_F(XtermEndToEnd, AltKeysClicksAndTheTerminalGivenBack)
+{
+    StartScrivelInXterm();
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE(WaitFor([&] { return WindowName() == "scrivel"; })) << WindowName();
+    auto blockMenu = [](const ShotRec& s) { return Share(s, 4, 9, 12, 30, Blue); };
+    ASSERT_LT(blockMenu(Last), 0.1);
+    Xdotool({"key", "alt+b"});
+    ASSERT_TRUE(WaitForShot([&](const ShotRec& s) { return blockMenu(s) > 0.5; }))
+        << "Alt-B opened no Block menu";
+    std::filesystem::create_directories(SCRIVEL_ARTIFACTS_DIR);
+    std::string png = SCRIVEL_ARTIFACTS_DIR "/xterm-block-menu.png";
+    EXPECT_TRUE(WritePng(png.c_str(), Last.Pixels.data(), Last.Width, Last.Height));
+    Xdotool({"key", "Escape"});
+    ASSERT_TRUE(WaitForShot([&](const ShotRec& s) { return blockMenu(s) < 0.1; }));
+
+    // A line, then a click on its "w" and more typing there.
+    Xdotool({"type", "--delay", "20", "hello world"});
+    ASSERT_TRUE(WaitForShot([](const ShotRec& s) { return Share(s, 2, 2, 10, 10, Yellow) > 0; }))
+        << "the typed line did not show";
+    std::vector<std::string> click = {"mousemove", "--window", Window};
+    for (const std::string& v : CellPoint(2, 6))
+        click.push_back(v);
+    click.insert(click.end(), {"click", "1"});
+    Xdotool(click);
+    Xdotool({"type", "--delay", "20", "big "});
+    ASSERT_TRUE(WaitForShot([](const ShotRec& s) { return Share(s, 2, 2, 14, 14, Yellow) > 0; }))
+        << "the typing after the click did not show";
+
+    // ^K X, yes to saving, and a name for the new text; the title names it meanwhile.
+    Xdotool({"key", "ctrl+k", "x"});
+    Xdotool({"type", "--delay", "20", "y"});
+    Xdotool({"type", "--delay", "20", "typed.txt"});
+    Xdotool({"key", "Return"});
+    // As it comes, xterm sends Alt as the eighth bit: metaSendsEscape is off.
+    ExpectTerminalGivenBack("1036=2");
+    EXPECT_EQ(ReadFileBytes(Dir + "/typed.txt"), "hello big world\r\n");
+}
+
+// A user who has set metaSendsEscape gets it back set: put back, not switched off.
+TEST_F(XtermEndToEnd, TheUsersOwnAltSettingComesBack)
+{
+    StartScrivelInXterm({"-xrm", "*metaSendsEscape: true"});
+    if (HasFatalFailure())
+        return;
+    Xdotool({"key", "ctrl+k", "x"});
+    ExpectTerminalGivenBack("1036=1");
+}
+
+} // namespace
