@@ -110,22 +110,26 @@ Slab* SlabOf(void* block)
     return reinterpret_cast<Slab*>(reinterpret_cast<uintptr_t>(block) & ~(SlabBytes - 1));
 }
 
-// A stock of SlabsPerStock aligned slabs: mapped one slab larger, then trimmed to the
-// alignment. Its pages cost nothing until a slab of it is taken.
+// A stock of SlabsPerStock slabs, aligned to its own size: mapped that much larger, then
+// trimmed. Its pages cost nothing until a slab of it is taken. Every stock after the first is
+// asked to come as one huge page where the kernel has them: a long text then costs the kernel
+// a few faults instead of thousands, and at most the last stock is resident beyond its use.
 bool MapStock()
 {
     size_t want = SlabsPerStock * SlabBytes;
     void* raw =
-        mmap(nullptr, want + SlabBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        mmap(nullptr, want + want, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED)
         return false;
     auto* start = static_cast<uint8_t*>(raw);
-    auto* aligned = reinterpret_cast<uint8_t*>(
-        (reinterpret_cast<uintptr_t>(start) + SlabBytes - 1) & ~(SlabBytes - 1));
+    auto* aligned =
+        reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(start) + want - 1) & ~(want - 1));
     size_t head = static_cast<size_t>(aligned - start);
     if (head > 0)
         munmap(start, head);
-    munmap(aligned + want, SlabBytes - head);
+    munmap(aligned + want, want - head);
+    if (Stocks.Count > 0)
+        madvise(aligned, want, MADV_HUGEPAGE);
     if (!Push(&Stocks, aligned)) {
         munmap(aligned, want);
         return false;
@@ -158,7 +162,8 @@ void UnlinkSlab(int cls, Slab* slab)
     slab->Listed = false;
 }
 
-Slab* NewSlab(int cls)
+// Out of line, so that the common path of an allocation stays short.
+[[gnu::noinline]] Slab* NewSlab(int cls)
 {
     uint8_t* base;
     bool used = EmptySlabs.Count > 0;
@@ -219,6 +224,18 @@ void* TakeSmall(int cls)
     if (slab->FreeBlocks == nullptr && slab->Fresh >= slab->End)
         UnlinkSlab(cls, slab);
     return block;
+}
+
+[[gnu::noinline]] void* TakeLarge(size_t size)
+{
+    auto* header = static_cast<LargeHeader*>(std::calloc(1, sizeof(LargeHeader) + size));
+    if (header == nullptr)
+        return nullptr;
+    header->Next = LiveLarge;
+    if (LiveLarge != nullptr)
+        LiveLarge->Prev = header;
+    LiveLarge = header;
+    return header + 1;
 }
 
 // The slab's own class decides where the block goes, so that a wrong size given to HeapFree
@@ -285,14 +302,9 @@ void* HeapAllocCharged(size_t size, size_t charge)
         if (block == nullptr)
             return nullptr;
     } else {
-        auto* header = static_cast<LargeHeader*>(std::calloc(1, sizeof(LargeHeader) + size));
-        if (header == nullptr)
+        block = TakeLarge(size);
+        if (block == nullptr)
             return nullptr;
-        header->Next = LiveLarge;
-        if (LiveLarge != nullptr)
-            LiveLarge->Prev = header;
-        LiveLarge = header;
-        block = header + 1;
     }
     InUse += static_cast<int64_t>(charge);
     return block;

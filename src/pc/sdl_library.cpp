@@ -25,19 +25,13 @@ bool LoadAll(void* library, SdlFunctions& t)
            Load(library, t.DestroyWindow,         "SDL_DestroyWindow") &&
            Load(library, t.SetWindowTitle,        "SDL_SetWindowTitle") &&
            Load(library, t.GetWindowTitle,        "SDL_GetWindowTitle") &&
-           Load(library, t.CreateRenderer,        "SDL_CreateRenderer") &&
-           Load(library, t.DestroyRenderer,       "SDL_DestroyRenderer") &&
-           Load(library, t.CreateTexture,         "SDL_CreateTexture") &&
-           Load(library, t.DestroyTexture,        "SDL_DestroyTexture") &&
-           Load(library, t.UpdateTexture,         "SDL_UpdateTexture") &&
-           Load(library, t.RenderClear,           "SDL_RenderClear") &&
-           Load(library, t.RenderCopy,            "SDL_RenderCopy") &&
-           Load(library, t.RenderPresent,         "SDL_RenderPresent") &&
-           Load(library, t.RenderGetScale,        "SDL_RenderGetScale") &&
-           Load(library, t.RenderGetViewport,     "SDL_RenderGetViewport") &&
-           Load(library, t.RenderSetIntegerScale, "SDL_RenderSetIntegerScale") &&
-           Load(library, t.RenderSetLogicalSize,  "SDL_RenderSetLogicalSize") &&
-           Load(library, t.GetRendererOutputSize, "SDL_GetRendererOutputSize") &&
+           Load(library, t.GetWindowSurface,      "SDL_GetWindowSurface") &&
+           Load(library, t.UpdateWindowSurface,   "SDL_UpdateWindowSurface") &&
+           Load(library, t.UpdateWindowSurfaceRects, "SDL_UpdateWindowSurfaceRects") &&
+           Load(library, t.MapRGB,                "SDL_MapRGB") &&
+           Load(library, t.FillRect,              "SDL_FillRect") &&
+           Load(library, t.LockSurface,           "SDL_LockSurface") &&
+           Load(library, t.UnlockSurface,         "SDL_UnlockSurface") &&
            Load(library, t.GetMouseState,         "SDL_GetMouseState") &&
            Load(library, t.PollEvent,             "SDL_PollEvent") &&
            Load(library, t.WaitEventTimeout,      "SDL_WaitEventTimeout") &&

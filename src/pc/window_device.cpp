@@ -12,6 +12,7 @@
 #include "pc/video.h"
 #include "pc/window_keys.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -32,24 +33,35 @@ const uint32_t PcPalette[16] = {
 };
 // clang-format on
 
-SDL_Window* Window = nullptr;
-SDL_Renderer* Renderer = nullptr;
-SDL_Texture* Texture = nullptr;
+// A cell's look: its cell word, then whether the mouse pointer and the text cursor (with its
+// first and last scan lines) are drawn on it.
+constexpr uint32_t LookPointer = 1u << 16;
+constexpr uint32_t LookCursor = 1u << 17;
+constexpr int LookFirstShift = 18;
+constexpr int LookLastShift = 23;
+constexpr uint32_t NoLook = 0xFFFFFFFFu; // never a cell's look: the cell must be drawn
 
+SDL_Window* Window = nullptr;
+// The window's own pixels, fetched again after every change of the window; the frame sits in
+// it scaled by Scale, at OffsetX, OffsetY.
+SDL_Surface* Surface = nullptr;
+int Scale = 1, OffsetX = 0, OffsetY = 0;
+
+// The frame as the adapter shows it, 0xRRGGBB, and the look each cell has in it: a present draws
+// only the cells whose look changed and hands only their rows' spans to the window, so a blink
+// of the cursor costs one cell and an idle present nothing.
 std::vector<uint32_t> Frame;
-// What the last frame was drawn from: a present that finds all of it
-// unchanged draws nothing, so waits that present cost no time.
-struct FrameSourceRec {
-    uint16_t Cells[VideoMaxRows * VideoCols];
-    uint32_t FontStamp;
-    uint8_t Mode, ScreenRows, CursorRow, CursorCol, CursorFirst, CursorLast;
-    bool CursorOn, PointerShown;
-    uint16_t PointerX, PointerY, ScreenMask, CursorMask;
-};
-FrameSourceRec LastSource;
-bool FrameStale = true;  // the window needs drawing whatever the source
+std::vector<uint32_t> ShownLook;
+uint32_t ShownFont = 0;
+uint8_t ShownMode = 0xFF;
+bool FrameStale = true;  // the window needs drawing whole
 uint32_t TitleShown = 0; // ProgramTitleSerial of the title in the title bar
 int Rows = 25;
+// Since when the speaker is silent; -1 while it sounds or is closed. A sound card kept open
+// feeds it silence all the time, so it is closed after a while of silence and opened again by
+// the next tone.
+int64_t SilentSince = -1;
+constexpr int64_t SilenceBeforeCloseMicros = 2000000;
 bool AltNumpadActive = false;
 int AltNumpadValue = 0;
 uint8_t Shift = 0;
@@ -192,15 +204,9 @@ void KeyEvent(const SDL_KeyboardEvent& e)
 
 void MouseReport(int px, int py, uint32_t state)
 {
-    int w = 0, h = 0;
-    Sdl()->GetRendererOutputSize(Renderer, &w, &h);
-    float sx = 1, sy = 1;
-    Sdl()->RenderGetScale(Renderer, &sx, &sy);
-    SDL_Rect view;
-    Sdl()->RenderGetViewport(Renderer, &view);
-    // Logical pixel, then 1/8 cell: 8 per 8 pixels across, 8 per 16 pixels down.
-    int lx = static_cast<int>(px / sx) - view.x;
-    int ly = static_cast<int>(py / sy) - view.y;
+    // Frame pixel, then 1/8 cell: 8 per 8 pixels across, 8 per 16 pixels down.
+    int lx = px > OffsetX ? (px - OffsetX) / Scale : 0;
+    int ly = py > OffsetY ? (py - OffsetY) / Scale : 0;
     uint16_t buttons = 0;
     if (state & SDL_BUTTON(SDL_BUTTON_LEFT))
         buttons |= MouseLeftButton;
@@ -281,61 +287,145 @@ bool CursorBlinkOn()
     return (MachineMicros() / BlinkMicros) % 2 == 0;
 }
 
-// True when the frame must be drawn again; remembers what it is drawn from.
-bool FrameSourceChanged()
+// What the cell at row, col shows now.
+uint32_t CellLook(int row, int col, bool cursorOn)
 {
-    FrameSourceRec now{};
-    std::memcpy(now.Cells, VideoRam, sizeof now.Cells);
-    now.FontStamp = CharGenStamp;
-    now.Mode = BiosVideoMode;
-    now.ScreenRows = BiosScreenRows;
-    now.CursorRow = BiosCursorRow;
-    now.CursorCol = BiosCursorCol;
-    now.CursorFirst = BiosCursorFirstLine;
-    now.CursorLast = BiosCursorLastLine;
-    now.CursorOn = CursorBlinkOn();
-    now.PointerShown = MousePointerShown();
-    now.PointerX = MousePointerX();
-    now.PointerY = MousePointerY();
-    now.ScreenMask = MouseScreenMask();
-    now.CursorMask = MouseCursorMask();
-    bool changed = FrameStale || std::memcmp(&now, &LastSource, sizeof now) != 0;
-    std::memcpy(&LastSource, &now, sizeof now); // padding too, for the next comparison
-    FrameStale = false;
-    return changed;
+    uint32_t look = VideoRam[row * VideoCols + col];
+    if (MousePointerShown() && MousePointerY() / 8 == row && MousePointerX() / 8 == col)
+        look = ((look & MouseScreenMask()) ^ MouseCursorMask()) | LookPointer;
+    int first = BiosCursorFirstLine & 0x1F, last = BiosCursorLastLine & 0x1F;
+    if (cursorOn && first <= last && row == BiosCursorRow && col == BiosCursorCol)
+        look |= LookCursor | static_cast<uint32_t>(first) << LookFirstShift |
+                static_cast<uint32_t>(last) << LookLastShift;
+    return look;
 }
 
-void DrawFrame()
+// Draws a look into the frame. The text cursor's scan lines are those of the adapter (8 in
+// colour modes, 14 in mode 7), stretched to the 16 pixel rows of a cell, in the colour of the
+// cell's own text.
+void DrawLook(int row, int col, uint32_t look)
+{
+    DrawCell(row, col, static_cast<uint16_t>(look));
+    if ((look & LookCursor) == 0)
+        return;
+    int first = static_cast<int>(look >> LookFirstShift) & 0x1F;
+    int last = static_cast<int>(look >> LookLastShift) & 0x1F;
+    int lines = BiosVideoMode == 7 ? 14 : 8;
+    uint32_t color = Foreground(static_cast<uint8_t>(VideoRam[row * VideoCols + col] >> 8));
+    int top = first * CellHeight / lines;
+    int bottom = (last + 1) * CellHeight / lines;
+    for (int y = top; y < bottom && y < CellHeight; ++y)
+        for (int x = 0; x < CellWidth; ++x)
+            Frame[static_cast<size_t>((row * CellHeight + y) * FrameWidth + col * CellWidth + x)] =
+                color;
+}
+
+// The window's pixel for a frame colour; the last one is remembered, since runs of one colour
+// are the rule.
+uint32_t WindowColour(uint32_t rgb)
+{
+    static uint32_t lastRgb = 0xFFFFFFFFu;
+    static uint32_t lastMapped = 0;
+    static const SDL_PixelFormat* lastFormat = nullptr;
+    if (rgb != lastRgb || Surface->format != lastFormat) {
+        lastMapped = Sdl()->MapRGB(Surface->format, static_cast<uint8_t>(rgb >> 16),
+                                   static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb));
+        lastRgb = rgb;
+        lastFormat = Surface->format;
+    }
+    return lastMapped;
+}
+
+// Copies columns col0..col1 of a text row from the frame into the window, scaled; the part
+// outside the window is left out. Returns the window's rectangle that changed.
+SDL_Rect CopySpan(int row, int col0, int col1)
+{
+    int bpp = Surface->format->BytesPerPixel;
+    int x0 = OffsetX + col0 * CellWidth * Scale;
+    int x1 = std::min(OffsetX + (col1 + 1) * CellWidth * Scale, Surface->w);
+    int y0 = OffsetY + row * CellHeight * Scale;
+    int y1 = std::min(y0 + CellHeight * Scale, Surface->h);
+    if (x0 >= x1 || y0 >= y1)
+        return SDL_Rect{0, 0, 0, 0};
+    auto* pixels = static_cast<uint8_t*>(Surface->pixels);
+    for (int y = y0; y < y1; ++y) {
+        uint8_t* out =
+            pixels + static_cast<size_t>(y) * Surface->pitch + static_cast<size_t>(x0) * bpp;
+        if ((y - y0) % Scale != 0) {
+            // The same frame row as the window row above it.
+            std::memcpy(out, out - Surface->pitch, static_cast<size_t>(x1 - x0) * bpp);
+            continue;
+        }
+        const uint32_t* in = &Frame[static_cast<size_t>(
+            (row * CellHeight + (y - y0) / Scale) * FrameWidth + col0 * CellWidth)];
+        for (int x = x0; x < x1; ++x, out += bpp) {
+            uint32_t mapped = WindowColour(in[(x - x0) / Scale]);
+            std::memcpy(out, &mapped, static_cast<size_t>(bpp)); // the low bytes: little-endian
+        }
+    }
+    return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+// Starts a whole new frame: the window's pixels fetched again and cleared, the frame placed
+// in them at the largest whole scale that fits, and every cell to be drawn. False when the
+// window has no pixels to give.
+bool StartWholeFrame()
 {
     Rows = BiosScreenRows;
     Frame.assign(static_cast<size_t>(FrameWidth) * Rows * CellHeight, 0);
-    for (int row = 0; row < Rows; ++row)
-        for (int col = 0; col < VideoCols; ++col)
-            DrawCell(row, col, VideoRam[row * VideoCols + col]);
-    if (MousePointerShown()) {
-        int col = MousePointerX() / 8;
-        int row = MousePointerY() / 8;
-        if (row < Rows && col < VideoCols) {
-            uint16_t cell = VideoRam[row * VideoCols + col];
-            DrawCell(row, col,
-                     static_cast<uint16_t>((cell & MouseScreenMask()) ^ MouseCursorMask()));
+    ShownLook.assign(static_cast<size_t>(Rows) * VideoCols, NoLook);
+    ShownFont = CharGenStamp;
+    ShownMode = BiosVideoMode;
+    FrameStale = false;
+    Surface = Sdl()->GetWindowSurface(Window);
+    if (Surface == nullptr || Surface->format->BytesPerPixel < 2)
+        return false;
+    int frameHeight = Rows * CellHeight;
+    Scale = std::max(1, std::min(Surface->w / FrameWidth, Surface->h / frameHeight));
+    OffsetX = std::max(0, (Surface->w - FrameWidth * Scale) / 2);
+    OffsetY = std::max(0, (Surface->h - frameHeight * Scale) / 2);
+    Sdl()->FillRect(Surface, nullptr, WindowColour(0x000000));
+    return true;
+}
+
+// Draws the cells whose look changed and shows them; the whole window after a new start.
+void ShowChanges()
+{
+    bool whole = FrameStale || ShownFont != CharGenStamp || ShownMode != BiosVideoMode ||
+                 Rows != BiosScreenRows;
+    if (whole && !StartWholeFrame())
+        return;
+    bool cursorOn = CursorBlinkOn();
+    SDL_Rect spans[VideoMaxRows];
+    int count = 0;
+    bool locked = false;
+    for (int row = 0; row < Rows; ++row) {
+        int col0 = VideoCols, col1 = -1;
+        for (int col = 0; col < VideoCols; ++col) {
+            uint32_t look = CellLook(row, col, cursorOn);
+            uint32_t& shown = ShownLook[static_cast<size_t>(row * VideoCols + col)];
+            if (look == shown)
+                continue;
+            DrawLook(row, col, look);
+            shown = look;
+            col0 = std::min(col0, col);
+            col1 = col;
         }
+        if (col1 < 0)
+            continue;
+        if (!locked && SDL_MUSTLOCK(Surface) && Sdl()->LockSurface(Surface) != 0)
+            return;
+        locked = true;
+        SDL_Rect r = CopySpan(row, col0, col1);
+        if (r.w > 0)
+            spans[count++] = r;
     }
-    // The text cursor blinks; its scan lines are those of the adapter (8 in
-    // colour modes, 14 in mode 7), stretched to the 16 pixel rows of a cell.
-    bool on = CursorBlinkOn();
-    int first = BiosCursorFirstLine & 0x1F, last = BiosCursorLastLine & 0x1F;
-    int lines = BiosVideoMode == 7 ? 14 : 8;
-    if (on && first <= last && BiosCursorRow < Rows && BiosCursorCol < VideoCols) {
-        uint32_t color = Foreground(
-            static_cast<uint8_t>(VideoRam[BiosCursorRow * VideoCols + BiosCursorCol] >> 8));
-        int top = first * CellHeight / lines;
-        int bottom = (last + 1) * CellHeight / lines;
-        for (int y = top; y < bottom && y < CellHeight; ++y)
-            for (int x = 0; x < CellWidth; ++x)
-                Frame[static_cast<size_t>((BiosCursorRow * CellHeight + y) * FrameWidth +
-                                          BiosCursorCol * CellWidth + x)] = color;
-    }
+    if (locked && SDL_MUSTLOCK(Surface))
+        Sdl()->UnlockSurface(Surface);
+    if (whole)
+        Sdl()->UpdateWindowSurface(Window);
+    else if (count > 0)
+        Sdl()->UpdateWindowSurfaceRects(Window, spans, count);
 }
 
 bool WindowOpen()
@@ -348,6 +438,9 @@ bool WindowOpen()
         return false;
     // The program's own handlers end it on SIGTERM and its kind, not SDL's quit event.
     Sdl()->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The window's pixels as the display's own shared image, not a 3D texture: a blink of the
+    // cursor then sends one cell to the display, with no renderer woken for it.
+    Sdl()->SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (Sdl()->Init(SDL_INIT_VIDEO) != 0)
         return false;
     const char* rowsSetting = std::getenv("SCRIVEL_ROWS");
@@ -360,25 +453,19 @@ bool WindowOpen()
         Sdl()->Quit();
         return false;
     }
-    Renderer = Sdl()->CreateRenderer(Window, -1, 0);
-    if (Renderer == nullptr)
-        Renderer = Sdl()->CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
-    if (Renderer == nullptr) {
+    if (Sdl()->GetWindowSurface(Window) == nullptr) {
         Sdl()->DestroyWindow(Window);
         Sdl()->Quit();
         return false;
     }
-    Sdl()->RenderSetLogicalSize(Renderer, FrameWidth, rows * CellHeight);
-    Sdl()->RenderSetIntegerScale(Renderer, SDL_TRUE);
-    Texture = Sdl()->CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                   FrameWidth, rows * CellHeight);
     FrameStale = true;
     TitleShown = 0;
     UseVirtualClock(false);
     VideoReset(3, static_cast<uint8_t>(rows));
     CharGenRefresh();
     MouseAttached = true;
-    (void)SquareWaveSpeaker.Open(); // a window without sound is still a window
+    // The sound card is opened by the first tone, not before: an open one keeps a thread busy.
+    SilentSince = -1;
     InstallEndSignals();
     // After a crash the window goes with the process: nothing to give back first.
     InstallCrashSignals(nullptr);
@@ -392,12 +479,9 @@ void WindowClose()
     RemoveCrashSignals();
     RemoveEndSignals();
     SquareWaveSpeaker.Close();
-    Sdl()->DestroyTexture(Texture);
-    Sdl()->DestroyRenderer(Renderer);
     Sdl()->DestroyWindow(Window);
-    Texture = nullptr;
-    Renderer = nullptr;
     Window = nullptr;
+    Surface = nullptr;
     Sdl()->Quit();
 }
 
@@ -432,15 +516,7 @@ void WindowPresent()
         return;
     CharGenRefresh();
     ShowProgramTitle();
-    if (!FrameSourceChanged()) {
-        PumpEvents(0);
-        return;
-    }
-    DrawFrame();
-    Sdl()->UpdateTexture(Texture, nullptr, Frame.data(), FrameWidth * 4);
-    Sdl()->RenderClear(Renderer);
-    Sdl()->RenderCopy(Renderer, Texture, nullptr, nullptr);
-    Sdl()->RenderPresent(Renderer);
+    ShowChanges();
     PumpEvents(0);
 }
 
@@ -457,6 +533,10 @@ void WindowWaitInput(uint32_t stamp, int64_t timeoutMicros)
         if (end >= 0 && end - now < wait)
             wait = end - now;
         PumpEvents(static_cast<int>(wait / 1000) + 1);
+        if (SilentSince >= 0 && MachineMicros() - SilentSince > SilenceBeforeCloseMicros) {
+            SquareWaveSpeaker.Close();
+            SilentSince = -1;
+        }
         if (InputInterruptStamp() == stamp)
             WindowPresent();
     }
@@ -475,11 +555,13 @@ void WindowSleep(int64_t micros)
 void WindowToneOn(int hz)
 {
     (void)SquareWaveSpeaker.ToneOn(hz);
+    SilentSince = -1;
 }
 
 void WindowToneOff()
 {
     SquareWaveSpeaker.ToneOff();
+    SilentSince = MachineMicros();
 }
 
 } // namespace

@@ -289,14 +289,21 @@ void ReadTextFile(const std::string& name)
     std::string text;
     bool ok = true;
     while (ok && !TextAtEnd(&file)) {
-        TextReadLine(&file, &text, MaxLineLength);
-        LineRec* line = NewLine(static_cast<int16_t>(text.size()));
+        // Most lines are taken straight from the read buffer.
+        const uint8_t* chars = nullptr;
+        size_t length = 0;
+        if (!TextTakeShortLine(&file, MaxLineLength, &chars, &length)) {
+            TextReadLine(&file, &text, MaxLineLength);
+            chars = reinterpret_cast<const uint8_t*>(text.data());
+            length = text.size();
+        }
+        LineRec* line = NewLine(static_cast<int16_t>(length));
         if (line == nullptr) {
             ok = false;
             break;
         }
-        line->Text[0] = static_cast<uint8_t>(text.size());
-        std::memcpy(line->Text + 1, text.data(), text.size());
+        line->Text[0] = static_cast<uint8_t>(length);
+        std::memcpy(line->Text + 1, chars, length);
         if (last == nullptr) {
             ScratchFirst = line;
         } else {

@@ -216,7 +216,8 @@ TEST(WindowKeys, ScanCodesGiveTheBiosWordsOfAUsKeyboard)
 
 TEST_F(WindowDeviceTest, TonesHaveTheirPitchesAndLengths)
 {
-    ASSERT_TRUE(SquareWaveSpeaker.IsOpen());
+    // No sound card is held before the first tone.
+    EXPECT_FALSE(SquareWaveSpeaker.IsOpen());
     struct Step {
         int hz;
         int ms, silenceMs;
@@ -262,6 +263,23 @@ TEST_F(WindowDeviceTest, TonesHaveTheirPitchesAndLengths)
             EXPECT_NEAR(gap, offMs[i], 15 + offMs[i] * 0.1);
         }
     }
+}
+
+TEST_F(WindowDeviceTest, TheSoundCardIsLetGoAfterAWhileOfSilence)
+{
+    SpeakerOn(440);
+    BiosWait(20000);
+    EXPECT_TRUE(SquareWaveSpeaker.IsOpen());
+    SpeakerOff();
+    // The waits of an idle program: the sound card goes after two seconds of silence.
+    int64_t end = MachineMicros() + 6000000;
+    while (SquareWaveSpeaker.IsOpen() && MachineMicros() < end)
+        DeviceWaitInput(InputInterruptStamp(), 500000);
+    EXPECT_FALSE(SquareWaveSpeaker.IsOpen());
+    // The next tone opens it again.
+    SpeakerOn(440);
+    EXPECT_TRUE(SquareWaveSpeaker.IsOpen());
+    SpeakerOff();
 }
 
 TEST(SquareWaveSpeaker, TheFirstToneOpensTheSoundCardOrReportsThatNoneIs)

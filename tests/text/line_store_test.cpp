@@ -1,5 +1,6 @@
 // The line store: capacities, growing, joining, deleting with its repair of every reference,
 // inserting, the window sync, and reading real files into the scratch list.
+#include "pc/dos_file.h"
 #include "pc/headless_device.h"
 #include "pc/heap.h"
 #include "screen/tones.h"
@@ -450,7 +451,34 @@ TEST_F(LineStoreTest, ReadTextFileFollowsTheTextRules)
         {"empty lines", "\r\n\r\nz", {"", "", "z"}},
         {"empty file", "", {}},
     };
-    for (const Case& c : cases) {
+    // Line ends where the file is read in pieces: a CR as the last byte of a piece with its LF
+    // in the next, a line across the boundary, a Ctrl-Z in a later piece.
+    auto filler = [](size_t bytes) {
+        std::string s;
+        std::vector<std::string> lines;
+        while (s.size() + 62 <= bytes) {
+            lines.push_back(std::string(60, static_cast<char>('a' + lines.size() % 26)));
+            s += lines.back() + "\r\n";
+        }
+        lines.push_back(std::string(bytes - s.size(), 'q'));
+        s += lines.back();
+        return std::make_pair(s, lines);
+    };
+    std::vector<Case> pieces;
+    for (size_t at :
+         {TextBufferBytes - 1, TextBufferBytes, TextBufferBytes - 30, TextBufferBytes + 20}) {
+        auto [bytes, lines] = filler(at);
+        bytes += "\r\nnext\r\n" + std::string(200, 'w') + "\r";
+        lines.push_back("next");
+        lines.push_back(std::string(200, 'w'));
+        bytes += "tail\x1A"
+                 "after\r\n";
+        lines.push_back("tail");
+        pieces.push_back({"line end near the read boundary", bytes, lines});
+    }
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    all.insert(all.end(), pieces.begin(), pieces.end());
+    for (const Case& c : all) {
         SCOPED_TRACE(c.what);
         std::string path = dir + "/TEXT.TXT";
         ASSERT_TRUE(WriteFileBytes(path, c.bytes));
