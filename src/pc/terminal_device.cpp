@@ -448,7 +448,9 @@ void ReaderLoop()
     char buf[4096];
     for (;;) {
         pollfd fds[2] = {{Term.InFd, POLLIN, 0}, {Term.StopPipe[0], POLLIN, 0}};
-        int timeout = TerminalDecoderWaiting(&Term.Decoder) ? Term.EscMs : -1;
+        int timeout = TerminalDecoderWaiting(&Term.Decoder) ? Term.EscMs
+                      : Term.Decoder.InPaste                ? TerminalPasteQuietMs
+                                                            : -1;
         int n = poll(fds, 2, timeout);
         if (ReaderStop.load() || (n > 0 && fds[1].revents != 0))
             return;
@@ -458,7 +460,10 @@ void ReaderLoop()
             return;
         }
         if (n == 0) {
-            FlushTerminalDecoder(&Term.Decoder, &events);
+            if (Term.Decoder.InPaste)
+                EndTerminalPaste(&Term.Decoder, &events);
+            else
+                FlushTerminalDecoder(&Term.Decoder, &events);
             DeliverEvents(&events);
             continue;
         }
