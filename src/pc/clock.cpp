@@ -6,7 +6,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <unistd.h>
 
 namespace {
 
@@ -18,7 +17,6 @@ int64_t VirtualMicros = 0;
 int64_t LastPresentMicros = -1000000;
 
 std::atomic<uint32_t> InterruptCount{0};
-std::atomic<int> InterruptFd{-1};
 std::mutex WakeMutex;
 std::condition_variable WakeSignal;
 
@@ -72,17 +70,6 @@ void RaiseInputInterrupt()
         InterruptCount.fetch_add(1, std::memory_order_release);
     }
     WakeSignal.notify_all();
-    int fd = InterruptFd.load();
-    if (fd >= 0) {
-        uint64_t one = 1;
-        ssize_t ignored = write(fd, &one, sizeof one);
-        (void)ignored;
-    }
-}
-
-void SignalInterruptsOn(int fd)
-{
-    InterruptFd.store(fd);
 }
 
 void WaitForInterruptAfter(uint32_t stamp, int64_t timeoutMicros)
