@@ -61,6 +61,10 @@ void HaltForInput(uint32_t stamp, int64_t timeoutMicros)
 {
     PresentNow();
     DeviceWaitInput(stamp, timeoutMicros);
+    // Nothing was written while the machine slept: the screen shown is the screen now, and the
+    // next present is due a frame from now, not at once (which would put a present with
+    // nothing new in it before the work of the key that woke us).
+    LastPresentMicros = MachineMicros();
 }
 
 void RaiseInputInterrupt()
