@@ -7,6 +7,7 @@
 #include "shell/editor_state.h"
 #include "text/line_store.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -15,11 +16,13 @@ constexpr int EmergencyMode = 0600; // the text may be private: only its owner m
 constexpr char SaveExtension[] = ".SAV";
 constexpr char DefaultStem[] = "SCRIVEL";
 constexpr size_t MaxStem = 64;
+constexpr size_t MaxDir = 1024;
 // "-999": how far the search for a free name goes.
 constexpr int MaxNameTries = 1000;
 
 // Static, since the save may come when no allocation is safe.
-char SavedName[MaxStem + 16] = "";
+char SavedName[MaxDir + 1 + MaxStem + 16] = "";
+char PartialName[sizeof SavedName] = ""; // a file that took part of the text
 bool SaveDone = false;
 uint8_t OutBuf[16 * 1024];
 size_t OutLen = 0;
@@ -101,25 +104,45 @@ void Report(const char* a, const char* b)
     (void)DosWrite(DosStdErrHandle, "\n", 1);
 }
 
-} // namespace
-
-void EmergencySave()
+// Where the file may go, in order: the current directory; when that is read-only or full,
+// the home directory, then the temporary ones. Read when the save comes (getenv allocates
+// nothing); nullptr for a place that is not set.
+const char* SaveDir(int i)
 {
-    if (SaveDone || !TextChanged || TopLine == nullptr)
-        return;
-    SaveDone = true;
-    char stem[MaxStem + 1];
-    size_t stemLen = StemOfFileName(stem);
-    OutHandle = -1;
-    for (int n = 0; n < MaxNameTries && OutHandle < 0; ++n) {
-        CandidateName(SavedName, stem, stemLen, n);
-        OutHandle = DosCreateNew(SavedName, EmergencyMode);
+    switch (i) {
+    case 0: return "";
+    case 1: return std::getenv("HOME");
+    case 2: return std::getenv("TMPDIR");
+    default: return "/tmp";
     }
-    if (OutHandle < 0) {
-        SavedName[0] = 0;
-        Report("scrivel: the unsaved text could not be written to an emergency file", "");
-        return;
+}
+constexpr int SaveDirCount = 4;
+
+// Creates the first free name in dir ("" the current directory, else an absolute path) as
+// SavedName; -1 when none could be made there.
+int CreateIn(const char* dir, const char* stem, size_t stemLen)
+{
+    if (dir == nullptr || (dir[0] != 0 && dir[0] != '/'))
+        return -1;
+    size_t dirLen = std::strlen(dir);
+    if (dirLen > MaxDir)
+        return -1;
+    std::memcpy(SavedName, dir, dirLen);
+    if (dirLen > 0 && dir[dirLen - 1] != '/')
+        SavedName[dirLen++] = '/';
+    for (int n = 0; n < MaxNameTries; ++n) {
+        CandidateName(SavedName + dirLen, stem, stemLen, n);
+        int handle = DosCreateNew(SavedName, EmergencyMode);
+        if (handle >= 0)
+            return handle;
     }
+    return -1;
+}
+
+// Writes the lines the walk can reach to OutHandle and closes it; OutOk tells whether every
+// write held. Returns whether the walk reached the whole text.
+bool WriteText()
+{
     // Every line costs the heap at least a record and a buffer of 16 bytes, so a longer walk
     // would be a broken list. Each walk stops at the first link that does not hold: a line
     // outside the heap, or one whose neighbour does not point back at it.
@@ -156,10 +179,46 @@ void EmergencySave()
         OutOk = DosWrite(OutHandle, OutBuf, OutLen);
     OutOk = DosCommit(OutHandle) && OutOk;
     OutOk = DosClose(OutHandle) && OutOk;
-    if (OutOk && whole)
-        Report("scrivel: the unsaved text was written to ", SavedName);
-    else
+    return whole;
+}
+
+} // namespace
+
+void EmergencySave()
+{
+    if (SaveDone || !TextChanged || TopLine == nullptr)
+        return;
+    SaveDone = true;
+    char stem[MaxStem + 1];
+    size_t stemLen = StemOfFileName(stem);
+    PartialName[0] = 0;
+    for (int d = 0; d < SaveDirCount; ++d) {
+        OutHandle = CreateIn(SaveDir(d), stem, stemLen);
+        if (OutHandle < 0)
+            continue;
+        bool whole = WriteText();
+        if (!OutOk && PartialName[0] == 0) {
+            // Kept, in case no other directory takes the text either.
+            std::memcpy(PartialName, SavedName, sizeof PartialName);
+            continue;
+        }
+        if (!OutOk) {
+            (void)DosDeleteNew(SavedName);
+            continue;
+        }
+        if (PartialName[0] != 0)
+            (void)DosDeleteNew(PartialName);
+        if (whole)
+            Report("scrivel: the unsaved text was written to ", SavedName);
+        else
+            Report("scrivel: the unsaved text could not be written completely to ", SavedName);
+        return;
+    }
+    std::memcpy(SavedName, PartialName, sizeof SavedName);
+    if (SavedName[0] != 0)
         Report("scrivel: the unsaved text could not be written completely to ", SavedName);
+    else
+        Report("scrivel: the unsaved text could not be written to an emergency file", "");
 }
 
 void InstallEmergencySave()

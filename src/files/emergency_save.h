@@ -1,7 +1,8 @@
 #pragma once
 // The emergency file: when the program is ended from outside (its terminal closed, SIGTERM)
 // while the text holds unsaved changes, the text is written to a new file in the current
-// directory, so that no line is lost. Rules for callers:
+// directory, so that no line is lost; where that is read-only or full, in $HOME, $TMPDIR or
+// /tmp, the first that takes the whole text. Rules for callers:
 // - EmergencySave allocates nothing, takes no lock and writes with plain system calls into
 //   static buffers, so it may run inside a signal handler, after a crash. It follows the line
 //   list's links from the top line with bounded walks that stop at the first link that does

@@ -2,6 +2,7 @@
 
 #include "display/prompt_line.h"
 #include "display/screen_view.h"
+#include "files/file_replace.h"
 #include "input/event_queue.h"
 #include "input/mouse_driver.h"
 #include "menus/menu_engine.h"
@@ -17,7 +18,6 @@
 namespace {
 
 constexpr char OutOfDiskSpace[] = "Out of disk space???";
-constexpr char BackupExtension[] = ".BAK";
 // The heap kept free while a file is read: 256 bytes more than usual, so that the text read can
 // still be inserted afterwards.
 constexpr int64_t ReadingReserve = StandardReserve + 256;
@@ -25,8 +25,6 @@ constexpr int64_t ReadingReserve = StandardReserve + 256;
 constexpr int16_t FirstLineLength = 15;
 // Output is collected and handed to the disk in pieces of this size.
 constexpr size_t WriteChunk = 64 * 1024;
-// Tries at a free temporary name beside a file before a save gives up.
-constexpr int TemporaryNameTries = 100;
 
 // FileName as the user typed it; empty when FileName came from nowhere else.
 std::string FileSpelling;
@@ -59,33 +57,6 @@ void ShowFileError(const std::string& message)
     if (shown)
         MouseShow();
     NextInput();
-}
-
-// Where the extension of the last name in path starts, or npos; a leading dot belongs to the
-// name ("a/.profile" has none).
-size_t ExtensionPos(const std::string& path)
-{
-    size_t nameStart = path.find_last_of("/\\:");
-    nameStart = nameStart == std::string::npos ? 0 : nameStart + 1;
-    size_t dot = path.rfind('.');
-    if (dot == std::string::npos || dot <= nameStart)
-        return std::string::npos;
-    return dot;
-}
-
-std::string WithExtension(const std::string& path, const std::string& extension)
-{
-    return path.substr(0, ExtensionPos(path)) + extension;
-}
-
-bool HasBackupExtension(const std::string& path)
-{
-    size_t dot = ExtensionPos(path);
-    if (dot == std::string::npos)
-        return false;
-    std::string ext = path.substr(dot);
-    UpperCase(ext);
-    return ext == BackupExtension;
 }
 
 bool Flush(WriterRec& w)
@@ -123,121 +94,6 @@ bool WriteLines(int handle, LineRec* first, LineRec* last, int16_t firstCol, int
             break;
     }
     return Flush(w);
-}
-
-// A free temporary name beside path, taken by an exclusive create of a file of that mode (-1:
-// a new file's), so that nothing else takes it: the extension first ("$$$" for a new text,
-// "$BK" for a file set aside), then "$1", "$2" ...
-int CreateTemporary(const std::string& path, const char* extension, int mode, std::string* tempPath)
-{
-    for (int i = 0; i < TemporaryNameTries; ++i) {
-        std::string candidate =
-            WithExtension(path, i == 0 ? std::string(".") + extension : ".$" + std::to_string(i));
-        int handle = DosCreateNew(candidate.c_str(), mode);
-        if (handle >= 0) {
-            *tempPath = candidate;
-            return handle;
-        }
-        if (DosGetFileMode(candidate) < 0)
-            break; // not a name in the way: the directory refuses new files
-    }
-    return -1;
-}
-
-// The renames that put a new file in the place of an old one, each undone by the opposite
-// rename when a later step fails. At most three: the old backup aside, the file to its backup,
-// the new file to the name.
-struct RotationRec {
-    std::string From[3];
-    std::string To[3];
-    int Done = 0;
-};
-
-bool Rotate(RotationRec& r, const std::string& from, const std::string& to)
-{
-    if (!DosRename(from, to))
-        return false;
-    r.From[r.Done] = from;
-    r.To[r.Done] = to;
-    ++r.Done;
-    return true;
-}
-
-// Gives every renamed file its old name back, the last rename first. Where a rename back fails
-// the undoing stops, and every file still has a name.
-void UndoRotation(RotationRec& r)
-{
-    while (r.Done > 0 && DosRename(r.To[r.Done - 1], r.From[r.Done - 1]))
-        --r.Done;
-}
-
-// Sets the file name (path's old backup, or path itself) aside under a temporary name beside
-// path, so that a failure later on can put it back. The name is taken by an empty file first,
-// which the rename replaces.
-bool SetAside(RotationRec& r, const std::string& path, const std::string& name, std::string* aside)
-{
-    int handle = CreateTemporary(path, "$BK", 0600, aside);
-    if (handle < 0)
-        return false;
-    (void)DosClose(handle);
-    if (Rotate(r, name, *aside))
-        return true;
-    (void)DosDelete(*aside);
-    aside->clear();
-    return false;
-}
-
-// Turns the existing file path into its backup, with its extension replaced by ".BAK"; the old
-// backup is set aside until the save is complete. False, after a message, when the backup
-// cannot be made: nothing has moved then.
-bool MakeBackup(RotationRec& r, const std::string& path, std::string* aside)
-{
-    std::string backup = WithExtension(path, BackupExtension);
-    bool ok = true;
-    if (DosFileExists(backup))
-        ok = SetAside(r, path, backup, aside);
-    else if (DosGetFileMode(backup) >= 0)
-        ok = false; // a directory of that name is not ours to move
-    if (ok && !Rotate(r, path, backup)) {
-        UndoRotation(r);
-        ok = false;
-    }
-    if (!ok)
-        ShowFileError("Backup failed on " + backup + " ???");
-    return ok;
-}
-
-// The complete and committed file temp takes the place of path: path becomes its backup (a
-// ".BAK" file is its own backup, and is only set aside), temp becomes path, and the directory is
-// committed; only then is the old backup deleted. Any failure gives every file its old name
-// back and deletes temp.
-bool PutInPlace(const std::string& temp, const std::string& path)
-{
-    RotationRec r;
-    std::string aside;
-    bool existed = DosFileExists(path);
-    bool ok = true;
-    bool backupFailed = false; // it has given its own message
-    if (existed && !HasBackupExtension(path)) {
-        ok = MakeBackup(r, path, &aside);
-        backupFailed = !ok;
-    } else if (existed) {
-        ok = SetAside(r, path, path, &aside);
-    }
-    int tempStep = r.Done;
-    bool placed = ok && Rotate(r, temp, path) && DosCommitDir(path);
-    if (!placed) {
-        UndoRotation(r);
-        // Still under its own name unless the rename back failed.
-        if (r.Done <= tempStep)
-            (void)DosDelete(temp);
-        if (!backupFailed)
-            ShowFileError(OutOfDiskSpace);
-        return false;
-    }
-    if (!aside.empty())
-        (void)DosDelete(aside);
-    return true;
 }
 
 SaveOutcome SaveNamed(bool askName)
@@ -325,6 +181,12 @@ bool WriteRange(const std::string& name, LineRec* first, LineRec* last, int16_t 
     // A file the user may not write is not replaced either.
     if (!path.empty() && (!existed || DosFileWritable(path)))
         handle = CreateTemporary(path, "$$$", existed ? DosGetFileMode(path) : -1, &tempPath);
+    // The new file is the old one's owner's and group's, where it may be; a change of owner
+    // clears the set-id bits, so the mode is given again.
+    if (handle >= 0 && existed) {
+        (void)DosTakeOwnerOf(handle, path);
+        (void)DosSetFileMode(handle, DosGetFileMode(path));
+    }
     bool ok = WriteLines(handle, first, last, firstCol, lastCol);
     if (handle >= 0) {
         ok = ok && DosCommit(handle);
@@ -338,7 +200,15 @@ bool WriteRange(const std::string& name, LineRec* first, LineRec* last, int16_t 
         ShowFileError(OutOfDiskSpace);
         return false;
     }
-    return PutInPlace(tempPath, path);
+    switch (ReplaceFile(tempPath, path)) {
+    case ReplaceResult::Replaced: return true;
+    case ReplaceResult::BackupFailed:
+        ShowFileError("Backup failed on " + BackupNameOf(path) + " ???");
+        return false;
+    case ReplaceResult::Failed: break;
+    }
+    ShowFileError(OutOfDiskSpace);
+    return false;
 }
 
 bool AskSaveChanges()

@@ -204,11 +204,14 @@ int DosOpenRead(const std::string& name)
     std::string path = DosPath(name);
     if (path.empty())
         return -1;
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Only a regular file is read: opening a FIFO would wait for a writer, and a device
+    // such as /dev/zero never ends. O_NONBLOCK keeps the open itself from waiting.
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         return -1;
     struct stat st;
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
         close(fd);
         return -1;
     }
@@ -237,6 +240,11 @@ int DosCreateNew(const char* name, int mode)
         return -1;
     }
     return fd;
+}
+
+bool DosDeleteNew(const char* name)
+{
+    return unlink(name) == 0;
 }
 
 long DosRead(int handle, void* buf, size_t size)
@@ -320,6 +328,22 @@ bool DosSetFileMode(int handle, int mode)
     return fchmod(handle, static_cast<mode_t>(mode)) == 0;
 }
 
+bool DosTakeOwnerOf(int handle, const std::string& name)
+{
+    std::string path = DosPath(name);
+    struct stat want, have;
+    if (path.empty() || stat(path.c_str(), &want) != 0 || fstat(handle, &have) != 0)
+        return false;
+    if (want.st_uid == have.st_uid && want.st_gid == have.st_gid)
+        return true;
+    if (fchown(handle, want.st_uid, want.st_gid) == 0)
+        return true;
+    // A user keeps at least the group, where it is one of the user's.
+    if (want.st_gid != have.st_gid)
+        (void)fchown(handle, static_cast<uid_t>(-1), want.st_gid);
+    return false;
+}
+
 bool DosFileExists(const std::string& name)
 {
     std::string path = DosPath(name);
@@ -339,6 +363,29 @@ bool DosRename(const std::string& from, const std::string& to)
     if (a.empty() || b.empty() || FaultFires(DosFault::Rename))
         return false;
     return rename(a.c_str(), b.c_str()) == 0;
+}
+
+DosLinkResult DosLink(const std::string& from, const std::string& to)
+{
+    std::string a = DosPath(from), b = DosPath(to);
+    if (a.empty() || b.empty() || FaultFires(DosFault::Link))
+        return DosLinkResult::Failed;
+    int& noLink = FaultCountdown[static_cast<int>(DosFault::NoLink)];
+    if (noLink == 1)
+        return DosLinkResult::Unsupported;
+    if (noLink > 1)
+        --noLink;
+    if (link(a.c_str(), b.c_str()) == 0)
+        return DosLinkResult::Linked;
+    switch (errno) {
+    case EEXIST: return DosLinkResult::NameTaken;
+    case EPERM:
+    case EOPNOTSUPP:
+    case EMLINK:
+    case EXDEV:
+    case ENOSYS: return DosLinkResult::Unsupported;
+    default: return DosLinkResult::Failed;
+    }
 }
 
 bool DosDelete(const std::string& name)

@@ -25,6 +25,8 @@ std::string DosTrueName(const std::string& dosName);
 
 // Handles: -1 means the service failed.
 constexpr int DosStdErrHandle = 2; // standard error, always open
+// Opens a regular file (or a link to one) for reading; a directory, a FIFO or a device is
+// refused at once, without waiting.
 [[nodiscard]] int DosOpenRead(const std::string& name);
 // Creates the file, or empties an existing one of that name.
 [[nodiscard]] int DosCreate(const std::string& name);
@@ -33,6 +35,9 @@ constexpr int DosStdErrHandle = 2; // standard error, always open
 // (0666 less the umask) for a mode of -1. It allocates nothing, so it may run
 // whatever state the program is in.
 [[nodiscard]] int DosCreateNew(const char* name, int mode);
+// Removes the file of a name taken as it stands (one that DosCreateNew made); like it,
+// allocates nothing.
+bool DosDeleteNew(const char* name);
 [[nodiscard]] long DosRead(int handle, void* buf, size_t size);         // bytes read, -1 on error
 [[nodiscard]] bool DosWrite(int handle, const void* data, size_t size); // all of it, or false
 // Commits the file's data to the disk; false when the disk refused it.
@@ -47,12 +52,19 @@ constexpr int DosStdErrHandle = 2; // standard error, always open
 [[nodiscard]] int DosGetFileMode(const std::string& name);
 // Gives the open file exactly the permission bits mode.
 bool DosSetFileMode(int handle, int mode);
+// Gives the open file the owner and group of the existing file name where the program may
+// (root may give any; a user keeps at least a group of its own); false where not both.
+bool DosTakeOwnerOf(int handle, const std::string& name);
 
 // A file (not a directory) of that name exists.
 [[nodiscard]] bool DosFileExists(const std::string& name);
 // The program may write into the existing file of that name.
 [[nodiscard]] bool DosFileWritable(const std::string& name);
 [[nodiscard]] bool DosRename(const std::string& from, const std::string& to);
+// Gives the existing file from a second name to (a hard link), never taking the name of an
+// existing entry.
+enum class DosLinkResult : uint8_t { Linked, NameTaken, Unsupported, Failed };
+[[nodiscard]] DosLinkResult DosLink(const std::string& from, const std::string& to);
 [[nodiscard]] bool DosDelete(const std::string& name);
 
 [[nodiscard]] bool DosGetCurDir(std::string* dir);
@@ -114,7 +126,20 @@ void TextClose(TextFileRec* file);
 
 // Test hook: the nth call from now (1: the very next) of a service fails as a
 // full or broken disk would; each fault fires once. A failed close still
-// gives the handle back.
-enum class DosFault : uint8_t { Create, Write, Commit, Close, Rename, Delete, CommitDir, Count };
+// gives the handle back. NoLink is not one fault but a file system without
+// hard links: from its nth DosLink on, every link is Unsupported until the
+// faults are cleared.
+enum class DosFault : uint8_t {
+    Create,
+    Write,
+    Commit,
+    Close,
+    Rename,
+    Delete,
+    CommitDir,
+    Link,
+    NoLink,
+    Count
+};
 void DosFailCall(DosFault service, int nth);
 void DosClearFaults();

@@ -441,7 +441,9 @@ void ReaderLoop()
     char buf[4096];
     for (;;) {
         pollfd fds[2] = {{Term.InFd, POLLIN, 0}, {Term.StopPipe[0], POLLIN, 0}};
-        int timeout = TerminalDecoderWaiting(&Term.Decoder) ? Term.EscMs : -1;
+        int timeout = TerminalDecoderWaiting(&Term.Decoder) ? Term.EscMs
+                      : Term.Decoder.InPaste                ? TerminalPasteQuietMs
+                                                            : -1;
         int n = poll(fds, 2, timeout);
         if (ReaderStop.load() || (n > 0 && fds[1].revents != 0))
             return;
@@ -451,7 +453,10 @@ void ReaderLoop()
             return;
         }
         if (n == 0) {
-            FlushTerminalDecoder(&Term.Decoder, &events);
+            if (Term.Decoder.InPaste)
+                EndTerminalPaste(&Term.Decoder, &events);
+            else
+                FlushTerminalDecoder(&Term.Decoder, &events);
             DeliverEvents(&events);
             continue;
         }
@@ -502,8 +507,11 @@ void WatcherLoop()
             for (;;) {
                 int64_t left = (deadline - MachineMicros()) / 1000;
                 if (left <= 0 || poll(&p, 1, static_cast<int>(left)) == 0) {
-                    // The main thread is stuck: give the terminal back and end.
+                    // The main thread is stuck: give the terminal back, try the emergency
+                    // file (it takes no lock and trusts no link), and end.
                     RestoreTerminalNow();
+                    if (EmergencySaveHook != nullptr)
+                        EmergencySaveHook();
                     int sig = EndSignal;
                     signal(sig, SIG_DFL);
                     raise(sig);

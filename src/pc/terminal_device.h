@@ -30,8 +30,8 @@
 //   the watcher, which wakes the main thread. The main thread notices it at its next present,
 //   wait or sleep (the program presents at least every 16 ms while busy), gives the terminal
 //   back, calls EmergencySaveHook, runs the exit procedures and ends by the same signal. If
-//   the main thread has not begun that within 3 seconds, the watcher restores the terminal
-//   and ends the process itself. A second such signal ends it at once.
+//   the main thread has not begun that within 3 seconds, the watcher restores the terminal,
+//   calls EmergencySaveHook itself and ends the process. A second such signal ends it at once.
 // - SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT: the terminal is given back, the emergency
 //   file tried, then the signal takes its default course (end_signals.h).
 //
@@ -50,6 +50,9 @@
 // of up to 25 ms, which loopback cannot show but a slow link can, and keeps a lone Esc well
 // under the 50 ms or so where a delay is felt.
 constexpr int TerminalDefaultEscMs = 25;
+// A terminal sends a paste in one piece: a paste that goes this long without a byte, its end
+// marker not come, has ended (else every key after it would be typed as pasted text).
+constexpr int TerminalPasteQuietMs = 2000;
 
 extern const Device TerminalDevice;
 

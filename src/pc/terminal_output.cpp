@@ -2,8 +2,11 @@
 
 #include "pc/cp437.h"
 
+#include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
+#include <locale.h>
 
 namespace {
 
@@ -415,6 +418,11 @@ void BuildTerminalLook(TerminalLookRec* look, int colors, bool utf8, const char3
 {
     look->Colors = colors;
     look->Utf8 = utf8;
+    // Every code is one cell: a combining mark, a zero-width or bidirectional format character
+    // or a wide character from a font's table would shift the rest of its row. The C library's
+    // UTF-8 tables tell the widths (where it has none, nothing is held back).
+    locale_t widths = utf8 ? newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(0)) : locale_t(0);
+    locale_t before = widths != locale_t(0) ? uselocale(widths) : locale_t(0);
     for (int code = 0; code < 256; ++code) {
         char32_t u = table != nullptr ? table[code] : Cp437Unicode[code];
         char* g = look->Glyphs[code];
@@ -422,7 +430,8 @@ void BuildTerminalLook(TerminalLookRec* look, int colors, bool utf8, const char3
         if (code == 0 || code == ' ' || code == 0xFF)
             u = ' ';
         // Nothing a font's table says may reach the terminal as a control code.
-        if (!ShowableCharacter(u))
+        if (!ShowableCharacter(u) ||
+            (u >= 0x80 && widths != locale_t(0) && wcwidth(static_cast<wchar_t>(u)) != 1))
             u = '?';
         if (u >= 0x80 && !utf8) {
             char stand = '?';
@@ -439,6 +448,10 @@ void BuildTerminalLook(TerminalLookRec* look, int colors, bool utf8, const char3
         } else {
             look->GlyphLen[code] = static_cast<uint8_t>(EncodeUtf8(u, g));
         }
+    }
+    if (widths != locale_t(0)) {
+        uselocale(before);
+        freelocale(widths);
     }
 }
 

@@ -58,8 +58,8 @@ struct TerminalShownRec {
 constexpr char32_t ConsoleDirectToFont = 0xF000;
 
 // table: the Unicode character of each code (the character generator's table, which a loaded
-// font may bring); null: code page 437. Characters that would act as control codes show a
-// stand-in instead.
+// font may bring); null: code page 437. Characters that would act as control codes, or take
+// other than one cell of the terminal, show a stand-in instead.
 void BuildTerminalLook(TerminalLookRec* look, int colors, bool utf8,
                        const char32_t* table = nullptr);
 

@@ -108,8 +108,8 @@ bool ReplaceFile(const std::string& path, const std::string& bytes, std::string*
     int mode = -1; // a new file's: 0666 less the umask
     if (stat(target.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode)) {
-            errno = EISDIR;
-            *error = Reason("cannot replace", target);
+            *error = "cannot replace " + target +
+                     (S_ISDIR(st.st_mode) ? ": it is a directory" : ": it is not a regular file");
             return false;
         }
         mode = static_cast<int>(st.st_mode & 07777);

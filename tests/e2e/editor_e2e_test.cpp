@@ -9,11 +9,13 @@
 #include "e2e/pty_harness.h"
 #include "support/machine_fixture.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -218,6 +220,22 @@ TEST_F(EditorEndToEnd, ALargePasteArrivesWholeAndIsSavedByteForByte)
     Quit("n");
 }
 
+// A paste start with no end marker after it: once the terminal is silent the keys are keys
+// again, so ^K X still quits instead of being typed into the text.
+TEST_F(EditorEndToEnd, APasteThatNeverEndsGivesTheKeysBack)
+{
+    Start();
+    PtySend(&Run, "\x1b[200~pasted");
+    ASSERT_TRUE(PtyWaitForText(&Run, 2, "pasted")) << PtyScreenText(&Run);
+    // Twice the silence that ends a paste.
+    ASSERT_TRUE(PtySettle(&Run, 4000, 20000));
+    PtySend(&Run, Ctrl('K') + "x");
+    ASSERT_TRUE(PtyWaitForText(&Run, 0, "Save changes (y/n)?", 20000)) << PtyScreenText(&Run);
+    EXPECT_EQ(PtyRowText(&Run, 2), "pasted");
+    PtySend(&Run, "n");
+    ASSERT_TRUE(PtyWaitExit(&Run)) << PtyScreenText(&Run);
+}
+
 TEST_F(EditorEndToEnd, APasteWaitsWhileAMenuIsOpen)
 {
     Start();
@@ -260,6 +278,69 @@ TEST_F(EditorEndToEnd, LoadEditSaveAndQuit)
     EXPECT_EQ(File("NOTES.BAK"), "first line\r\nsecond line edited\r\n");
 }
 
+TEST_F(EditorEndToEnd, ALineOver255CharactersLoadsAsTwoAndASaveKeepsEveryByte)
+{
+    ASSERT_TRUE(WriteFileBytes(WorkDir + "/LONG.TXT", std::string(300, 'x') + "\r\nend\r\n"));
+    Start();
+    SendAndWait(Ctrl('K') + "o", 0, "Load file: ");
+    PtySend(&Run, "long.txt" + Enter);
+    ASSERT_TRUE(PtyWaitForText(&Run, 0, "LONG.TXT")) << PtyScreenText(&Run);
+    ASSERT_TRUE(PtyWaitForText(&Run, 4, "end")) << PtyScreenText(&Run);
+    EXPECT_EQ(PtyRowText(&Run, 3), std::string(45, 'x'));
+    PtySend(&Run, Ctrl('K') + "s");
+    ASSERT_TRUE(PtyWaitFor(&Run, [&] { return File("LONG.BAK") != ""; })) << PtyScreenText(&Run);
+    EXPECT_EQ(File("LONG.TXT"),
+              std::string(255, 'x') + "\r\n" + std::string(45, 'x') + "\r\nend\r\n");
+    EXPECT_EQ(File("LONG.BAK"), std::string(300, 'x') + "\r\nend\r\n");
+    Quit();
+}
+
+TEST_F(EditorEndToEnd, SavesOnAFullDiskFailAgainAndAgainUntilThereIsRoom)
+{
+    std::string disk = WorkDir + "/disk";
+    ASSERT_EQ(mkdir(disk.c_str(), 0755), 0);
+    if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=65536") != 0)
+        GTEST_SKIP() << "this machine does not let the test mount a small disk";
+    struct Unmount {
+        std::string Dir;
+        ~Unmount() { umount2(Dir.c_str(), MNT_DETACH); }
+    } unmount{disk};
+    std::string old;
+    for (int i = 0; i < 400; ++i)
+        old += std::string(98, static_cast<char>('a' + i % 26)) + "\r\n";
+    ASSERT_TRUE(WriteFileBytes(disk + "/NOTES.TXT", old));
+    ASSERT_TRUE(WriteFileBytes(disk + "/NOTES.BAK", "older\r\n"));
+    Start();
+    SendAndWait(Ctrl('K') + "o", 0, "Load file: ");
+    PtySend(&Run, "disk/notes.txt" + Enter);
+    ASSERT_TRUE(PtyWaitForText(&Run, 0, "DISK/NOTES.TXT")) << PtyScreenText(&Run);
+    PtySend(&Run, "more ");
+    ExpectLinCol(1, 6);
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        SendAndWait(Ctrl('K') + "s", 0, "Out of disk space???");
+        EXPECT_EQ(File("disk/NOTES.TXT"), old);
+        EXPECT_EQ(File("disk/NOTES.BAK"), "older\r\n");
+        // Any key goes on; the message leaves the top row.
+        PtySend(&Run, " ");
+        EXPECT_TRUE(PtyWaitFor(&Run, [&] {
+            return PtyRowText(&Run, 0).find("Out of disk space???") == std::string::npos;
+        })) << PtyScreenText(&Run);
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(disk))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"NOTES.BAK", "NOTES.TXT"}));
+    // Room again: the save holds the whole text, the backup the version loaded.
+    ASSERT_EQ(mount("tmpfs", disk.c_str(), "tmpfs", MS_REMOUNT, "size=1048576"), 0);
+    PtySend(&Run, Ctrl('K') + "s");
+    ASSERT_TRUE(PtyWaitFor(&Run, [&] { return File("disk/NOTES.BAK") == old; }))
+        << PtyScreenText(&Run);
+    EXPECT_EQ(File("disk/NOTES.TXT"), "more " + old);
+    Quit();
+}
+
 TEST_F(EditorEndToEnd, AClosedTerminalLeavesTheUnsavedTextInAnEmergencyFile)
 {
     ASSERT_TRUE(WriteFileBytes(WorkDir + "/NOTES.TXT", "kept\r\n"));
@@ -280,6 +361,38 @@ TEST_F(EditorEndToEnd, AClosedTerminalLeavesTheUnsavedTextInAnEmergencyFile)
     struct stat st;
     ASSERT_EQ(stat((WorkDir + "/NOTES-1.SAV").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// A FIFO named at ^K R would keep the editor waiting for a writer for ever; in a read-only
+// current directory the emergency file goes to the home directory.
+TEST_F(EditorEndToEnd, AFifoInsertsNothingAndAReadOnlyDirectorySendsTheTextHome)
+{
+    std::string disk = WorkDir + "/ro", home = WorkDir + "/home";
+    ASSERT_EQ(mkdir(disk.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+    if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "this machine does not let the test mount a tmpfs";
+    struct Unmount {
+        std::string Dir;
+        ~Unmount() { umount2(Dir.c_str(), MNT_DETACH); }
+    } unmount{disk};
+    ASSERT_EQ(mkfifo((disk + "/PIPE").c_str(), 0600), 0);
+    ASSERT_EQ(mount("tmpfs", disk.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    std::string back = fs::current_path().string();
+    ASSERT_EQ(chdir(disk.c_str()), 0);
+    bool started = PtyStart(&Run, Program, 25, 80, {"HOME=" + home});
+    ASSERT_EQ(chdir(back.c_str()), 0);
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(PtyWaitForText(&Run, 1, "Quit")) << PtyScreenText(&Run);
+    PtySend(&Run, "kept");
+    SendAndWait(Ctrl('K') + "r", 0, "Insert file: ");
+    PtySend(&Run, "pipe" + Enter);
+    PtySend(&Run, " more");
+    ASSERT_TRUE(PtyWaitFor(&Run, [&] { return PtyRowText(&Run, 2) == "kept more"; }))
+        << PtyScreenText(&Run);
+    ASSERT_EQ(kill(Run.Pid, SIGHUP), 0);
+    ASSERT_TRUE(PtyWaitExit(&Run)) << PtyScreenText(&Run);
+    EXPECT_EQ(ReadFileBytes(home + "/SCRIVEL.SAV"), "kept more\r\n");
 }
 
 TEST_F(EditorEndToEnd, ACrashGivesTheTerminalBackAndLeavesTheTextInAnEmergencyFile)

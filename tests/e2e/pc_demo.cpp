@@ -11,10 +11,12 @@
 #include "pc/program.h"
 #include "pc/speaker.h"
 #include "pc/standard_devices.h"
+#include "pc/title.h"
 #include "pc/video.h"
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -113,6 +115,7 @@ int main()
         WriteStdout("Wrong video mode\n");
         ProgramExit(0);
     }
+    SetProgramTitle("pc_demo");
     KeyboardVector = KeyHook;
     InputHasRoom = RingHasRoom;
     if (MouseDriverReset()) {
@@ -124,6 +127,9 @@ int main()
     int shape = 0;
     bool pointer = false;
     std::string history;
+    // PC_DEMO_KEYS names a file that gets each key's code, one a line.
+    const char* keyLogName = std::getenv("PC_DEMO_KEYS");
+    FILE* keyLog = keyLogName != nullptr ? std::fopen(keyLogName, "w") : nullptr;
     for (;;) {
         uint32_t stamp = InputInterruptStamp();
         uint32_t v = 0;
@@ -163,6 +169,10 @@ int main()
             history.resize(80);
         ClearRow(6, 0x0E);
         Put(6, 0, 0x0E, history);
+        if (keyLog != nullptr) {
+            std::fprintf(keyLog, "%d\n", code);
+            std::fflush(keyLog);
+        }
         if ((key & 0xFF) == 'q')
             break;
         if ((key & 0xFF) == 'b') {

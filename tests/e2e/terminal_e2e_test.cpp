@@ -6,6 +6,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <vterm.h>
 
@@ -97,11 +98,13 @@ TEST_F(TerminalEndToEnd, DemoFirstScreenAtEverySize)
         EXPECT_TRUE(Run.CursorVisible);
         EXPECT_EQ(Run.CursorShape, VTERM_PROP_CURSORSHAPE_UNDERLINE);
         EXPECT_EQ(Run.MouseMode, VTERM_PROP_MOUSE_MOVE);
-        // Alt as an Esc prefix, the terminal's own setting saved first; no title of its own.
+        // Alt as an Esc prefix, the terminal's own setting saved first; the program's title,
+        // the user's pushed first.
         EXPECT_TRUE(ModeOn(Run.Modes, 1036));
         EXPECT_TRUE(ModeOn(Run.Modes, 1039));
         EXPECT_EQ(Run.Modes.Saves, 1);
-        EXPECT_EQ(Run.Modes.TitleSets, 0);
+        EXPECT_EQ(Run.Modes.Title, "pc_demo");
+        EXPECT_EQ(Run.Modes.TitlePushes, 1);
         PtySend(&Run, "q");
         ExpectCleanExit();
         PtyStop(&Run);
@@ -273,6 +276,28 @@ TEST_F(TerminalEndToEnd, SignalsFromOutsideRestoreTheTerminal)
     }
 }
 
+// A crash gives the terminal back as well, the Alt modes and the title put back, before the
+// signal takes its course (no core file: the limit is 0 for the programs started here).
+TEST_F(TerminalEndToEnd, ACrashGivesTheTerminalBack)
+{
+    rlimit oldCore{};
+    ASSERT_EQ(getrlimit(RLIMIT_CORE, &oldCore), 0);
+    rlimit noCore{0, oldCore.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_CORE, &noCore), 0);
+    for (int sig : {SIGSEGV, SIGABRT}) {
+        SCOPED_TRACE(strsignal(sig));
+        StartDemo();
+        ASSERT_TRUE(PtySettle(&Run));
+        ASSERT_EQ(Run.Modes.Title, "pc_demo");
+        kill(Run.Pid, sig);
+        ASSERT_TRUE(PtyWaitExit(&Run)) << PtyScreenText(&Run);
+        EXPECT_TRUE(WIFSIGNALED(Run.Status) && WTERMSIG(Run.Status) == sig) << Run.Status;
+        ExpectTerminalRestored();
+        PtyStop(&Run);
+    }
+    ASSERT_EQ(setrlimit(RLIMIT_CORE, &oldCore), 0);
+}
+
 // SIGTSTP from outside, as a shell's job control sees it: the terminal is given back before
 // the program stops; `fg` makes it take the terminal again and repaint everything.
 TEST_F(TerminalEndToEnd, StopAndContinue)
@@ -303,9 +328,12 @@ TEST_F(TerminalEndToEnd, StopAndContinue)
         EXPECT_TRUE(PtyWaitFor(&Run, [&] { return Run.MouseMode == VTERM_PROP_MOUSE_MOVE; }));
         EXPECT_NE(PtyStty(&Run), SttyBefore);
         EXPECT_EQ(Key("x"), 120);
-        // Taken again once: a second save would keep our own setting as the user's.
+        // Taken again once: a second save would keep our own setting as the user's, a
+        // second push would leave a title of ours on the stack.
         EXPECT_TRUE(ModeOn(Run.Modes, 1036));
         EXPECT_EQ(Run.Modes.Saves, round + 2);
+        EXPECT_TRUE(PtyWaitFor(&Run, [&] { return Run.Modes.Title == "pc_demo"; }));
+        EXPECT_EQ(Run.Modes.TitlePushes, round + 2);
     }
     PtySend(&Run, "q");
     ExpectCleanExit();

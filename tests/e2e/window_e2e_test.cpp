@@ -5,6 +5,7 @@
 // Skipped where Xvfb or xdotool is not installed, and under the sanitizers (SDL's and X's own
 // allocations are not ours to check).
 #include "e2e/program_dir_fixture.h"
+#include "e2e/x_server.h"
 #include "support/machine_fixture.h"
 
 #include <chrono>
@@ -38,23 +39,6 @@ int64_t NowMs()
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
-}
-
-bool OnPath(const std::string& program)
-{
-    const char* path = std::getenv("PATH");
-    std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= dirs.size()) {
-        size_t colon = dirs.find(':', start);
-        if (colon == std::string::npos)
-            colon = dirs.size();
-        std::string candidate = dirs.substr(start, colon - start) + "/" + program;
-        if (access(candidate.c_str(), X_OK) == 0)
-            return true;
-        start = colon + 1;
-    }
-    return false;
 }
 
 // Starts argv with the extra "NAME=value" settings, in dir, standard input from /dev/null and
@@ -116,45 +100,12 @@ class WindowEndToEnd : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        if (UnderSanitizer || !OnPath("Xvfb") || !OnPath("xdotool"))
+        if (UnderSanitizer || ProgramOnPath("xdotool").empty() || !StartXServer(&Server))
             return;
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        XPid = fork();
-        if (XPid == 0) {
-            close(fds[0]);
-            int null = open("/dev/null", O_RDWR);
-            dup2(null, 0);
-            dup2(null, 1);
-            dup2(null, 2);
-            std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
-                   "-nolisten", "tcp", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        // Xvfb writes its display number once it takes connections.
-        std::string number;
-        int64_t end = NowMs() + WaitMs;
-        for (;;) {
-            int left = static_cast<int>(end - NowMs());
-            pollfd p{fds[0], POLLIN, 0};
-            char c = 0;
-            if (left <= 0 || poll(&p, 1, left) <= 0 || read(fds[0], &c, 1) != 1 || c == '\n')
-                break;
-            number.push_back(c);
-        }
-        close(fds[0]);
-        if (!number.empty())
-            Display = ":" + number;
+        Display = Server.Display;
         XSetErrorHandler(IgnoreXError);
     }
-    static void TearDownTestSuite()
-    {
-        Kill(XPid);
-        XPid = -1;
-    }
+    static void TearDownTestSuite() { StopXServer(&Server); }
     void SetUp() override
     {
         if (UnderSanitizer)
@@ -296,7 +247,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(WriteLineAsBlock("probe.txt", line));
     }
 
-    static inline pid_t XPid = -1;
+    static inline XServerRec Server;
     static inline std::string Display;
     pid_t Pid = -1;
     Window Win = 0;

@@ -9,6 +9,7 @@
 // runs and the probe's own title again afterwards; xterm's modes, asked with DECRQM before and
 // after by the probe program around scrivel, must be the same. A screenshot of the open menu
 // goes to the build's artifacts.
+#include "e2e/x_server.h"
 #include "pc/png_writer.h"
 #include "support/machine_fixture.h"
 
@@ -40,23 +41,6 @@ int64_t NowMs()
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
-}
-
-std::string FindProgram(const std::string& name)
-{
-    const char* path = std::getenv("PATH");
-    std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
-    size_t at = 0;
-    while (at <= dirs.size()) {
-        size_t end = dirs.find(':', at);
-        if (end == std::string::npos)
-            end = dirs.size();
-        std::string candidate = dirs.substr(at, end - at) + "/" + name;
-        if (access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-        at = end + 1;
-    }
-    return "";
 }
 
 // An X picture: 0xRRGGBB values row by row, and where the window's cells lie in it.
@@ -161,7 +145,7 @@ protected:
     {
         std::string missing;
         for (const char* name : {"Xvfb", "xterm", "xdotool", "xwd"}) {
-            std::string path = FindProgram(name);
+            std::string path = ProgramOnPath(name);
             if (path.empty())
                 missing += std::string(missing.empty() ? "" : ", ") + name;
             Tools.push_back(path);
@@ -174,13 +158,12 @@ protected:
     }
     void TearDown() override
     {
-        for (pid_t pid : {XtermPid, XvfbPid}) {
-            if (pid <= 0)
-                continue;
-            kill(pid, SIGTERM);
+        if (XtermPid > 0) {
+            kill(XtermPid, SIGTERM);
             int status = 0;
-            waitpid(pid, &status, 0);
+            waitpid(XtermPid, &status, 0);
         }
+        StopXServer(&Server);
     }
 
     // The environment of the X programs: the virtual display, a UTF-8 locale, and a home of
@@ -210,7 +193,7 @@ protected:
 
     // Starts argv in Dir; out (when not -1) becomes its standard output.
     pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                int out = -1, int keep = -1, const std::string& errors = "")
+                int out = -1, const std::string& errors = "")
     {
         std::vector<char*> args, envp;
         std::vector<std::string> a = argv, e = env;
@@ -230,8 +213,6 @@ protected:
             int err =
                 errors.empty() ? -1 : open(errors.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
             dup2(err >= 0 ? err : null, 2);
-            if (keep >= 0)
-                fcntl(keep, F_SETFD, 0);
             execve(args[0], args.data(), envp.data());
             _exit(127);
         }
@@ -265,49 +246,6 @@ protected:
     {
         args.insert(args.begin(), Tools[2]);
         return Run(args);
-    }
-
-    // A virtual X server of our own, on a display number well above those that servers
-    // started with -displayfd alone take (they count from 0), so that another server ending
-    // cannot take our display's socket with it; the next number where one is in use.
-    bool StartXvfb()
-    {
-        for (int attempt = 0; attempt < 20; ++attempt) {
-            std::string display = ":" + std::to_string(400 + (getpid() * 7 + attempt) % 500);
-            int p[2];
-            if (pipe(p) != 0)
-                return false;
-            XvfbPid = Spawn({Tools[0], display, "-displayfd", std::to_string(p[1]), "-screen", "0",
-                             "1024x768x24", "-nolisten", "tcp", "-noreset"},
-                            Environment(), -1, p[1], Dir + "/x.log");
-            close(p[1]);
-            // Without -noreset the server starts afresh whenever its last client leaves, and a
-            // client that comes meanwhile (xterm, while xdotool looks for its window) is
-            // turned away.
-            // The number comes once the server takes connections; an end of file when the
-            // display is in use and the server gave up.
-            std::string number;
-            int64_t end = NowMs() + WaitMs;
-            while (number.find('\n') == std::string::npos && NowMs() < end) {
-                pollfd fd{p[0], POLLIN, 0};
-                if (poll(&fd, 1, 200) <= 0)
-                    continue;
-                char c = 0;
-                if (read(p[0], &c, 1) != 1)
-                    break;
-                number.push_back(c);
-            }
-            close(p[0]);
-            if (number.find('\n') != std::string::npos) {
-                Display = display;
-                return true;
-            }
-            kill(XvfbPid, SIGTERM);
-            int status = 0;
-            waitpid(XvfbPid, &status, 0);
-            XvfbPid = -1;
-        }
-        return false;
     }
 
     bool WaitFor(const std::function<bool()>& done, int timeoutMs = WaitMs)
@@ -345,23 +283,29 @@ protected:
 
     // Starts xterm (with extra options, given before -e) running the probe around scrivel, and
     // waits for scrivel's first screen.
-    void StartScrivelInXterm(const std::vector<std::string>& options = {})
+    void StartScrivelInXterm(const std::vector<std::string>& options = {},
+                             const char* program = SCRIVEL_BINARY, int readyRow = 1)
     {
-        ASSERT_TRUE(StartXvfb());
+        ASSERT_TRUE(StartXServer(&Server, Dir + "/x.log")) << ReadFileBytes(Dir + "/x.log");
+        Display = Server.Display;
         Result = Dir + "/modes.txt";
         std::vector<std::string> argv = {Tools[1], "-geometry", "80x25+0+0"};
         argv.insert(argv.end(), options.begin(), options.end());
-        argv.insert(argv.end(), {"-e", XTERM_PROBE_BINARY, Result, SCRIVEL_BINARY});
-        XtermPid = Spawn(argv, Environment(), -1, -1, Dir + "/x.log");
+        argv.insert(argv.end(), {"-e", XTERM_PROBE_BINARY, Result, program});
+        std::vector<std::string> env = Environment();
+        env.push_back("PC_DEMO_KEYS=" + Dir + "/keys.txt");
+        XtermPid = Spawn(argv, env, -1, Dir + "/x.log");
         ASSERT_TRUE(WaitFor([&] {
             std::string found = Xdotool({"search", "--class", "xterm"});
             Window = found.substr(0, found.find('\n'));
             return !Window.empty();
         })) << "no xterm window on "
             << Display << ": " << ReadFileBytes(Dir + "/x.log");
-        // The menu bar (white and cyan on blue) shows once scrivel has drawn its first screen.
-        ASSERT_TRUE(WaitForShot([](const ShotRec& s) { return Share(s, 1, 1, 0, 79, Blue) > 0.5; }))
-            << "no menu bar";
+        // The menu bar (white and cyan on blue) shows once scrivel has drawn its first screen;
+        // pc_demo's first row is blue too.
+        ASSERT_TRUE(WaitForShot([&](const ShotRec& s) {
+            return Share(s, readyRow, readyRow, 0, 79, Blue) > 0.5;
+        })) << "no first screen";
         // Keys go where the pointer is (no window manager): into the xterm, away from the
         // cells the test looks at.
         std::vector<std::string> away = {"mousemove", "--window", Window};
@@ -396,7 +340,8 @@ protected:
     std::string Result;
     std::vector<std::string> Tools;
     std::string Dir, Display, Window;
-    pid_t XvfbPid = -1, XtermPid = -1;
+    XServerRec Server;
+    pid_t XtermPid = -1;
     ShotRec Last;
 };
 
@@ -448,6 +393,30 @@ TEST_F(XtermEndToEnd, TheUsersOwnAltSettingComesBack)
         return;
     Xdotool({"key", "ctrl+k", "x"});
     ExpectTerminalGivenBack("1036=1");
+}
+
+// The keys that lost their Alt in a default xterm, as xterm sends them now, arrive as the PC's
+// keys: pc_demo writes the key code of each key it gets.
+TEST_F(XtermEndToEnd, AltKeysArriveAsThePcKeys)
+{
+    StartScrivelInXterm({}, PC_DEMO_BINARY, 0);
+    if (HasFatalFailure())
+        return;
+    struct Case {
+        const char* key;
+        int code;
+    };
+    const Case cases[] = {
+        {"alt+b", 304}, {"alt+x", 301}, {"alt+shift+h", 291}, {"alt+F2", 361}, {"alt+F9", 368},
+        {"alt+1", 376}, {"ctrl+k", 11}, {"F7", 321},          {"q", 113},
+    };
+    std::string want;
+    for (const Case& c : cases) {
+        Xdotool({"key", c.key});
+        want += std::to_string(c.code) + "\n";
+    }
+    ExpectTerminalGivenBack("1036=2");
+    EXPECT_EQ(ReadFileBytes(Dir + "/keys.txt"), want);
 }
 
 } // namespace

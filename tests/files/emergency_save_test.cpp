@@ -8,8 +8,10 @@
 #include "support/machine_fixture.h"
 #include "text/line_store.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -171,4 +173,54 @@ TEST_F(EmergencySaveTest, ABrokenListIsWrittenUpToItsFirstBrokenLink)
         EXPECT_EQ(ReadFileBytes(Dir + "/SCRIVEL.SAV"), c.written);
         EXPECT_NE(err.find("could not be written completely"), std::string::npos) << err;
     }
+}
+
+// A current directory that takes no file (read-only) or only part of one (full): the text goes
+// whole to the home directory, and no empty or cut file is left behind.
+TEST_F(EmergencySaveTest, AReadOnlyOrFullDirectorySendsTheTextHome)
+{
+    std::string text;
+    std::vector<std::string> lines;
+    for (int i = 0; i < 2000; ++i) {
+        lines.push_back("line " + std::to_string(i) + std::string(60, 'x'));
+        text += lines.back() + "\r\n";
+    }
+    std::string home = MakeTempDir("home");
+    const char* oldHome = std::getenv("HOME");
+    std::string savedHome = oldHome != nullptr ? oldHome : "";
+    ASSERT_EQ(setenv("HOME", home.c_str(), 1), 0);
+    for (bool full : {false, true}) {
+        SCOPED_TRACE(full ? "full" : "read-only");
+        std::string disk = Dir + (full ? "/full" : "/ro");
+        ASSERT_EQ(mkdir(disk.c_str(), 0755), 0);
+        if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=8k") != 0) {
+            setenv("HOME", savedHome.c_str(), 1);
+            GTEST_SKIP() << "this machine does not let the test mount a tmpfs";
+        }
+        if (full)
+            ASSERT_TRUE(WriteFileBytes(disk + "/filler", std::string(4096, 'f')));
+        else
+            ASSERT_EQ(mount("tmpfs", disk.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr), 0);
+        ASSERT_EQ(chdir(disk.c_str()), 0);
+        ResetMachine();
+        HeapInit(DefaultHeapBudget);
+        ResetEmergencySave();
+        FileName = "NOTES.TXT";
+        TextChanged = true;
+        MakeText(lines);
+        testing::internal::CaptureStderr();
+        EmergencySave();
+        std::string err = testing::internal::GetCapturedStderr();
+        std::string saved = home + "/NOTES" + (full ? "-1" : "") + ".SAV";
+        EXPECT_STREQ(EmergencyFileName(), saved.c_str());
+        EXPECT_NE(err.find("was written to " + saved), std::string::npos) << err;
+        EXPECT_EQ(ReadFileBytes(saved), text);
+        EXPECT_FALSE(DosFileExists(disk + "/NOTES.SAV"));
+        ASSERT_EQ(chdir(Dir.c_str()), 0);
+        umount2(disk.c_str(), MNT_DETACH);
+    }
+    if (oldHome != nullptr)
+        setenv("HOME", savedHome.c_str(), 1);
+    else
+        unsetenv("HOME");
 }

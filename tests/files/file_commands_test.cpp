@@ -400,35 +400,60 @@ TEST_F(FileCommandsTest, AFailureAtAnyStepOfASaveLeavesTheFileAndItsBackupAsThey
     };
     struct Scenario {
         const char* what;
+        bool noLinks;     // on a file system without hard links
         std::string file; // the file written
         std::string keys; // the command that writes it
         std::vector<Fault> faults;
     };
+    const Fault creating = {"creating the temporary file", DosFault::Create, 1};
+    const Fault writing = {"writing it", DosFault::Write, 1};
+    const Fault committing = {"committing it", DosFault::Commit, 1};
+    const Fault closing = {"closing it", DosFault::Close, 1};
+    const Fault directory = {"committing the directory", DosFault::CommitDir, 1};
     const std::vector<Fault> withBackup = {
-        {"creating the temporary file", DosFault::Create, 1},
-        {"writing it", DosFault::Write, 1},
-        {"committing it", DosFault::Commit, 1},
-        {"closing it", DosFault::Close, 1},
+        creating,
+        writing,
+        committing,
+        closing,
+        {"linking the old backup to a second name", DosFault::Link, 1},
+        {"linking the file to a second name", DosFault::Link, 2},
+        {"renaming that name to the backup", DosFault::Rename, 1},
+        {"renaming the temporary file to the file", DosFault::Rename, 2},
+        directory,
+    };
+    const std::vector<Fault> ownBackup = {
+        creating,
+        writing,
+        committing,
+        {"linking the old file to a second name", DosFault::Link, 1},
+        {"renaming the temporary file to the file", DosFault::Rename, 1},
+        directory,
+    };
+    const std::vector<Fault> withBackupNoLinks = {
+        creating,
+        writing,
         {"taking a name for the old backup", DosFault::Create, 2},
         {"setting the old backup aside", DosFault::Rename, 1},
         {"renaming the file to its backup", DosFault::Rename, 2},
         {"renaming the temporary file to the file", DosFault::Rename, 3},
-        {"committing the directory", DosFault::CommitDir, 1},
+        directory,
     };
-    const std::vector<Fault> ownBackup = {
-        {"creating the temporary file", DosFault::Create, 1},
-        {"writing it", DosFault::Write, 1},
-        {"committing it", DosFault::Commit, 1},
+    const std::vector<Fault> ownBackupNoLinks = {
+        creating,
         {"taking a name for the old file", DosFault::Create, 2},
         {"setting the old file aside", DosFault::Rename, 1},
         {"renaming the temporary file to the file", DosFault::Rename, 2},
-        {"committing the directory", DosFault::CommitDir, 1},
+        directory,
     };
+    const std::string kw = std::string(CtrlKW) + "notes.txt\r";
+    const std::string kn = std::string(CtrlKN) + "notes.bak\r";
     const Scenario scenarios[] = {
-        {"^K S", "NOTES.TXT", CtrlKS, withBackup},
-        {"^K W over an existing file", "NOTES.TXT", std::string(CtrlKW) + "notes.txt\r",
-         withBackup},
-        {"^K N under a .BAK name", "NOTES.BAK", std::string(CtrlKN) + "notes.bak\r", ownBackup},
+        {"^K S", false, "NOTES.TXT", CtrlKS, withBackup},
+        {"^K W over an existing file", false, "NOTES.TXT", kw, withBackup},
+        {"^K N under a .BAK name", false, "NOTES.BAK", kn, ownBackup},
+        {"^K S without hard links", true, "NOTES.TXT", CtrlKS, withBackupNoLinks},
+        {"^K W without hard links", true, "NOTES.TXT", kw, withBackupNoLinks},
+        {"^K N under a .BAK name without hard links", true, "NOTES.BAK", kn, ownBackupNoLinks},
     };
     for (const Scenario& sc : scenarios) {
         for (const Fault& f : sc.faults) {
@@ -445,6 +470,8 @@ TEST_F(FileCommandsTest, AFailureAtAnyStepOfASaveLeavesTheFileAndItsBackupAsThey
             BlockBeginCol = 1;
             BlockEndCol = 3;
             BlockHidden = false;
+            if (sc.noLinks)
+                DosFailCall(DosFault::NoLink, 1);
             DosFailCall(f.service, f.nth);
             AnswerWaitsWith({' '});
             TypeKeys(sc.keys);
@@ -459,6 +486,8 @@ TEST_F(FileCommandsTest, AFailureAtAnyStepOfASaveLeavesTheFileAndItsBackupAsThey
             EXPECT_EQ(FileName, "NOTES.TXT");
             // Nothing was left in the way: the same command then succeeds.
             DosClearFaults();
+            if (sc.noLinks)
+                DosFailCall(DosFault::NoLink, 1);
             WaitScreens().clear();
             TypeKeys(sc.keys);
             EXPECT_TRUE(WaitScreens().empty()) << FirstWaitRow1();
@@ -471,6 +500,26 @@ TEST_F(FileCommandsTest, AFailureAtAnyStepOfASaveLeavesTheFileAndItsBackupAsThey
             }
         }
     }
+    DosClearFaults();
+}
+
+TEST_F(FileCommandsTest, TheSavedFileKeepsItsOwnerGroupAndMode)
+{
+    std::string path = Dir + "/OWNED.TXT";
+    ASSERT_TRUE(WriteFileBytes(path, "old\r\n"));
+    if (chown(path.c_str(), 12345, 12346) != 0)
+        GTEST_SKIP() << "only root can give a file away";
+    ASSERT_EQ(chmod(path.c_str(), 02640), 0);
+    Load("owned.txt");
+    TypeKeys("new ");
+    TypeKeys(CtrlKS);
+    EXPECT_EQ(ReadFileBytes(path), "new old\r\n");
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 12345u);
+    EXPECT_EQ(st.st_gid, 12346u);
+    EXPECT_EQ(st.st_mode & 07777, 02640u);
+    EXPECT_EQ(ReadFileBytes(Dir + "/OWNED.BAK"), "old\r\n");
 }
 
 TEST_F(FileCommandsTest, ANewFileGetsTheModeOfNewFiles)
@@ -558,7 +607,7 @@ TEST_F(FileCommandsTest, ALinkKeepsItsTargetAndItsBackupThroughAFailedSave)
     ASSERT_EQ(symlink("real/target.txt", (Dir + "/link.txt").c_str()), 0);
     Load("link.txt");
     TypeKeys("new ");
-    DosFailCall(DosFault::Rename, 3);
+    DosFailCall(DosFault::Rename, 2); // the new file to the name
     AnswerWaitsWith({' '});
     TypeKeys(CtrlKS);
     EXPECT_TRUE(StartsWith(FirstWaitRow1(), "Out of disk space???")) << FirstWaitRow1();

@@ -1,5 +1,5 @@
-// The text reader fuzz target: any bytes as a text file, read into the scratch list and
-// compared with the reading rules, on a heap that may run out part-way.
+// The text reader fuzz target: any bytes as a text file, read through its DOS name into the
+// scratch list and compared with the reading rules, on a heap that may run out part-way.
 #include "fuzz/fuzz_targets.h"
 #include "pc/heap.h"
 #include "shell/editor_state.h"
@@ -46,11 +46,26 @@ int FuzzTextReader(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     int64_t budget = HeapBudgets[data[0] % std::size(HeapBudgets)];
+    int nameForm = data[0] >> 2 & 3;
     ++data;
     --size;
     StartEditor(3, 25, budget);
-    std::string name = FuzzScratchDir() + "TEXT.TXT";
-    WriteFuzzFile(name, data, size);
+    std::string file = FuzzScratchDir() + "TEXT.TXT";
+    WriteFuzzFile(file, data, size);
+    // The file by its own name, or as a user types it: in another case, or as the editor's
+    // load command passes it on, upper-cased with a drive and backslashes.
+    std::string name = file;
+    if (nameForm == 1) {
+        name = FuzzScratchDir() + "text.txt";
+    } else if (nameForm >= 2) {
+        name = "C:" + file;
+        for (char& c : name) {
+            if (c == '/')
+                c = '\\';
+            else if (c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 32);
+        }
+    }
     ReadTextFile(name);
     std::string why;
     if (!CheckLineStore(&why))

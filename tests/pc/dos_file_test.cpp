@@ -117,6 +117,35 @@ TEST(DosFile, NamesAreFoundWhateverTheirCase)
     EXPECT_EQ(DosOpenRead(dir + "/missing"), -1);
 }
 
+// A FIFO without a writer would keep open() waiting for ever, and /dev/zero would fill the
+// memory: only regular files are read, and the refusal does not wait (the alarm ends a test
+// that would hang).
+TEST(DosFile, OnlyRegularFilesOpenForReadingAndNothingWaits)
+{
+    std::string dir = MakeTempDir("kinds");
+    ASSERT_TRUE(WriteFileBytes(dir + "/plain.txt", "x"));
+    ASSERT_EQ(symlink("plain.txt", (dir + "/link.txt").c_str()), 0);
+    ASSERT_EQ(mkfifo((dir + "/pipe").c_str(), 0600), 0);
+    ASSERT_EQ(mkdir((dir + "/sub").c_str(), 0755), 0);
+    alarm(20);
+    for (const char* refused : {"/pipe", "/sub"})
+        EXPECT_EQ(DosOpenRead(dir + refused), -1) << refused;
+    EXPECT_EQ(DosOpenRead("/dev/zero"), -1);
+    EXPECT_EQ(DosOpenRead("/dev/null"), -1);
+    TextFileRec file;
+    EXPECT_FALSE(TextOpen(&file, dir + "/pipe"));
+    alarm(0);
+    for (const char* opened : {"/plain.txt", "/link.txt"}) {
+        int fd = DosOpenRead(dir + opened);
+        ASSERT_GE(fd, 0) << opened;
+        EXPECT_EQ(fcntl(fd, F_GETFL) & O_NONBLOCK, 0) << opened;
+        char c = 0;
+        EXPECT_EQ(DosRead(fd, &c, 1), 1);
+        EXPECT_EQ(c, 'x');
+        EXPECT_TRUE(DosClose(fd));
+    }
+}
+
 TEST(DosFile, FindFirstListsEntriesWithTheirAttributes)
 {
     std::string dir = MakeTempDir("find");
@@ -210,6 +239,18 @@ TEST(DosFile, InjectedFaultsFireOnceAtTheirCall)
     EXPECT_FALSE(DosDelete(dir + "/g"));
     DosFailCall(DosFault::Create, 1);
     EXPECT_EQ(DosCreate(dir + "/h"), -1);
+    // A second name never takes an existing one; a file system without hard links says so.
+    EXPECT_EQ(DosLink(dir + "/g", dir + "/g2"), DosLinkResult::Linked);
+    EXPECT_EQ(ReadFileBytes(dir + "/g2"), "ac");
+    EXPECT_EQ(DosLink(dir + "/g", dir + "/g2"), DosLinkResult::NameTaken);
+    DosFailCall(DosFault::Link, 1);
+    EXPECT_EQ(DosLink(dir + "/g", dir + "/g3"), DosLinkResult::Failed);
+    DosFailCall(DosFault::NoLink, 2);
+    EXPECT_EQ(DosLink(dir + "/g", dir + "/g3"), DosLinkResult::Linked);
+    EXPECT_EQ(DosLink(dir + "/g", dir + "/g4"), DosLinkResult::Unsupported);
+    EXPECT_EQ(DosLink(dir + "/g", dir + "/g4"), DosLinkResult::Unsupported);
+    DosClearFaults();
+    EXPECT_EQ(DosLink(dir + "/g", dir + "/g4"), DosLinkResult::Linked);
     DosFailCall(DosFault::CommitDir, 1);
     EXPECT_FALSE(DosCommitDir(dir + "/g"));
     EXPECT_TRUE(DosCommitDir(dir + "/g"));

@@ -486,6 +486,35 @@ TEST(TerminalLook, AFontsTableBringsItsCharactersButNeverControlCodes)
         EXPECT_EQ(std::string(look.Glyphs[code], look.GlyphLen[code]), " ") << code;
 }
 
+// A font's table that names a character of no width, or of two cells, would shift every cell
+// after it on the row: such a code shows the stand-in, and all others stay.
+TEST(TerminalLook, EveryCodeTakesExactlyOneCell)
+{
+    char32_t table[256];
+    for (int c = 0; c < 256; ++c)
+        table[c] = Cp437Unicode[c];
+    const char32_t notOne[] = {0x0301, 0x200B, 0x202E, 0xFEFF, 0x2028, 0x4E00, 0x1F600};
+    const char32_t one[] = {0x03B1, 0x2C80, 0x16A0, 0x0283, 0x2500, 0xF041, 0x1D49C};
+    for (size_t i = 0; i < std::size(notOne); ++i) {
+        table[128 + i] = notOne[i];
+        table[160 + i] = one[i];
+    }
+    TerminalLookRec look;
+    BuildTerminalLook(&look, 16, true, table);
+    for (size_t i = 0; i < std::size(notOne); ++i) {
+        EXPECT_EQ(std::string(look.Glyphs[128 + i], look.GlyphLen[128 + i]), "?") << i;
+        char expected[4];
+        std::string want(expected, static_cast<size_t>(EncodeUtf8(one[i], expected)));
+        EXPECT_EQ(std::string(look.Glyphs[160 + i], look.GlyphLen[160 + i]), want) << i;
+    }
+    // Code page 437 itself is one cell a code throughout.
+    BuildTerminalLook(&look, 16, true);
+    for (int code = 1; code < 255; ++code)
+        if (code != '?') {
+            EXPECT_NE(std::string(look.Glyphs[code], look.GlyphLen[code]), "?") << code;
+        }
+}
+
 TEST(TerminalLook, TheConsolesDirectToFontRangeShowsEveryCodeAsItsFontGlyph)
 {
     char32_t table[256];

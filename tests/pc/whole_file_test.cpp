@@ -34,5 +34,9 @@ TEST(WholeFile, AFailedReplacementLeavesTheOldFileAndNoOther)
     EXPECT_EQ(bytes, "new");
     EXPECT_FALSE(ReadWholeFile(dir, &bytes, &error));
     EXPECT_FALSE(ReplaceFile(dir, "new", &error));
+    EXPECT_EQ(error, "cannot replace " + dir + ": it is a directory");
+    // A device is named for what it is, and left alone.
+    EXPECT_FALSE(ReplaceFile("/dev/full", "new", &error));
+    EXPECT_EQ(error, "cannot replace /dev/full: it is not a regular file");
     std::filesystem::remove_all(dir);
 }
