@@ -688,3 +688,16 @@ void FlushTerminalDecoder(TerminalDecoderRec* d, std::vector<TerminalEvent>* out
 {
     Decode(d, true, out);
 }
+
+void EndTerminalPaste(TerminalDecoderRec* d, std::vector<TerminalEvent>* out)
+{
+    if (!d->InPaste)
+        return;
+    TerminalEvent e{};
+    e.Kind = TerminalEventKind::Paste;
+    AppendPasted(d, reinterpret_cast<const uint8_t*>(d->Held.data()), d->Held.size(), &e.Text);
+    e.PasteEnded = true;
+    d->Held.clear();
+    d->InPaste = false;
+    out->push_back(e);
+}

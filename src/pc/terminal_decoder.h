@@ -63,6 +63,10 @@ void DecodeTerminalBytes(TerminalDecoderRec* d, const char* bytes, size_t n,
 // The Esc wait ran out: the held bytes are keys as they stand (Esc, Alt forms, meta bytes).
 void FlushTerminalDecoder(TerminalDecoderRec* d, std::vector<TerminalEvent>* out);
 
+// A paste whose end marker never came (the terminal fell silent inside it): the bytes held
+// are the paste's last text, and the paste ends; the keys after it are keys again.
+void EndTerminalPaste(TerminalDecoderRec* d, std::vector<TerminalEvent>* out);
+
 // The BIOS key event for a key given as a Unicode code point or control code and xterm
 // modifier bits (1 Shift, 2 Alt, 4 Ctrl, 8 Meta); false when the PC keyboard has no such key.
 [[nodiscard]] bool BiosKeyForCharacter(uint32_t code, int modifiers, TerminalEvent* key);

@@ -220,6 +220,22 @@ TEST_F(EditorEndToEnd, ALargePasteArrivesWholeAndIsSavedByteForByte)
     Quit("n");
 }
 
+// A paste start with no end marker after it: once the terminal is silent the keys are keys
+// again, so ^K X still quits instead of being typed into the text.
+TEST_F(EditorEndToEnd, APasteThatNeverEndsGivesTheKeysBack)
+{
+    Start();
+    PtySend(&Run, "\x1b[200~pasted");
+    ASSERT_TRUE(PtyWaitForText(&Run, 2, "pasted")) << PtyScreenText(&Run);
+    // Twice the silence that ends a paste.
+    ASSERT_TRUE(PtySettle(&Run, 4000, 20000));
+    PtySend(&Run, Ctrl('K') + "x");
+    ASSERT_TRUE(PtyWaitForText(&Run, 0, "Save changes (y/n)?", 20000)) << PtyScreenText(&Run);
+    EXPECT_EQ(PtyRowText(&Run, 2), "pasted");
+    PtySend(&Run, "n");
+    ASSERT_TRUE(PtyWaitExit(&Run)) << PtyScreenText(&Run);
+}
+
 TEST_F(EditorEndToEnd, APasteWaitsWhileAMenuIsOpen)
 {
     Start();

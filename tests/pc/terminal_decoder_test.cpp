@@ -382,6 +382,29 @@ TEST(TerminalDecoder, PasteSplitAnywhereGivesTheSameText)
     }
 }
 
+// A paste whose end marker never comes (garbage from the line, a terminal that lost it) ends
+// when the terminal falls silent: its text is kept, a tail held back for a possible end
+// marker included, and the keys after it are keys again, ^K X among them.
+TEST(TerminalDecoder, APasteWithoutItsEndMarkerEndsWhenTheTerminalFallsSilent)
+{
+    TerminalDecoderRec d;
+    ResetTerminalDecoder(&d, true);
+    std::vector<TerminalEvent> out;
+    std::string start = "\x1b[200~abc\x1b[20";
+    DecodeTerminalBytes(&d, start.data(), start.size(), &out);
+    EndTerminalPaste(&d, &out);
+    bool ended = false;
+    EXPECT_EQ(PastedText(out, &ended), "abc\x1b[20");
+    EXPECT_TRUE(ended);
+    out.clear();
+    DecodeTerminalBytes(&d, "\x0bx", 2, &out);
+    EXPECT_EQ(KeyCodes(out), (std::vector<int>{11, 120}));
+    // Outside a paste it does nothing.
+    out.clear();
+    EndTerminalPaste(&d, &out);
+    EXPECT_TRUE(out.empty());
+}
+
 TEST(TerminalDecoder, EightBitTerminalSendsMetaBytes)
 {
     EXPECT_EQ(KeyCodes(DecodeAll("\xe1\xf8", false)), (std::vector<int>{286, 301}));
