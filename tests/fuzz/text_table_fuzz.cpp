@@ -200,6 +200,9 @@ int FuzzTextTable(const uint8_t* data, size_t size)
             codes.push_back(static_cast<char>(c));
             AppendUtf8(&utf8, table.Char[c]);
         }
+    // A text that starts with the byte-order mark's character gets a mark in front of it.
+    if (utf8.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        utf8.insert(0, "\xEF\xBB\xBF");
     const std::string input = dir + "IN.TXT", output = dir + "OUT.TXT";
     codes += "\r\n";
     utf8 += "\n";
