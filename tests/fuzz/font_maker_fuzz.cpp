@@ -18,12 +18,7 @@ int FuzzFontMaker(const uint8_t* data, size_t size)
     SetFuzzInput("font-maker", data, size);
     if (size == 0)
         return 0;
-    static std::string dir;
-    if (dir.empty()) {
-        dir = FuzzScratchDir() + "font-maker/";
-        std::error_code error;
-        std::filesystem::create_directories(dir, error);
-    }
+    const std::string& dir = FuzzTargetDir("font-maker");
     const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
     size_t nul = bytes.find('\0');
     std::string table = data[0] & 1 ? "65 U+0041\n" : "";

@@ -4,8 +4,10 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,6 +53,18 @@ int RunFuzzProgram(int (*programMain)(int, char**), const std::vector<std::strin
     dup2(realStderr, 2);
     *err = ReadFuzzFile(errFile);
     return code;
+}
+
+const std::string& FuzzTargetDir(const char* name)
+{
+    static std::map<std::string, std::string> dirs;
+    std::string& dir = dirs[name];
+    if (dir.empty()) {
+        dir = FuzzScratchDir() + name + "/";
+        std::error_code error;
+        std::filesystem::create_directories(dir, error);
+    }
+    return dir;
 }
 
 bool FuzzFileExists(const std::string& path)

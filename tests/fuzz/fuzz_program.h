@@ -11,6 +11,10 @@
 int RunFuzzProgram(int (*programMain)(int, char**), const std::vector<std::string>& args,
                    std::string* err);
 
+// A directory of the target's own in the scratch directory, made on first use, with a trailing
+// "/".
+const std::string& FuzzTargetDir(const char* name);
+
 // The file's bytes, and whether it exists.
 bool FuzzFileExists(const std::string& path);
 std::string ReadFuzzFile(const std::string& path);

@@ -24,12 +24,11 @@ const std::string Bom = "\xEF\xBB\xBF";
 // table, and MINE.UNI, a table of this target's.
 const std::string& ConvertDir()
 {
-    static std::string dir;
-    if (!dir.empty())
+    static bool made = false;
+    const std::string& dir = FuzzTargetDir("text-convert");
+    if (made)
         return dir;
-    dir = FuzzScratchDir() + "text-convert/";
-    std::error_code error;
-    std::filesystem::create_directories(dir, error);
+    made = true;
     std::string why;
     UnicodeTableRec table;
     if (!ParseUnicodeTable(ReadFuzzFile(SCRIVEL_GREEK_TABLE), "greek.tbl", &table, &why))

@@ -159,12 +159,7 @@ int FuzzTextTable(const uint8_t* data, size_t size)
     SetFuzzInput("text-table", data, size);
     if (size == 0)
         return 0;
-    static std::string dir;
-    if (dir.empty()) {
-        dir = FuzzScratchDir() + "text-table/";
-        std::error_code error;
-        std::filesystem::create_directories(dir, error);
-    }
+    const std::string& dir = FuzzTargetDir("text-table");
     const std::string path = dir + "TABLE.UNI";
     std::string text;
     ExpectRec want;
