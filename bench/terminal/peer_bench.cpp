@@ -478,21 +478,29 @@ int main(int argc, char** argv)
     std::printf("| metric | ");
     for (const EditorRec& e : editors)
         std::printf("%s | ", e.Name.c_str());
-    std::printf("best peer | scrivel / best |\n|---|");
+    std::printf("best peer | scrivel / best | scrivel's rounds |\n|---|");
     for (size_t i = 0; i < editors.size(); ++i)
         std::printf("---|");
-    std::printf("---|---|\n");
+    std::printf("---|---|---|\n");
     for (const MetricRec& m : Metrics) {
         std::printf("| %s | ", m.Label);
         double best = NAN;
         std::string bestName;
         double own = NAN;
+        std::string spread; // scrivel's figure in each round, for how noisy it is
         for (size_t i = 0; i < editors.size(); ++i) {
             std::vector<double> v;
             for (const Figures& f : all[i]) {
                 auto it = f.find(m.Key);
                 if (it != f.end())
                     v.push_back(it->second);
+            }
+            if (editors[i].Name == "scrivel") {
+                for (double x : v) {
+                    char one[32];
+                    std::snprintf(one, sizeof one, m.Format, x);
+                    spread += (spread.empty() ? "" : " / ") + std::string(one);
+                }
             }
             double x = Median(v);
             if (std::isnan(x))
@@ -506,9 +514,10 @@ int main(int argc, char** argv)
         }
         std::printf("%s | ", bestName.c_str());
         if (best > 0 && !std::isnan(own))
-            std::printf("%.2f |\n", own / best);
+            std::printf("%.2f | ", own / best);
         else
-            std::printf("- |\n");
+            std::printf("- | ");
+        std::printf("%s |\n", spread.c_str());
     }
     std::filesystem::remove_all(dir);
     return 0;

@@ -178,8 +178,9 @@ bool WriteRange(const std::string& name, LineRec* first, LineRec* last, int16_t 
     bool existed = !path.empty() && DosFileExists(path);
     std::string tempPath;
     int handle = -1;
-    // A file the user may not write is not replaced either.
-    if (!path.empty() && (!existed || DosFileWritable(path)))
+    // A file the user may not write is not replaced either, nor a device or a FIFO (/dev/null
+    // given as the name must stay the system's).
+    if (!path.empty() && (!existed || (DosFileWritable(path) && DosRegularFile(path))))
         handle = CreateTemporary(path, "$$$", existed ? DosGetFileMode(path) : -1, &tempPath);
     // The new file is the old one's owner's and group's, where it may be; a change of owner
     // clears the set-id bits, so the mode is given again.

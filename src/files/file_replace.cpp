@@ -125,11 +125,11 @@ ReplaceResult ReplaceFile(const std::string& temp, const std::string& path)
     bool ok = true;
     ReplaceResult failure = ReplaceResult::Failed;
     if (existed && !ownBackup) {
-        if (DosFileExists(backup)) {
+        if (DosRegularFile(backup)) {
             asideHeld = KeepAside(path, backup, &aside);
             ok = asideHeld != Held::No;
         } else if (DosGetFileMode(backup) >= 0) {
-            ok = false; // a directory of that name is not ours to move
+            ok = false; // a directory or a device of that name is not ours to move
         }
         if (ok) {
             backupHeld = MakeBackup(path, backup);

@@ -103,13 +103,14 @@ bool LoadFontFile(const std::string& name)
     return done == FontBytes;
 }
 
-void LoadFontBios()
+bool LoadFontBios()
 {
     CharGenRefresh();
     FontUnicode[255] = CharGenUnicode[255]; // code 255 keeps what it had, glyph and character
-    (void)BiosLoadUserFont(FontTable, 255, 0, 16, 0, FontUnicode);
+    bool kept = BiosLoadUserFont(FontTable, 255, 0, 16, 0, FontUnicode);
     // On a Linux virtual console the console's own font takes the glyphs too.
     (void)LoadConsoleFont(FontTable, 255);
+    return kept;
 }
 
 int GlyphinMain(int argc, char** argv)
@@ -130,7 +131,13 @@ int GlyphinMain(int argc, char** argv)
         name = ProgramDir() + name;
     if (LoadFontFile(name)) {
         LoadUnicodeTable(name, FontUnicode);
-        LoadFontBios();
+        if (!LoadFontBios()) {
+            // The PC's adapter always takes a font; ours keeps it in a file, which may fail.
+            std::string where = CharGenPath();
+            WriteStdout("Font " + parts.Name + " could not be kept for the displays" +
+                        (where.empty() ? std::string() : " in " + where) + ".\n");
+            return 1;
+        }
         WriteStdout("Font " + parts.Name + " loaded.\n");
     } else {
         WriteStdout("Error loading fontfile " + name + "\n");

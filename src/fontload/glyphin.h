@@ -16,7 +16,9 @@ extern uint8_t FontTable[FontBytes];
 // beside it with the extension ".UNI", lines "code U+XXXX" (code decimal); codes it does not
 // name get their code page 437 character. Only its first 16 KiB are read.
 void LoadUnicodeTable(const std::string& fontName, char32_t table[256]);
-// Loads glyphs 0..254 of FontTable into the adapter; glyph 255 keeps its old shape.
-void LoadFontBios();
-// The whole program: banner, one parameter, messages; exit code 1 for a wrong parameter count.
+// Loads glyphs 0..254 of FontTable into the adapter; glyph 255 keeps its old shape. False when
+// the character generator could not be kept for the displays.
+[[nodiscard]] bool LoadFontBios();
+// The whole program: banner, one parameter, messages; exit code 1 for a wrong parameter count
+// and for a font that could not be kept.
 int GlyphinMain(int argc, char** argv);

@@ -123,6 +123,11 @@ bool WriteUserFile(const std::string& path)
     }
     if (path.empty())
         return false;
+    // Only the user's own regular file is replaced, as only such a file is read: never a device
+    // (/dev/null named by mistake), a FIFO, a link or anybody else's file.
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || st.st_uid != geteuid()))
+        return false;
     // A new file of a name nobody else holds, never one found there.
     std::string temp;
     int fd = -1;

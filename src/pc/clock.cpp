@@ -6,7 +6,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <unistd.h>
 
 namespace {
 
@@ -18,7 +17,6 @@ int64_t VirtualMicros = 0;
 int64_t LastPresentMicros = -1000000;
 
 std::atomic<uint32_t> InterruptCount{0};
-std::atomic<int> InterruptFd{-1};
 std::mutex WakeMutex;
 std::condition_variable WakeSignal;
 
@@ -63,6 +61,10 @@ void HaltForInput(uint32_t stamp, int64_t timeoutMicros)
 {
     PresentNow();
     DeviceWaitInput(stamp, timeoutMicros);
+    // Nothing was written while the machine slept: the screen shown is the screen now, and the
+    // next present is due a frame from now, not at once (which would put a present with
+    // nothing new in it before the work of the key that woke us).
+    LastPresentMicros = MachineMicros();
 }
 
 void RaiseInputInterrupt()
@@ -72,17 +74,6 @@ void RaiseInputInterrupt()
         InterruptCount.fetch_add(1, std::memory_order_release);
     }
     WakeSignal.notify_all();
-    int fd = InterruptFd.load();
-    if (fd >= 0) {
-        uint64_t one = 1;
-        ssize_t ignored = write(fd, &one, sizeof one);
-        (void)ignored;
-    }
-}
-
-void SignalInterruptsOn(int fd)
-{
-    InterruptFd.store(fd);
 }
 
 void WaitForInterruptAfter(uint32_t stamp, int64_t timeoutMicros)

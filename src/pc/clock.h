@@ -29,9 +29,6 @@ void HaltForInput(uint32_t stamp, int64_t timeoutMicros);
 
 // Device side: an interrupt has fed the keyboard or the mouse.
 void RaiseInputInterrupt();
-// Device side: every interrupt from now on also adds 1 to this eventfd (-1: none), for a
-// device whose halt sleeps on its own files as well. Set it back to -1 before closing it.
-void SignalInterruptsOn(int fd);
 
 // Presents the screen when more than about 16 ms passed since the last
 // present, so that a busy program still shows what it writes.

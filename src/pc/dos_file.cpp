@@ -351,6 +351,13 @@ bool DosFileExists(const std::string& name)
     return !path.empty() && stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
+bool DosRegularFile(const std::string& name)
+{
+    std::string path = DosPath(name);
+    struct stat st;
+    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool DosFileWritable(const std::string& name)
 {
     std::string path = DosPath(name);

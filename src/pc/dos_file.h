@@ -60,6 +60,9 @@ bool DosTakeOwnerOf(int handle, const std::string& name);
 [[nodiscard]] bool DosFileExists(const std::string& name);
 // The program may write into the existing file of that name.
 [[nodiscard]] bool DosFileWritable(const std::string& name);
+// The existing entry of that name (a link followed) is a regular file: not a device, a FIFO
+// or a socket, which a save must not move or replace.
+[[nodiscard]] bool DosRegularFile(const std::string& name);
 [[nodiscard]] bool DosRename(const std::string& from, const std::string& to);
 // Gives the existing file from a second name to (a hard link), never taking the name of an
 // existing entry.

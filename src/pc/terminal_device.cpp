@@ -15,7 +15,6 @@
 #include "pc/title.h"
 #include "pc/video.h"
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -25,10 +24,8 @@
 #include <fcntl.h>
 #include <mutex>
 #include <poll.h>
-#include <sched.h>
 #include <string>
 #include <strings.h>
-#include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <thread>
@@ -45,9 +42,6 @@ constexpr int MinRows = 14;
 constexpr int DrainMs = 200;
 // How long the main thread has to begin its teardown after SIGTERM and its kind.
 constexpr int MainThreadGraceMs = 3000;
-// How long the main thread, woken by a key together with the reader, waits for the reader to
-// deliver it before it sleeps on the interrupt alone.
-constexpr int64_t ReaderGraceMicros = 2000;
 
 // Switched on at bring-up, in this order; the mouse modes ask for press and release
 // reports, then any motion (1003, where the terminal lacks it 1002 stays), in SGR form.
@@ -100,7 +94,6 @@ struct TerminalRec {
     std::thread Reader;
     std::thread Watcher;
     int StopPipe[2] = {-1, -1};
-    int WakeFd = -1; // an eventfd that every input interrupt signals, for the main thread's halt
     TerminalDecoderRec Decoder;
     std::mutex WriteMutex; // output from the main thread, the reader and the watcher
     bool TearingDown = false;
@@ -636,8 +629,6 @@ bool TerminalOpen()
         std::lock_guard<std::mutex> lock(Term.WriteMutex);
         TakeTerminalNow(true, true);
     }
-    Term.WakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    SignalInterruptsOn(Term.WakeFd);
     Term.Opened = true;
     Term.Reader = std::thread(ReaderLoop);
     Term.Watcher = std::thread(WatcherLoop);
@@ -672,10 +663,6 @@ void TerminalClose()
     PipeByte('Q');
     if (Term.Watcher.joinable())
         Term.Watcher.join();
-    SignalInterruptsOn(-1);
-    if (Term.WakeFd >= 0)
-        close(Term.WakeFd);
-    Term.WakeFd = -1;
     RemoveSignals();
     {
         std::lock_guard<std::mutex> lock(Term.WriteMutex);
@@ -747,57 +734,10 @@ void TerminalPresent()
     }
 }
 
-// The main thread's halt sleeps on the terminal as well as on the interrupts: a key wakes it
-// at the moment it wakes the reader, and it waits only the microseconds the reader takes to
-// deliver the key, instead of sleeping on until the reader wakes it in turn.
-void WaitOnTerminal(uint32_t stamp, int64_t timeoutMicros)
-{
-    int64_t end = timeoutMicros < 0 ? -1 : MachineMicros() + timeoutMicros;
-    auto left = [end] {
-        return end < 0 ? int64_t{-1} : std::max<int64_t>(0, end - MachineMicros());
-    };
-    while (InputInterruptStamp() == stamp) {
-        if (end >= 0 && left() == 0)
-            return;
-        if (Term.WakeFd < 0) {
-            WaitForInterruptAfter(stamp, left());
-            return;
-        }
-        pollfd fds[2] = {{Term.InFd, POLLIN, 0}, {Term.WakeFd, POLLIN, 0}};
-        int64_t micros = left();
-        int n = poll(fds, 2, micros < 0 ? -1 : static_cast<int>((micros + 999) / 1000));
-        if ((fds[1].revents & POLLIN) != 0) {
-            uint64_t count = 0;
-            ssize_t ignored = read(Term.WakeFd, &count, sizeof count);
-            (void)ignored;
-        }
-        if (n < 0 && errno != EINTR) {
-            WaitForInterruptAfter(stamp, left());
-            return;
-        }
-        if (n > 0 && fds[0].revents != 0) {
-            int64_t until = MachineMicros() + ReaderGraceMicros;
-            while (InputInterruptStamp() == stamp && MachineMicros() < until)
-                sched_yield();
-            // Not delivered (the reader waits for room in the queues, or the terminal hung up):
-            // the interrupt alone wakes us. Delivered: its signal is taken now, not by the
-            // next halt.
-            if (InputInterruptStamp() == stamp) {
-                WaitForInterruptAfter(stamp, left());
-            } else {
-                uint64_t count = 0;
-                ssize_t ignored = read(Term.WakeFd, &count, sizeof count);
-                (void)ignored;
-            }
-            return;
-        }
-    }
-}
-
 void TerminalWaitInput(uint32_t stamp, int64_t timeoutMicros)
 {
     CheckEndRequest();
-    WaitOnTerminal(stamp, timeoutMicros);
+    WaitForInterruptAfter(stamp, timeoutMicros);
     CheckEndRequest();
 }
 

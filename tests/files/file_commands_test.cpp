@@ -9,6 +9,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace {
 
@@ -579,6 +580,39 @@ TEST_F(FileCommandsTest, ABackupInTheWayStopsTheSave)
     TypeKeys(CtrlKS);
     EXPECT_EQ(ReadFileBytes(Dir + "/NOTES.TXT"), "xold\r\n");
     EXPECT_FALSE(TextChanged);
+}
+
+// A device or a FIFO named as the file, or standing in its backup's name, is never moved,
+// replaced or deleted (as root, ^K N /dev/null would otherwise put a file in its place): the
+// save fails and the text stays changed.
+TEST_F(FileCommandsTest, ADeviceOrAFifoIsNeverReplaced)
+{
+    ASSERT_EQ(mkfifo((Dir + "/PIPE").c_str(), 0600), 0);
+    bool device = mknod((Dir + "/NULL").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    TypeKeys("text");
+    for (const char* name : {"pipe", "null"}) {
+        if (std::string(name) == "null" && !device)
+            continue;
+        SCOPED_TRACE(name);
+        AnswerWaitsWith({' '});
+        TypeKeys(std::string(CtrlKN) + name + "\r");
+        EXPECT_TRUE(StartsWith(FirstWaitRow1(), "Out of disk space???")) << FirstWaitRow1();
+        EXPECT_TRUE(TextChanged);
+    }
+    // In the backup's name.
+    ASSERT_TRUE(WriteFileBytes(Dir + "/PIPE.TXT", "old\r\n"));
+    ASSERT_EQ(rename((Dir + "/PIPE").c_str(), (Dir + "/PIPE.BAK").c_str()), 0);
+    AnswerWaitsWith({' '});
+    TypeKeys(std::string(CtrlKN) + "pipe.txt\r");
+    EXPECT_TRUE(StartsWith(FirstWaitRow1(), "Backup failed on ")) << FirstWaitRow1();
+    EXPECT_EQ(ReadFileBytes(Dir + "/PIPE.TXT"), "old\r\n");
+    struct stat st;
+    ASSERT_EQ(lstat((Dir + "/PIPE.BAK").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    if (device) {
+        ASSERT_EQ(lstat((Dir + "/NULL").c_str(), &st), 0);
+        EXPECT_TRUE(S_ISCHR(st.st_mode));
+    }
 }
 
 TEST_F(FileCommandsTest, ABakFileIsReplacedOnlyByACompleteFile)

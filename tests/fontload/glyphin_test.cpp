@@ -171,6 +171,32 @@ TEST_F(Glyphin, BadFontFilesAreReportedAndLoadNothing)
     EXPECT_NE(stat(Chargen.c_str(), &st), 0);
 }
 
+// Where the character generator cannot be written, no display gets the font: glyphin says so
+// and fails, instead of reporting the font loaded.
+TEST_F(Glyphin, AFontThatCannotBeKeptIsNotReportedLoaded)
+{
+    ASSERT_TRUE(WriteFileBytes(WorkDir + "/T.FNT", PatternFont(3)));
+    ASSERT_EQ(mkdir((Dir + "/taken").c_str(), 0755), 0);
+    // What is there stays as it is: a FIFO (as a device would), and a link with its target.
+    ASSERT_EQ(mkfifo((Dir + "/fifo").c_str(), 0600), 0);
+    ASSERT_TRUE(WriteFileBytes(Dir + "/target", "mine"));
+    ASSERT_EQ(symlink("target", (Dir + "/link").c_str()), 0);
+    for (const std::string& where :
+         {Dir + "/missing/chargen", Dir + "/taken", Dir + "/fifo", Dir + "/link"}) {
+        SCOPED_TRACE(where);
+        RunResult r = RunGlyphin(Program, WorkDir, {"./T"}, where);
+        EXPECT_EQ(r.ExitCode, 1);
+        EXPECT_EQ(r.Output,
+                  "GLYPHIN v2.0\n\nFont T could not be kept for the displays in " + where + ".\n");
+    }
+    struct stat st;
+    ASSERT_EQ(lstat((Dir + "/fifo").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ASSERT_EQ(lstat((Dir + "/link").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(ReadFileBytes(Dir + "/target"), "mine");
+}
+
 TEST_F(Glyphin, LoadsTheFirst4096BytesAndKeepsGlyph255)
 {
     std::string font = PatternFont(7, 5000);
