@@ -91,16 +91,18 @@ std::vector<std::string> Words(const std::string& line)
     return words;
 }
 
-// Numbers after the keyword; false when there are fewer than n or one is not a number.
+// Numbers after the keyword; false when there are fewer than n or one is not a number. No
+// number of a font is near the limit, which leaves the sums of a few of them room.
 bool Numbers(const std::vector<std::string>& words, size_t n, std::vector<long>* out)
 {
+    constexpr long Limit = 1L << 24;
     if (words.size() < n + 1)
         return false;
     out->clear();
     for (size_t i = 1; i <= n; ++i) {
         char* end = nullptr;
         long v = std::strtol(words[i].c_str(), &end, 10);
-        if (*end != '\0' || words[i].empty())
+        if (*end != '\0' || words[i].empty() || v < -Limit || v > Limit)
             return false;
         out->push_back(v);
     }

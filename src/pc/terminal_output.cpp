@@ -202,6 +202,17 @@ struct ScrollRec {
 ScrollRec FindScroll(const TerminalShownRec* s, const TerminalFrameRec& f, int rows, int tolerance)
 {
     ScrollRec best = {0, 0, 0, false};
+    // Only rows the terminal shows and that changed can have moved; a frame with fewer of them
+    // than a scroll needs (a typed key) has none.
+    bool changed[VideoMaxRows];
+    int changedRows = 0;
+    for (int r = 0; r < rows; ++r) {
+        changed[r] = s->RowKnown[r] && std::memcmp(&f.Cells[r * VideoCols],
+                                                   &s->Cells[r * VideoCols], VideoCols * 2) != 0;
+        changedRows += changed[r];
+    }
+    if (changedRows < MinScrollRows)
+        return best;
     for (int shift = -MaxScrollShift; shift <= MaxScrollShift; ++shift) {
         if (shift == 0)
             continue;
@@ -210,8 +221,7 @@ ScrollRec FindScroll(const TerminalShownRec* s, const TerminalFrameRec& f, int r
         for (int r = 0; r <= rows; ++r) {
             int from = r + shift;
             int apart = tolerance + 1;
-            if (r < rows && from >= 0 && from < rows && s->RowKnown[r] && s->RowKnown[from] &&
-                std::memcmp(&f.Cells[r * VideoCols], &s->Cells[r * VideoCols], VideoCols * 2) != 0)
+            if (r < rows && from >= 0 && from < rows && changed[r] && s->RowKnown[from])
                 apart = CellsApart(&f.Cells[r * VideoCols], &s->Cells[from * VideoCols], tolerance);
             if (apart <= tolerance) {
                 ++run;

@@ -9,6 +9,11 @@ namespace {
 
 constexpr uint8_t CarriageReturn = 13;
 constexpr uint8_t LineFeed = 10;
+constexpr char32_t ByteOrderMark = 0xFEFF;
+
+// A CR kept as it is, right before a line end, would come back as part of the line end.
+const char LoneCrBeforeLineEnd[] = "a carriage return right before a line end: it would come "
+                                   "back as part of the line end";
 
 char32_t PlainChar(int code)
 {
@@ -74,11 +79,19 @@ bool ScrivelToUtf8(const AlphabetRec& alphabet, const std::string& text, std::st
                    std::string* error)
 {
     utf8->clear();
+    // A text that starts with the byte-order mark's own character keeps it behind a mark, since
+    // a leading mark is skipped on the way back.
+    if (!text.empty() && alphabet.CodeChar[static_cast<uint8_t>(text[0])] == ByteOrderMark)
+        AppendUtf8(utf8, ByteOrderMark);
     int line = 1, col = 1;
     for (size_t i = 0; i < text.size(); ++i) {
         uint8_t code = static_cast<uint8_t>(text[i]);
         if (code == CarriageReturn) {
             bool pair = i + 1 < text.size() && text[i + 1] == LineFeed;
+            if (!pair && text.compare(i + 1, 2, "\r\n") == 0) {
+                *error = At(line, col) + LoneCrBeforeLineEnd;
+                return false;
+            }
             utf8->push_back(pair ? '\n' : '\r');
             i += pair ? 1 : 0;
             ++line, col = 1;
@@ -114,6 +127,10 @@ bool Utf8ToScrivel(const AlphabetRec& alphabet, const std::string& utf8, std::st
         long ch = DecodeUtf8(utf8, &pos);
         if (ch == '\r' || ch == '\n') {
             bool pair = ch == '\r' && pos < utf8.size() && utf8[pos] == '\n';
+            if (ch == '\r' && utf8.compare(pos, 2, "\r\n") == 0) {
+                *error = At(line, col) + LoneCrBeforeLineEnd;
+                return false;
+            }
             pos += pair ? 1 : 0;
             text->push_back(static_cast<char>(CarriageReturn));
             if (ch == '\n' || pair) // a lone CR stays as it is

@@ -181,6 +181,12 @@ TEST_F(FontMaker, ErrorsNameTheirLineAndWriteNothing)
     tall.replace(tall.find("FONT_ASCENT 14"), 14, "FONT_ASCENT 15");
     std::string wide = BdfOf(lines);
     wide.replace(wide.find("BBX "), 4, "BBX 99");
+    // Numbers past any font's, which the cell's arithmetic cannot take.
+    std::string far = BdfOf(lines);
+    far.replace(far.find("FONTBOUNDINGBOX 16 16 0 -2"), 26,
+                "FONTBOUNDINGBOX 16 16 0 -9223372036854775808");
+    std::string low = BdfOf(lines);
+    low.replace(low.find("BBX "), 4, "BBX 1 1 -9223372036854775807 ");
     std::string latin = BdfOf(lines);
     latin.replace(latin.find("FONT_ASCENT"), 0, "CHARSET_REGISTRY \"ISO8859\"\n");
     const std::vector<Case> cases = {
@@ -193,6 +199,9 @@ TEST_F(FontMaker, ErrorsNameTheirLineAndWriteNothing)
         {"a bad hex line", "128 U+0416\n", "0416:00FF\n", "line 1: a glyph has 32 or 64"},
         {"cells not 16 high", "128 U+0416\n", tall, "the font's cells must be 16 pixels high"},
         {"a box too wide", "128 U+0416\n", wide, "BBX: numbers missing or out of range"},
+        {"a number past any font's", "128 U+0416\n", far,
+         "line 4: FONTBOUNDINGBOX: numbers missing or out of range"},
+        {"a box placed past any font's", "128 U+0416\n", low, "BBX: numbers missing or out"},
         {"not Unicode", "128 U+0416\n", latin, "line 6: the font is encoded in \"ISO8859\", not"},
         {"a missing font", "128 U+0416\n", "", "cannot open nothing.hex"},
     };

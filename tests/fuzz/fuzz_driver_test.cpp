@@ -248,3 +248,57 @@ TEST(Fuzz, TerminalWriterShowsEveryFrameInAnEmulator)
     for (int i = 0; i < n; ++i)
         RunTarget(FuzzTerminalWriter, RandomBytes(rng, 300));
 }
+
+TEST(Fuzz, ConverterTablesReadAsTheyAreWritten)
+{
+    std::mt19937 rng(10);
+    const std::vector<std::string> pieces = {"128", " ",  "\t", "U+", "u+", "0391", "$",  "FF",
+                                             "\n",  "\r", "#",  "β",  "13", "10",   "65", "A"};
+    int n = Iterations(1000);
+    for (int i = 0; i < n; ++i) {
+        Bytes input = FromPieces(rng, pieces, 200);
+        if (!input.empty())
+            input[0] = static_cast<uint8_t>(rng()); // the target's choices
+        FuzzTextTable(input.data(), input.size());
+    }
+}
+
+TEST(Fuzz, ConversionsAreWholeAndComeBack)
+{
+    std::mt19937 rng(11);
+    const std::vector<std::string> pieces = {
+        "a", "\r", "\n", "\r\n", "\xEF\xBB\xBF", "λ", "\x01", "\xA2", "\xE0", "\xC3", "é", "\t"};
+    int n = Iterations(1000);
+    for (int i = 0; i < n; ++i) {
+        Bytes input = FromPieces(rng, pieces, 60);
+        if (!input.empty())
+            input[0] = static_cast<uint8_t>(rng()); // the target's choices
+        FuzzTextConvert(input.data(), input.size());
+    }
+}
+
+TEST(Fuzz, FontMakerMakesWholeFontsOrSaysWhere)
+{
+    std::mt19937 rng(12);
+    const std::vector<std::string> pieces = {"65 U+0041\n",
+                                             std::string(1, '\0'),
+                                             "0041:",
+                                             "00000000000000000000000000000000",
+                                             "\n",
+                                             "STARTFONT 2.1\n",
+                                             "FONTBOUNDINGBOX 8 16 0 -2\n",
+                                             "STARTCHAR A\n",
+                                             "ENCODING 65\n",
+                                             "BBX 8 2 0 0\n",
+                                             "BITMAP\n",
+                                             "FF\n",
+                                             "ENDCHAR\n",
+                                             "-1"};
+    int n = Iterations(1000);
+    for (int i = 0; i < n; ++i) {
+        Bytes input = FromPieces(rng, pieces, 300);
+        if (!input.empty())
+            input[0] = static_cast<uint8_t>(rng()); // the target's choices
+        FuzzFontMaker(input.data(), input.size());
+    }
+}

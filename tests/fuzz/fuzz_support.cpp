@@ -36,6 +36,9 @@ const FuzzTargetRec FuzzTargets[] = {
     {"CharGenFile", FuzzCharGenFile},
     {"DosName", FuzzDosName},
     {"TerminalWriter", FuzzTerminalWriter},
+    {"TextTable", FuzzTextTable},
+    {"TextConvert", FuzzTextConvert},
+    {"FontMaker", FuzzFontMaker},
 };
 const size_t FuzzTargetCount = std::size(FuzzTargets);
 

@@ -27,6 +27,12 @@ int FuzzCharGenFile(const uint8_t* data, size_t size);
 int FuzzDosName(const uint8_t* data, size_t size);
 // Frames rendered by the terminal writer into libvterm: the emulator must show every frame.
 int FuzzTerminalWriter(const uint8_t* data, size_t size);
+// scrivel-text reading an alphabet's ".UNI" table by its name, and converting with it.
+int FuzzTextTable(const uint8_t* data, size_t size);
+// scrivel-text both ways on a file of the bytes: whole or nothing, and back as it was.
+int FuzzTextConvert(const uint8_t* data, size_t size);
+// scrivel-font on a table and a ".hex" or BDF font of the bytes.
+int FuzzFontMaker(const uint8_t* data, size_t size);
 
 // Every target by the name its libFuzzer executable and its kept corpus go by.
 struct FuzzTargetRec {

@@ -129,6 +129,9 @@ TEST_F(TextConverter, WhatCannotBeConvertedIsNamedAndNothingIsWritten)
         {"a cut sequence at the end", "-s", "ab\xE2\x82", "line 1, column 3: the bytes"},
         {"a code that lost its character", "-u", "ab\r\nc\xE0", "line 2, column 2: code 224"},
         {"a lone line feed", "-u", "ab\ncd\r\n", "line 1, column 3: a line feed without"},
+        // It would come back as part of the line end.
+        {"a lone CR before a line end", "-u", "a\rb\r\r\n", "line 2, column 2: a carriage return"},
+        {"the same in UTF-8", "-s", "ab\r\r\r\n", "line 2, column 1: a carriage return right"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Label);
@@ -213,6 +216,25 @@ TEST_F(TextConverter, LineEnds)
         ProgramRunRec run = Convert({c.Direction}, c.Input);
         EXPECT_EQ(run.ExitCode, 0) << run.Err;
         EXPECT_EQ(run.Out, c.Output);
+    }
+}
+
+// A text whose first character is the byte-order mark's own keeps it behind a mark, since the
+// mark at the start of UTF-8 is skipped; one anywhere else is a character like any other.
+TEST_F(TextConverter, AByteOrderMarkOfTheTextsOwnComesBack)
+{
+    std::string table = Dir + "/MARK.UNI";
+    ASSERT_TRUE(WriteFileBytes(table, "1 U+FEFF\n"));
+    const std::string mark = "\xEF\xBB\xBF";
+    for (const std::string& text : {std::string("\x01"
+                                                "ab\r\n"),
+                                    std::string("a\x01\x01\r\n")}) {
+        ProgramRunRec there = Convert({"-u", "-a", table}, text);
+        ASSERT_EQ(there.ExitCode, 0) << there.Err;
+        EXPECT_EQ(there.Out.rfind(mark + mark, 0) == 0, text[0] == 1);
+        ProgramRunRec back = Convert({"-s", "-a", table}, there.Out);
+        ASSERT_EQ(back.ExitCode, 0) << back.Err;
+        EXPECT_EQ(back.Out, text);
     }
 }
 
