@@ -231,11 +231,13 @@ const int ColourChoices[] = {16, 16, 256, 8, 0};
 const uint8_t Attrs[] = {0x0E, 0x30, 0x1F, 0x1B, 0x4F, 0x0A, 0x07, 0x70, 0x01, 0x09,
                          0x00, 0x08, 0x0F, 0x8E, 0xF0, 0x77, 0x87, 0x79, 0x11, 0xFF};
 // Characters a font's table may bring: letters of other alphabets, lines and blocks, and ones
-// that must not reach the terminal as they stand (control codes, surrogates, no character).
-const char32_t TableChoices[] = {U'A',      U'\u00E9', U'\u0391', U'\u03B1', U'\u05D0',
-                                 U'\u0436', U'\u2500', U'\u2588', U'\u263A', U'\uE000',
-                                 U'\uF041', 0x01,      0x1B,      0x7F,      0x9B,
-                                 0xD800,    0x110000,  0x20,      U'?',      U'\u00A0'};
+// that must not reach the terminal as they stand (control codes, surrogates, no character, and
+// those that take no cell or two: combining, zero-width, wide).
+const char32_t TableChoices[] = {U'A',      U'\u00E9', U'\u0391', U'\u03B1',     U'\u05D0',
+                                 U'\u0436', U'\u2500', U'\u2588', U'\u263A',     U'\uE000',
+                                 U'\uF041', 0x01,      0x1B,      0x7F,          0x9B,
+                                 0xD800,    0x110000,  0x20,      U'?',          U'\u00A0',
+                                 U'\u0301', U'\u200B', U'\u4E00', U'\U0001F600', U'\uFF21'};
 
 uint16_t RandomCell(FuzzBytes& in)
 {
