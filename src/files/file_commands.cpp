@@ -249,8 +249,10 @@ void LoadFile(bool replace)
     if (ScratchFirst != nullptr)
         PutScratch(CurLine, !replace);
     if (replace) {
-        FileName = name;
-        FileSpelling = typed;
+        // A text cut short by the memory limit is not that file: it gets no name, so that no
+        // save writes the part over the whole.
+        FileName = ReadTextCut ? NewFileName : name;
+        FileSpelling = ReadTextCut ? std::string() : typed;
         ShowFileNameInTitle();
         // The lines were just made and lie in the cache: learn now where the text ends and
         // how many lines it has, so that going to its end need not walk it.

@@ -176,7 +176,10 @@ std::string PrivateTempDir()
 
 } // namespace
 
-std::string CharGenPath()
+namespace {
+
+// CharGenPath, where the private directory is made and checked by tempDir.
+std::string PathWith(std::string (*tempDir)())
 {
     const char* over = std::getenv("SCRIVEL_CHARGEN");
     if (over != nullptr && *over != 0)
@@ -184,16 +187,50 @@ std::string CharGenPath()
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime != nullptr && *runtime == '/')
         return std::string(runtime) + "/scrivel-chargen";
-    std::string dir = PrivateTempDir();
+    std::string dir = tempDir();
     return dir.empty() ? std::string() : dir + "/chargen";
+}
+
+// The private directory as the last full look found it, so that the look before every present
+// costs one lstat of the file. Whenever the file seems to have changed, the directory is made
+// and checked again before anything is read.
+bool DirChecked = false;
+std::string CheckedDir, CheckedFor; // the directory, and the $TMPDIR it was found under
+
+std::string TempDirSetting()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    return tmp != nullptr ? tmp : "";
+}
+
+std::string CheckTempDir()
+{
+    CheckedFor = TempDirSetting();
+    CheckedDir = PrivateTempDir();
+    DirChecked = true;
+    return CheckedDir;
+}
+
+std::string LastCheckedTempDir()
+{
+    return DirChecked && !CheckedDir.empty() && CheckedFor == TempDirSetting() ? CheckedDir
+                                                                               : CheckTempDir();
+}
+
+} // namespace
+
+std::string CharGenPath()
+{
+    return PathWith(PrivateTempDir);
 }
 
 bool CharGenRefresh()
 {
-    std::string path = CharGenPath();
-    FileIdentity now = Identify(path);
+    FileIdentity now = Identify(PathWith(LastCheckedTempDir));
     if (Started && SameIdentity(now, LastSeen))
         return false;
+    std::string path = PathWith(CheckTempDir);
+    now = Identify(path);
     Started = true;
     LastSeen = now;
     if (!now.Exists || !ReadUserFile(path))

@@ -280,8 +280,11 @@ void SyncTopLine()
     }
 }
 
+bool ReadTextCut = false;
+
 void ReadTextFile(const std::string& name)
 {
+    ReadTextCut = false;
     TextFileRec file;
     if (!TextOpen(&file, name))
         return;
@@ -300,6 +303,7 @@ void ReadTextFile(const std::string& name)
         LineRec* line = NewLine(static_cast<int16_t>(length));
         if (line == nullptr) {
             ok = false;
+            ReadTextCut = true;
             break;
         }
         line->Text[0] = static_cast<uint8_t>(length);

@@ -325,6 +325,15 @@ TEST_F(FileCommandsTest, AFileLargerThanTheHeapLoadsPartlyWithOneMemoryTone)
     EXPECT_EQ(Trimmed(TextLine(lines)), "x");
     EXPECT_EQ(TonesAt(MemoryToneHz), 1);
     EXPECT_LE(HeapInUse(), HeapBudget());
+    // The part is not the file: it has no name, and a save asks for one instead of writing the
+    // part over the whole.
+    EXPECT_EQ(FileName, NewFileName);
+    TypeKeys("y");
+    TypeKeys(std::string(CtrlKS) + "\r");
+    EXPECT_EQ(ReadFileBytes(Dir + "/huge.txt"), bytes);
+    struct stat st;
+    EXPECT_NE(stat((Dir + "/huge.bak").c_str(), &st), 0);
+    EXPECT_NE(stat((Dir + "/HUGE.BAK").c_str(), &st), 0);
 }
 
 TEST_F(FileCommandsTest, ANameWithBlanksIsOneFile)

@@ -160,6 +160,11 @@ TEST_F(Glyphin, BadFontFilesAreReportedAndLoadNothing)
         {"too short", "./SHORT", "./SHORT.FNT"},
         {"directory", "./DIR", "./DIR.FNT"},
         {"bare name", "NOWHERE", ProgDir + "/NOWHERE.FNT"},
+        // No name sends the terminal a command: C0 and C1 controls and broken UTF-8 show as ?.
+        {"control characters",
+         "./\x1b]2;x\x07\xc2\x9b"
+         "5n\x9b\xc3\xa9",
+         "./?]2;x??5n?é.FNT"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
