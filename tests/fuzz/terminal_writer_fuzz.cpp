@@ -7,47 +7,12 @@
 #include "fuzz/fuzz_targets.h"
 #include "pc/cp437.h"
 #include "pc/terminal_output.h"
+#include "support/vterm_emulator.h"
 
 #include <cstring>
 #include <string>
-#include <vterm.h>
 
 namespace {
-
-struct Emulator {
-    VTerm* Vt = nullptr;
-    VTermScreen* Screen = nullptr;
-    int Rows = 0, Cols = 0;
-    int CursorShape = VTERM_PROP_CURSORSHAPE_BLOCK;
-    bool CursorVisible = true;
-};
-
-int OnTermProp(VTermProp prop, VTermValue* val, void* user)
-{
-    auto* e = static_cast<Emulator*>(user);
-    if (prop == VTERM_PROP_CURSORSHAPE)
-        e->CursorShape = val->number;
-    else if (prop == VTERM_PROP_CURSORVISIBLE)
-        e->CursorVisible = val->boolean;
-    return 1;
-}
-
-VTermScreenCallbacks Callbacks = {};
-
-void OpenEmulator(Emulator* e, int rows, int cols)
-{
-    if (e->Vt != nullptr)
-        vterm_free(e->Vt);
-    *e = Emulator{};
-    e->Rows = rows;
-    e->Cols = cols;
-    e->Vt = vterm_new(rows, cols);
-    vterm_set_utf8(e->Vt, 1);
-    e->Screen = vterm_obtain_screen(e->Vt);
-    Callbacks.settermprop = OnTermProp;
-    vterm_screen_set_callbacks(e->Screen, &Callbacks, e);
-    vterm_screen_reset(e->Screen, 1);
-}
 
 // A default colour as its own number, so that reverse video can swap it like any other.
 constexpr int DefaultFg = -2;
@@ -218,7 +183,7 @@ void Present(Run& run)
         if (b < 0x20 && b != 0x1B && b != '\r' && b != '\b')
             FuzzFinding("control byte " + std::to_string(b) + " in the output");
     }
-    vterm_input_write(run.Emu.Vt, out.data(), out.size());
+    Feed(&run.Emu, out);
     ++run.Frames;
     CheckScreen(run);
 }
@@ -410,7 +375,6 @@ int FuzzTerminalWriter(const uint8_t* data, size_t size)
             Change(run, in);
         Present(run);
     }
-    vterm_free(run.Emu.Vt);
-    run.Emu.Vt = nullptr;
+    CloseEmulator(&run.Emu);
     return 0;
 }

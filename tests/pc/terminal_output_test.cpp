@@ -2,51 +2,14 @@
 // (libvterm) must show exactly the PC's cells, colours and cursor, whatever changed.
 #include "pc/cp437.h"
 #include "pc/terminal_output.h"
+#include "support/vterm_emulator.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
-#include <vterm.h>
 
 namespace {
-
-struct Emulator {
-    VTerm* Vt;
-    VTermScreen* Screen;
-    int Rows, Cols;
-    int CursorShape = 0;
-    bool CursorVisible = true;
-};
-
-int OnTermProp(VTermProp prop, VTermValue* val, void* user)
-{
-    auto* e = static_cast<Emulator*>(user);
-    if (prop == VTERM_PROP_CURSORSHAPE)
-        e->CursorShape = val->number;
-    else if (prop == VTERM_PROP_CURSORVISIBLE)
-        e->CursorVisible = val->boolean;
-    return 1;
-}
-
-VTermScreenCallbacks Callbacks = {};
-
-void OpenEmulator(Emulator* e, int rows, int cols)
-{
-    e->Rows = rows;
-    e->Cols = cols;
-    e->Vt = vterm_new(rows, cols);
-    vterm_set_utf8(e->Vt, 1);
-    e->Screen = vterm_obtain_screen(e->Vt);
-    Callbacks.settermprop = OnTermProp;
-    vterm_screen_set_callbacks(e->Screen, &Callbacks, e);
-    vterm_screen_reset(e->Screen, 1);
-}
-
-void Feed(Emulator* e, const std::string& bytes)
-{
-    vterm_input_write(e->Vt, bytes.data(), bytes.size());
-}
 
 struct Shown {
     uint32_t Ch;
@@ -105,11 +68,7 @@ protected:
             Frame.Cells[i] = 0x0720;
         Frame.Shape = TerminalCursorShape::Block;
     }
-    void TearDown() override
-    {
-        if (Emu.Vt != nullptr)
-            vterm_free(Emu.Vt);
-    }
+    void TearDown() override { CloseEmulator(&Emu); }
     std::string Render(int termRows = 25, int termCols = 80)
     {
         std::string out;
@@ -365,8 +324,6 @@ TEST_F(TerminalOutput, RandomEditsAlwaysShowTheLatestFrame)
 {
     for (int cols : {80, 100}) {
         SCOPED_TRACE(cols);
-        if (Emu.Vt != nullptr)
-            vterm_free(Emu.Vt);
         OpenEmulator(&Emu, 25, cols);
         ForgetShownScreen(&ShownScreen);
         std::mt19937 rng(static_cast<unsigned>(cols));
