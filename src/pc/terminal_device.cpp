@@ -159,6 +159,10 @@ int SignalPipe[2] = {-1, -1};
 std::atomic<bool> ResizePending{false};
 std::atomic<bool> RepaintPending{false};
 std::atomic<bool> ReaderStop{false};
+// The terminal has sent a mouse report: until then it may have no mouse at all, and the
+// pointer's place is only where the program put it, so the terminal shows no pointer of the
+// PC's own (the terminal draws its own). Set by the reader, read when presenting.
+std::atomic<bool> MouseReported{false};
 
 const int EndSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 struct sigaction OldEnd[4], OldTstp, OldCont, OldWinch;
@@ -417,6 +421,7 @@ void DeliverEvents(std::vector<TerminalEvent>* events)
         case TerminalEventKind::Mouse:
             if (!WaitForInputRoom() || ReaderStop.load())
                 return;
+            MouseReported.store(true, std::memory_order_relaxed);
             MouseInterrupt(e.MouseCol * 8, e.MouseRow * 8, e.MouseButtons);
             break;
         case TerminalEventKind::Paste: PasteAppend(e.Text, e.PasteEnded); break;
@@ -597,6 +602,7 @@ bool TerminalOpen()
     ForgetShownScreen(&Term.Shown);
     VideoReset(colors == 0 ? 7 : 3, static_cast<uint8_t>(rows));
     MouseAttached = true;
+    MouseReported.store(false, std::memory_order_relaxed);
 
     termios raw = Term.Saved;
     raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
@@ -704,7 +710,7 @@ void TerminalPresent()
     f.Rows = BiosScreenRows;
     f.Mono = BiosVideoMode == 7;
     std::memcpy(f.Cells, VideoRam, sizeof(uint16_t) * VideoCols * f.Rows);
-    if (MousePointerShown()) {
+    if (MousePointerShown() && MouseReported.load(std::memory_order_relaxed)) {
         int row = MousePointerY() / 8, col = MousePointerX() / 8;
         if (row < f.Rows && col < VideoCols) {
             uint16_t& cell = f.Cells[row * VideoCols + col];
