@@ -7,10 +7,10 @@
 
 #include <cstring>
 
-// Heap accounting. The heap charges exactly what each allocation asks for, but a LineRec with
-// three pointers takes 32 bytes here where the budget counts 16: its block is charged
-// LineRecBytes. A line thus costs the budget exactly 16 + Capacity + 1, as every estimate made
-// with LineRecBytes assumes.
+// Heap accounting. The heap charges exactly what each allocation asks for. A LineRec holds its
+// links and its buffer by their places in the heap, 32 bits each, so it takes the LineRecBytes
+// the budget counts for it: a line costs the budget, and the memory, exactly 16 + Capacity + 1,
+// as every estimate made with LineRecBytes assumes.
 
 namespace {
 
@@ -77,7 +77,7 @@ LineRec* NewLine(int16_t n)
     uint8_t* text = NewBuffer(cap);
     LineRec* line = nullptr;
     if (text != nullptr)
-        line = static_cast<LineRec*>(HeapAllocCharged(sizeof(LineRec), LineRecBytes));
+        line = static_cast<LineRec*>(HeapAlloc(sizeof(LineRec)));
     if (line == nullptr) {
         HeapFree(text, BufferBlockSize(cap));
         MemoryTone();
@@ -120,7 +120,7 @@ void FreeLine(LineRec* line)
 {
     LinksChanged();
     HeapFree(line->Text, BufferBlockSize(line->Capacity));
-    HeapFreeCharged(line, sizeof(LineRec), LineRecBytes);
+    HeapFree(line, sizeof(LineRec));
 }
 
 void DeleteLine(LineRec* line)
