@@ -238,7 +238,9 @@ void ZeroBlock(void* block, size_t bytes)
         std::memset(p + i, 0, ClassStep);
 }
 
-void* TakeSmall(int cls)
+// Every case of a small block: a slab to be begun, a block given back, a slab that served
+// before, the last block of a slab.
+[[gnu::noinline]] void* TakeSmall(int cls)
 {
     size_t bytes = Stride(cls) - RedZone;
     Slab* slab = WithRoom[cls];
@@ -260,6 +262,23 @@ void* TakeSmall(int cls)
     ++slab->Live;
     if (slab->FreeBlocks == nullptr && slab->Fresh >= slab->End)
         UnlinkSlab(cls, slab);
+    return block;
+}
+
+// The common case, kept short: the next fresh block of a slab begun since HeapInit that has
+// more after it. Null when it is not that case.
+void* TakeFresh(int cls)
+{
+    Slab* slab = WithRoom[cls];
+    if (slab == nullptr || slab->FreeBlocks != nullptr || slab->Used)
+        return nullptr;
+    uint8_t* block = slab->Fresh;
+    uint8_t* next = block + Stride(cls);
+    if (next >= slab->End)
+        return nullptr;
+    slab->Fresh = next;
+    ++slab->Live;
+    ASAN_UNPOISON_MEMORY_REGION(block, Stride(cls) - RedZone);
     return block;
 }
 
@@ -320,24 +339,15 @@ void HeapInit(int64_t budget)
     InUse = 0;
 }
 
-void* HeapAlloc(size_t size)
-{
-    return HeapAllocCharged(size, size);
-}
-
-void HeapFree(void* block, size_t size)
-{
-    HeapFreeCharged(block, size, size);
-}
-
 void* HeapAllocCharged(size_t size, size_t charge)
 {
     if (static_cast<int64_t>(charge) > Budget - InUse)
         return nullptr;
     void* block;
     if (size <= SmallLimit) {
-        block = TakeSmall(ClassOf(size));
-        if (block == nullptr)
+        int cls = ClassOf(size);
+        block = TakeFresh(cls);
+        if (block == nullptr && (block = TakeSmall(cls)) == nullptr)
             return nullptr;
     } else {
         block = TakeLarge(size);

@@ -14,14 +14,21 @@ constexpr int64_t DefaultHeapBudget = 16 * 1024 * 1024;
 // Sets the budget (bytes) for a fresh run; every block still held is given back.
 void HeapInit(int64_t budget);
 
-// Null when the budget cannot pay for it. The memory is zeroed.
-[[nodiscard]] void* HeapAlloc(size_t size);
-void HeapFree(void* block, size_t size);
 // A block of size bytes for which the budget is charged `charge` bytes, for a
 // record whose size here differs from what the budget counts. HeapFree's rule
 // holds for both numbers.
 [[nodiscard]] void* HeapAllocCharged(size_t size, size_t charge);
 void HeapFreeCharged(void* block, size_t size, size_t charge);
+
+// Null when the budget cannot pay for it. The memory is zeroed.
+[[nodiscard]] inline void* HeapAlloc(size_t size)
+{
+    return HeapAllocCharged(size, size);
+}
+inline void HeapFree(void* block, size_t size)
+{
+    HeapFreeCharged(block, size, size);
+}
 
 int64_t LargestFreeBlock();
 int64_t TotalFree();

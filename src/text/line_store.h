@@ -56,6 +56,8 @@ static_assert(sizeof(LineRec) == LineRecBytes);
 [[nodiscard]] int16_t RoundCapacity(int16_t n);
 // A new unlinked empty line; null, after MemoryTone, when the reserve would be touched.
 [[nodiscard]] LineRec* NewLine(int16_t n);
+// A new unlinked line holding the length (at most 255) characters at chars; null as NewLine.
+[[nodiscard]] LineRec* NewLineOf(const uint8_t* chars, size_t length);
 // False without a tone when n would exceed 255; false after MemoryTone when memory is short.
 [[nodiscard]] bool GrowLine(LineRec* line, int16_t n);
 void FreeLine(LineRec* line);
