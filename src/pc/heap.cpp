@@ -155,10 +155,11 @@ bool ReserveArena()
     return true;
 }
 
-// The next stock of the arena. Its pages cost nothing until a slab of it is taken. Every stock
-// after the first is asked to come as one huge page where the kernel has them: a long text
-// then costs the kernel a few faults instead of thousands, and at most the last stock is
-// resident beyond its use.
+// The next stock of the arena. The first one's pages cost nothing until a slab of it is
+// taken. Every stock after it is asked to come as one huge page where the kernel has them, and
+// is mapped whole by one call: a long text then costs the kernel one call a stock instead of
+// thousands of faults (or one a slab), and at most the last stock is resident beyond its use,
+// as it would be as a huge page anyway.
 bool MapStock()
 {
     if (ArenaBytes == 0 && !ReserveArena())
@@ -168,8 +169,10 @@ bool MapStock()
     uint8_t* stock = HeapArena + StocksTaken * StockBytes;
     if (mprotect(stock, StockBytes, PROT_READ | PROT_WRITE) != 0)
         return false;
-    if (StocksTaken > 0)
+    if (StocksTaken > 0) {
         madvise(stock, StockBytes, MADV_HUGEPAGE);
+        madvise(stock, StockBytes, MADV_POPULATE_WRITE);
+    }
     ++StocksTaken;
     Stock = stock;
     StockLeft = SlabsPerStock;
@@ -212,10 +215,11 @@ void UnlinkSlab(int cls, Slab* slab)
         base = Stock;
         Stock += SlabBytes;
         --StockLeft;
-        // Past the first few slabs (a small text's), one call maps a slab's pages at once,
-        // cheaper than a page fault for each; the first ones take only the pages they use. A
-        // kernel that cannot do it maps them as they are first touched.
-        if (++SlabsMapped > SlabsFaultedByPage)
+        // In the first stock, past the first few slabs (a small text's), one call maps a
+        // slab's pages at once, cheaper than a page fault for each; the first ones take only
+        // the pages they use. The later stocks were mapped whole. A kernel that cannot do it
+        // maps them as they are first touched.
+        if (++SlabsMapped > SlabsFaultedByPage && SlabsMapped <= SlabsPerStock)
             madvise(base, SlabBytes, MADV_POPULATE_WRITE);
     }
     auto* slab = reinterpret_cast<Slab*>(base);
