@@ -80,6 +80,7 @@ constexpr size_t StockBytes = SlabsPerStock * SlabBytes;
 constexpr size_t MinArenaBytes = size_t{256} << 20;
 constexpr size_t MaxArenaBytes = size_t{1} << 36;
 constexpr size_t ArenaPerBudget = 16;
+constexpr size_t MinArenaStocks = 1;
 size_t ArenaBytes = 0; // reserved; 0 before the first stock
 size_t StocksTaken = 0;
 
@@ -134,14 +135,21 @@ size_t ArenaBytesFor(int64_t budget)
     return (want + StockBytes - 1) / StockBytes * StockBytes;
 }
 
-// The arena, aligned to a stock: reserved that much larger, then trimmed.
+// The arena, aligned to a stock: reserved that much larger, then trimmed. Where the address
+// space is limited (ulimit -v), a smaller one, down to one stock.
 bool ReserveArena()
 {
+    void* raw = MAP_FAILED;
     size_t want = ArenaBytesFor(Budget);
-    void* raw = mmap(nullptr, want + StockBytes, PROT_NONE,
-                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (raw == MAP_FAILED)
-        return false;
+    for (;;) {
+        raw = mmap(nullptr, want + StockBytes, PROT_NONE,
+                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (raw != MAP_FAILED)
+            break;
+        if (want <= MinArenaStocks * StockBytes)
+            return false;
+        want = std::max(want / 2 / StockBytes, MinArenaStocks) * StockBytes;
+    }
     auto* start = static_cast<uint8_t*>(raw);
     auto* aligned = reinterpret_cast<uint8_t*>(
         (reinterpret_cast<uintptr_t>(start) + StockBytes - 1) & ~(StockBytes - 1));
