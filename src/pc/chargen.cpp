@@ -196,6 +196,7 @@ std::string PathWith(std::string (*tempDir)())
 // and checked again before anything is read.
 bool DirChecked = false;
 std::string CheckedDir, CheckedFor; // the directory, and the $TMPDIR it was found under
+int DirChecks = 0;                  // full checks made, so that a look can tell it made one
 
 std::string TempDirSetting()
 {
@@ -208,6 +209,7 @@ std::string CheckTempDir()
     CheckedFor = TempDirSetting();
     CheckedDir = PrivateTempDir();
     DirChecked = true;
+    ++DirChecks;
     return CheckedDir;
 }
 
@@ -226,11 +228,17 @@ std::string CharGenPath()
 
 bool CharGenRefresh()
 {
-    FileIdentity now = Identify(PathWith(LastCheckedTempDir));
+    int checksBefore = DirChecks;
+    std::string path = PathWith(LastCheckedTempDir);
+    FileIdentity now = Identify(path);
     if (Started && SameIdentity(now, LastSeen))
         return false;
-    std::string path = PathWith(CheckTempDir);
-    now = Identify(path);
+    // A look that has just made and checked the directory (the first one, or one after $TMPDIR
+    // changed) goes on with what it found.
+    if (DirChecks == checksBefore) {
+        path = PathWith(CheckTempDir);
+        now = Identify(path);
+    }
     Started = true;
     LastSeen = now;
     if (!now.Exists || !ReadUserFile(path))

@@ -122,7 +122,8 @@ void TextReadLine(TextFileRec* file, std::string* line, size_t maxLen);
 // The common case of TextReadLine without a copy: when the next line lies whole in the read
 // buffer together with the byte after its CR, holds at most maxLen characters and no Ctrl-Z,
 // it is taken with its line end and *chars (valid until the next read of the file) and *len
-// describe it. False: nothing is taken, and TextReadLine reads the line.
+// describe it. False (also at the end of the file): nothing is taken; TextAtEnd tells whether
+// the file is over, and if not, TextReadLine reads the line.
 [[nodiscard]] bool TextTakeShortLine(TextFileRec* file, size_t maxLen, const uint8_t** chars,
                                      size_t* len);
 void TextClose(TextFileRec* file);

@@ -1,5 +1,6 @@
 #include "pc/heap.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,8 @@
 // it into the list of live blocks. HeapInit gives back every slab and every large block at
 // once. Neither the slabs' headers nor the large blocks' headers are charged against the
 // budget.
+
+uint8_t* HeapArena = nullptr;
 
 namespace {
 
@@ -68,13 +71,25 @@ struct AddressStack {
 size_t SlabsMapped = 0;
 constexpr size_t SlabsFaultedByPage = 8;
 
+constexpr size_t StockBytes = SlabsPerStock * SlabBytes;
+// The arena: one stretch of address space, reserved without access when the first stock is
+// wanted, from which the stocks are cut one after the other (each made accessible as it is
+// taken), so that a block's place fits 32 bits. Its size follows the budget: far more than the
+// budget can fill, however the slabs are shared out; past the most that 32 bits can name, no
+// more.
+constexpr size_t MinArenaBytes = size_t{256} << 20;
+constexpr size_t MaxArenaBytes = size_t{1} << 36;
+constexpr size_t ArenaPerBudget = 16;
+constexpr size_t MinArenaStocks = 1;
+size_t ArenaBytes = 0; // reserved; 0 before the first stock
+size_t StocksTaken = 0;
+
 int64_t Budget = DefaultHeapBudget;
 int64_t InUse = 0;
 LargeHeader* LiveLarge = nullptr;
 Slab* WithRoom[ClassCount] = {};
 uint8_t* Stock = nullptr; // the next slab of the current stock
 size_t StockLeft = 0;     // slabs left in it
-AddressStack Stocks = {}; // every stock mapped since HeapInit
 // Slabs that fell empty, for the next slab of any class. They keep their pages, as memory
 // given back to malloc mostly does: a text loaded after another one reuses the memory of the
 // first instead of faulting in new pages. What the program holds is thus bounded by the most
@@ -110,31 +125,64 @@ Slab* SlabOf(void* block)
     return reinterpret_cast<Slab*>(reinterpret_cast<uintptr_t>(block) & ~(SlabBytes - 1));
 }
 
-// A stock of SlabsPerStock slabs, aligned to its own size: mapped that much larger, then
-// trimmed. Its pages cost nothing until a slab of it is taken. Every stock after the first is
-// asked to come as one huge page where the kernel has them: a long text then costs the kernel
-// a few faults instead of thousands, and at most the last stock is resident beyond its use.
-bool MapStock()
+size_t ArenaBytesFor(int64_t budget)
 {
-    size_t want = SlabsPerStock * SlabBytes;
-    void* raw =
-        mmap(nullptr, want + want, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED)
-        return false;
+    size_t want = MinArenaBytes;
+    if (budget > 0 && static_cast<size_t>(budget) < MaxArenaBytes / ArenaPerBudget)
+        want = std::max(want, static_cast<size_t>(budget) * ArenaPerBudget);
+    else if (budget > 0)
+        want = MaxArenaBytes;
+    return (want + StockBytes - 1) / StockBytes * StockBytes;
+}
+
+// The arena, aligned to a stock: reserved that much larger, then trimmed. Where the address
+// space is limited (ulimit -v), a smaller one, down to one stock.
+bool ReserveArena()
+{
+    void* raw = MAP_FAILED;
+    size_t want = ArenaBytesFor(Budget);
+    for (;;) {
+        raw = mmap(nullptr, want + StockBytes, PROT_NONE,
+                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (raw != MAP_FAILED)
+            break;
+        if (want <= MinArenaStocks * StockBytes)
+            return false;
+        want = std::max(want / 2 / StockBytes, MinArenaStocks) * StockBytes;
+    }
     auto* start = static_cast<uint8_t*>(raw);
-    auto* aligned =
-        reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(start) + want - 1) & ~(want - 1));
+    auto* aligned = reinterpret_cast<uint8_t*>(
+        (reinterpret_cast<uintptr_t>(start) + StockBytes - 1) & ~(StockBytes - 1));
     size_t head = static_cast<size_t>(aligned - start);
     if (head > 0)
         munmap(start, head);
-    munmap(aligned + want, want - head);
-    if (Stocks.Count > 0)
-        madvise(aligned, want, MADV_HUGEPAGE);
-    if (!Push(&Stocks, aligned)) {
-        munmap(aligned, want);
+    munmap(aligned + want, StockBytes - head);
+    HeapArena = aligned;
+    ArenaBytes = want;
+    StocksTaken = 0;
+    return true;
+}
+
+// The next stock of the arena. The first one's pages cost nothing until a slab of it is
+// taken. Every stock after it is asked to come as one huge page where the kernel has them, and
+// is mapped whole by one call: a long text then costs the kernel one call a stock instead of
+// thousands of faults (or one a slab), and at most the last stock is resident beyond its use,
+// as it would be as a huge page anyway.
+bool MapStock()
+{
+    if (ArenaBytes == 0 && !ReserveArena())
         return false;
+    if ((StocksTaken + 1) * StockBytes > ArenaBytes)
+        return false;
+    uint8_t* stock = HeapArena + StocksTaken * StockBytes;
+    if (mprotect(stock, StockBytes, PROT_READ | PROT_WRITE) != 0)
+        return false;
+    if (StocksTaken > 0) {
+        madvise(stock, StockBytes, MADV_HUGEPAGE);
+        madvise(stock, StockBytes, MADV_POPULATE_WRITE);
     }
-    Stock = aligned;
+    ++StocksTaken;
+    Stock = stock;
     StockLeft = SlabsPerStock;
     return true;
 }
@@ -175,10 +223,11 @@ void UnlinkSlab(int cls, Slab* slab)
         base = Stock;
         Stock += SlabBytes;
         --StockLeft;
-        // Past the first few slabs (a small text's), one call maps a slab's pages at once,
-        // cheaper than a page fault for each; the first ones take only the pages they use. A
-        // kernel that cannot do it maps them as they are first touched.
-        if (++SlabsMapped > SlabsFaultedByPage)
+        // In the first stock, past the first few slabs (a small text's), one call maps a
+        // slab's pages at once, cheaper than a page fault for each; the first ones take only
+        // the pages they use. The later stocks were mapped whole. A kernel that cannot do it
+        // maps them as they are first touched.
+        if (++SlabsMapped > SlabsFaultedByPage && SlabsMapped <= SlabsPerStock)
             madvise(base, SlabBytes, MADV_POPULATE_WRITE);
     }
     auto* slab = reinterpret_cast<Slab*>(base);
@@ -201,7 +250,9 @@ void ZeroBlock(void* block, size_t bytes)
         std::memset(p + i, 0, ClassStep);
 }
 
-void* TakeSmall(int cls)
+// Every case of a small block: a slab to be begun, a block given back, a slab that served
+// before, the last block of a slab.
+[[gnu::noinline]] void* TakeSmall(int cls)
 {
     size_t bytes = Stride(cls) - RedZone;
     Slab* slab = WithRoom[cls];
@@ -223,6 +274,23 @@ void* TakeSmall(int cls)
     ++slab->Live;
     if (slab->FreeBlocks == nullptr && slab->Fresh >= slab->End)
         UnlinkSlab(cls, slab);
+    return block;
+}
+
+// The common case, kept short: the next fresh block of a slab begun since HeapInit that has
+// more after it. Null when it is not that case.
+void* TakeFresh(int cls)
+{
+    Slab* slab = WithRoom[cls];
+    if (slab == nullptr || slab->FreeBlocks != nullptr || slab->Used)
+        return nullptr;
+    uint8_t* block = slab->Fresh;
+    uint8_t* next = block + Stride(cls);
+    if (next >= slab->End)
+        return nullptr;
+    slab->Fresh = next;
+    ++slab->Live;
+    ASAN_UNPOISON_MEMORY_REGION(block, Stride(cls) - RedZone);
     return block;
 }
 
@@ -266,12 +334,13 @@ void HeapInit(int64_t budget)
         std::free(LiveLarge);
         LiveLarge = next;
     }
-    size_t stockBytes = SlabsPerStock * SlabBytes;
-    for (size_t i = 0; i < Stocks.Count; ++i) {
-        ASAN_UNPOISON_MEMORY_REGION(Stocks.Items[i], stockBytes);
-        munmap(Stocks.Items[i], stockBytes);
+    if (ArenaBytes > 0) {
+        ASAN_UNPOISON_MEMORY_REGION(HeapArena, StocksTaken * StockBytes);
+        munmap(HeapArena, ArenaBytes);
     }
-    Stocks.Count = 0;
+    HeapArena = nullptr;
+    ArenaBytes = 0;
+    StocksTaken = 0;
     EmptySlabs.Count = 0;
     for (Slab*& slab : WithRoom)
         slab = nullptr;
@@ -282,24 +351,15 @@ void HeapInit(int64_t budget)
     InUse = 0;
 }
 
-void* HeapAlloc(size_t size)
-{
-    return HeapAllocCharged(size, size);
-}
-
-void HeapFree(void* block, size_t size)
-{
-    HeapFreeCharged(block, size, size);
-}
-
 void* HeapAllocCharged(size_t size, size_t charge)
 {
     if (static_cast<int64_t>(charge) > Budget - InUse)
         return nullptr;
     void* block;
     if (size <= SmallLimit) {
-        block = TakeSmall(ClassOf(size));
-        if (block == nullptr)
+        int cls = ClassOf(size);
+        block = TakeFresh(cls);
+        if (block == nullptr && (block = TakeSmall(cls)) == nullptr)
             return nullptr;
     } else {
         block = TakeLarge(size);
@@ -352,17 +412,13 @@ int64_t HeapBudget()
 bool HeapHolds(const void* block, size_t size)
 {
     auto p = reinterpret_cast<uintptr_t>(block);
-    size_t stockBytes = SlabsPerStock * SlabBytes;
-    size_t count = Stocks.Count <= Stocks.Room ? Stocks.Count : 0;
-    if (Stocks.Items == nullptr || size == 0 || size > SmallLimit + RedZone)
+    auto start = reinterpret_cast<uintptr_t>(HeapArena);
+    size_t taken = StocksTaken * StockBytes;
+    if (HeapArena == nullptr || size == 0 || size > SmallLimit + RedZone)
         return false;
-    for (size_t i = 0; i < count; ++i) {
-        auto start = reinterpret_cast<uintptr_t>(Stocks.Items[i]);
-        if (p < start || p - start >= stockBytes)
-            continue;
-        // Inside a slab, after its header and not across its end.
-        size_t at = (p - start) % SlabBytes;
-        return at >= SlabHeaderBytes && at + size <= SlabBytes;
-    }
-    return false;
+    if (p < start || p - start >= taken || taken > ArenaBytes)
+        return false;
+    // Inside a slab, after its header and not across its end.
+    size_t at = (p - start) % SlabBytes;
+    return at >= SlabHeaderBytes && at + size <= SlabBytes;
 }

@@ -645,7 +645,9 @@ void TerminalPresent()
     f.Rows = BiosScreenRows;
     f.Mono = BiosVideoMode == 7;
     std::memcpy(f.Cells, VideoRam, sizeof(uint16_t) * VideoCols * f.Rows);
-    if (MousePointerShown()) {
+    // Until the terminal has reported the mouse it may have none, and the pointer's place is
+    // only where the program put it: the terminal shows no pointer of the PC's own then.
+    if (MousePointerShown() && TerminalMouseReported()) {
         int row = MousePointerY() / 8, col = MousePointerX() / 8;
         if (row < f.Rows && col < VideoCols) {
             uint16_t& cell = f.Cells[row * VideoCols + col];

@@ -48,6 +48,7 @@ struct TerminalInputRec {
 };
 
 TerminalInputRec In;
+std::atomic<bool> MouseReported{false};
 
 void WakeHalt()
 {
@@ -103,6 +104,7 @@ void DeliverEvent(const TerminalEvent& e)
     switch (e.Kind) {
     case TerminalEventKind::Key: KeyboardInterrupt(e.Scan, e.BiosKey, e.Shift); break;
     case TerminalEventKind::Mouse:
+        MouseReported.store(true, std::memory_order_relaxed);
         MouseInterrupt(e.MouseCol * 8, e.MouseRow * 8, e.MouseButtons);
         break;
     case TerminalEventKind::Paste: PasteAppend(e.Text, e.PasteEnded); break;
@@ -216,6 +218,7 @@ bool StartTerminalInput(const TerminalInputSetupRec& setup)
     In.LastBytesMicros = 0;
     In.Pending.clear();
     In.PendingNext = 0;
+    MouseReported.store(false, std::memory_order_relaxed);
     ResumeInputRoomWait();
     In.Reader = std::thread(ReaderLoop);
     In.Running = true;
@@ -242,6 +245,11 @@ void StopTerminalInput()
     close(In.StopPipe[1]);
     In.StopPipe[0] = In.StopPipe[1] = -1;
     In.Running = false;
+}
+
+bool TerminalMouseReported()
+{
+    return MouseReported.load(std::memory_order_relaxed);
 }
 
 void HaltOnTerminalInput(uint32_t stamp, int64_t timeoutMicros)

@@ -40,6 +40,9 @@ struct TerminalInputSetupRec {
 // program takes no more events. Safe to call when nothing was started.
 void StopTerminalInput();
 
+// The terminal has sent a mouse report since StartTerminalInput; any thread may ask.
+[[nodiscard]] bool TerminalMouseReported();
+
 // On the main thread: sleeps until an input interrupt later than stamp, or until
 // timeoutMicros pass (negative: no limit), reading and delivering the terminal's input
 // meanwhile. Without a started input (or after a hang-up), the machine's own wait.

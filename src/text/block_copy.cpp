@@ -290,11 +290,17 @@ bool InsertScratch(LineRec* line, bool show)
         BlockBegin = first;
         BlockBeginCol = 1;
     }
-    while (inner != last) {
-        LineRec* next = inner->Next;
-        LinkAfter(above, inner);
-        above = inner;
-        inner = next;
+    // The inner lines are linked among themselves already: they go in as one chain.
+    if (inner != last) {
+        LineRec* innerLast = last->Prev;
+        LineRec* after = above->Next;
+        LinksChanged();
+        inner->Prev = above;
+        innerLast->Next = after;
+        if (after != nullptr)
+            after->Prev = innerLast;
+        above->Next = inner;
+        above = innerLast;
     }
     int16_t lastLength = LengthOf(last);
     if (InsertText(TextOf(last), t, 1)) {

@@ -7,28 +7,16 @@
 
 #include <cstring>
 
-// Heap accounting. The heap charges exactly what each allocation asks for, but a LineRec with
-// three pointers takes 32 bytes here where the budget counts 16: its block is charged
-// LineRecBytes. A line thus costs the budget exactly 16 + Capacity + 1, as every estimate made
-// with LineRecBytes assumes.
+// Heap accounting. The heap charges exactly what each allocation asks for. A LineRec holds its
+// links and its buffer by their places in the heap, 32 bits each, so it takes the LineRecBytes
+// the budget counts for it: a line costs the budget, and the memory, exactly 16 + Capacity + 1,
+// as every estimate made with LineRecBytes assumes.
 
 namespace {
 
 size_t BufferBlockSize(int16_t capacity)
 {
     return static_cast<size_t>(capacity) + 1;
-}
-
-// A text buffer for cap characters: length 0, every position blank. Null when the heap cannot
-// pay for it.
-uint8_t* NewBuffer(int16_t cap)
-{
-    auto* text = static_cast<uint8_t*>(HeapAlloc(BufferBlockSize(cap)));
-    if (text == nullptr)
-        return nullptr;
-    text[0] = 0;
-    std::memset(text + 1, ' ', static_cast<size_t>(cap));
-    return text;
 }
 
 int Length(const LineRec* line)
@@ -66,29 +54,56 @@ int16_t RoundCapacity(int16_t n)
     return static_cast<int16_t>((n + 1 + 15) / 16 * 16 - 1);
 }
 
-LineRec* NewLine(int16_t n)
+namespace {
+
+// A new unlinked line of capacity cap whose buffer is still to be filled; null, after
+// MemoryTone, when the reserve would be touched. The heap's blocks come zeroed: no links, no
+// flags.
+LineRec* MakeLine(int16_t cap)
 {
-    int16_t cap = RoundCapacity(n);
     int64_t size = cap + 1;
     if (LargestFreeBlock() <= MemReserve + LineRecBytes + size) {
         MemoryTone();
         return nullptr;
     }
-    uint8_t* text = NewBuffer(cap);
+    auto* text = static_cast<uint8_t*>(HeapAlloc(BufferBlockSize(cap)));
     LineRec* line = nullptr;
     if (text != nullptr)
-        line = static_cast<LineRec*>(HeapAllocCharged(sizeof(LineRec), LineRecBytes));
+        line = static_cast<LineRec*>(HeapAlloc(sizeof(LineRec)));
     if (line == nullptr) {
         HeapFree(text, BufferBlockSize(cap));
         MemoryTone();
         return nullptr;
     }
     LinksChanged();
-    line->Next = nullptr;
-    line->Prev = nullptr;
     line->Text = text;
-    line->Flags = 0;
     line->Capacity = cap;
+    return line;
+}
+
+} // namespace
+
+LineRec* NewLine(int16_t n)
+{
+    int16_t cap = RoundCapacity(n);
+    LineRec* line = MakeLine(cap);
+    if (line == nullptr)
+        return nullptr;
+    line->Text[0] = 0;
+    std::memset(line->Text + 1, ' ', static_cast<size_t>(cap));
+    return line;
+}
+
+LineRec* NewLineOf(const uint8_t* chars, size_t length)
+{
+    int16_t cap = RoundCapacity(static_cast<int16_t>(length));
+    LineRec* line = MakeLine(cap);
+    if (line == nullptr)
+        return nullptr;
+    uint8_t* text = line->Text;
+    text[0] = static_cast<uint8_t>(length);
+    std::memcpy(text + 1, chars, length);
+    std::memset(text + 1 + length, ' ', static_cast<size_t>(cap) - length);
     return line;
 }
 
@@ -104,12 +119,14 @@ bool GrowLine(LineRec* line, int16_t n)
         MemoryTone();
         return false;
     }
-    uint8_t* text = NewBuffer(cap);
+    auto* text = static_cast<uint8_t*>(HeapAlloc(BufferBlockSize(cap)));
     if (text == nullptr) {
         MemoryTone();
         return false;
     }
-    std::memcpy(text, line->Text, static_cast<size_t>(Length(line)) + 1);
+    int length = Length(line);
+    std::memcpy(text, line->Text, static_cast<size_t>(length) + 1);
+    std::memset(text + 1 + length, ' ', static_cast<size_t>(cap - length));
     HeapFree(line->Text, BufferBlockSize(line->Capacity));
     line->Text = text;
     line->Capacity = cap;
@@ -120,7 +137,7 @@ void FreeLine(LineRec* line)
 {
     LinksChanged();
     HeapFree(line->Text, BufferBlockSize(line->Capacity));
-    HeapFreeCharged(line, sizeof(LineRec), LineRecBytes);
+    HeapFree(line, sizeof(LineRec));
 }
 
 void DeleteLine(LineRec* line)
@@ -290,24 +307,23 @@ void ReadTextFile(const std::string& name)
         return;
     LineRec* last = nullptr;
     std::string text;
-    bool ok = true;
-    while (ok && !TextAtEnd(&file)) {
-        // Most lines are taken straight from the read buffer.
+    for (;;) {
+        // Most lines are taken straight from the read buffer; the rest, and the end, are found
+        // the slow way.
         const uint8_t* chars = nullptr;
         size_t length = 0;
         if (!TextTakeShortLine(&file, MaxLineLength, &chars, &length)) {
+            if (TextAtEnd(&file))
+                break;
             TextReadLine(&file, &text, MaxLineLength);
             chars = reinterpret_cast<const uint8_t*>(text.data());
             length = text.size();
         }
-        LineRec* line = NewLine(static_cast<int16_t>(length));
+        LineRec* line = NewLineOf(chars, length);
         if (line == nullptr) {
-            ok = false;
             ReadTextCut = true;
             break;
         }
-        line->Text[0] = static_cast<uint8_t>(length);
-        std::memcpy(line->Text + 1, chars, length);
         if (last == nullptr) {
             ScratchFirst = line;
         } else {

@@ -11,6 +11,8 @@
 // - Allocation never touches the last MemReserve bytes of the heap; heap measures
 //   (LargestFreeBlock, TotalFree) are the virtual PC's.
 
+#include "pc/heap.h"
+
 #include <cstdint>
 #include <string>
 
@@ -22,18 +24,40 @@ constexpr int16_t MaxLineLength = 255;
 // LineRecBytes + Capacity + 1 bytes.
 constexpr int LineRecBytes = 16;
 
-struct LineRec {
-    LineRec* Next;    // null on the last line of a list
-    LineRec* Prev;    // null on the first line
-    uint8_t* Text;    // Text[0] is the length, Text[1..Capacity] the characters
-    uint16_t Flags;   // bit 0: inside the shown block (BlockFlag); other bits always 0
-    int16_t Capacity; // 15, 31, ..., 255
+// A field of a line record that holds a heap block by its place (32 bits, see HeapPlaceOf) and
+// reads and is assigned as a plain pointer to it: a line record thus takes the 16 bytes the
+// budget charges for it. Only null or a block of the heap may be stored.
+template <typename T> class HeapLink {
+public:
+    HeapLink() = default;
+    HeapLink(T* block) : Place(HeapPlaceOf(block)) {}
+    HeapLink& operator=(T* block)
+    {
+        Place = HeapPlaceOf(block);
+        return *this;
+    }
+    operator T*() const { return static_cast<T*>(HeapBlockAt(Place)); }
+    T* operator->() const { return *this; }
+
+private:
+    uint32_t Place = NoPlace;
 };
+
+struct LineRec {
+    HeapLink<LineRec> Next; // null on the last line of a list
+    HeapLink<LineRec> Prev; // null on the first line
+    HeapLink<uint8_t> Text; // Text[0] is the length, Text[1..Capacity] the characters
+    uint16_t Flags;         // bit 0: inside the shown block (BlockFlag); other bits always 0
+    int16_t Capacity;       // 15, 31, ..., 255
+};
+static_assert(sizeof(LineRec) == LineRecBytes);
 
 // The smallest 16k - 1 that is at least n (15 for 0..15, 255 for 240..255).
 [[nodiscard]] int16_t RoundCapacity(int16_t n);
 // A new unlinked empty line; null, after MemoryTone, when the reserve would be touched.
 [[nodiscard]] LineRec* NewLine(int16_t n);
+// A new unlinked line holding the length (at most 255) characters at chars; null as NewLine.
+[[nodiscard]] LineRec* NewLineOf(const uint8_t* chars, size_t length);
 // False without a tone when n would exceed 255; false after MemoryTone when memory is short.
 [[nodiscard]] bool GrowLine(LineRec* line, int16_t n);
 void FreeLine(LineRec* line);

@@ -278,6 +278,29 @@ TEST_F(EditorEndToEnd, LoadEditSaveAndQuit)
     EXPECT_EQ(File("NOTES.BAK"), "first line\r\nsecond line edited\r\n");
 }
 
+// The PC's pointer is drawn by the terminal only once the terminal has sent a mouse report:
+// before that it may have no mouse, and the cell where ^K O put the pointer is plain text.
+TEST_F(EditorEndToEnd, ThePointerShowsOnceTheTerminalHasReportedTheMouse)
+{
+    ASSERT_TRUE(WriteFileBytes(WorkDir + "/NOTES.TXT", "first line\r\nsecond line\r\n"));
+    Start();
+    SendAndWait(Ctrl('K') + "o", 0, "Load file: ");
+    PtySend(&Run, "notes.txt" + Enter);
+    ASSERT_TRUE(PtyWaitForText(&Run, 3, "second line")) << PtyScreenText(&Run);
+    auto isPointer = [&](int row, int col) {
+        return PtyCell(&Run, row, col).Bg == 7 && PtyCell(&Run, row, col).Fg == 15;
+    };
+    for (int row = 2; row < 25; ++row)
+        for (int col = 0; col < 80; ++col)
+            ASSERT_FALSE(isPointer(row, col)) << "row " << row << " col " << col;
+    // A move over "second line": the pointer shows there in bright white on light grey.
+    PtySend(&Run, XtermMouse(35, 3, 4, true));
+    ASSERT_TRUE(PtyWaitFor(&Run, [&] { return isPointer(3, 2); })) << PtyScreenText(&Run);
+    EXPECT_EQ(PtyCell(&Run, 3, 2).Ch, U'c');
+    EXPECT_FALSE(isPointer(2, 0));
+    Quit();
+}
+
 TEST_F(EditorEndToEnd, ALineOver255CharactersLoadsAsTwoAndASaveKeepsEveryByte)
 {
     ASSERT_TRUE(WriteFileBytes(WorkDir + "/LONG.TXT", std::string(300, 'x') + "\r\nend\r\n"));

@@ -145,17 +145,15 @@ TEST_F(EmergencySaveTest, ABrokenListIsWrittenUpToItsFirstBrokenLink)
         {"a length past the capacity", 0,
          [](std::vector<LineRec*>& l, LineRec*) { l[2]->Text[0] = 200; }, "a\r\nb\r\n"},
         {"a text buffer outside the heap", 0,
-         [](std::vector<LineRec*>& l, LineRec* outside) { l[3]->Text = outside->Text; },
+         [](std::vector<LineRec*>& l, LineRec* outside) {
+             l[3]->Text = reinterpret_cast<uint8_t*>(outside);
+         },
          "a\r\nb\r\nc\r\n"},
         {"a previous line outside the heap: the walk starts below it", 3,
          [](std::vector<LineRec*>& l, LineRec* outside) { l[2]->Prev = outside; }, "c\r\nd\r\n"},
         {"a loop", 0, [](std::vector<LineRec*>& l, LineRec*) { l[3]->Next = l[0]; },
          "a\r\nb\r\nc\r\nd\r\n"},
     };
-    uint8_t outsideText[16] = {1, 'x'};
-    LineRec outside{};
-    outside.Text = outsideText;
-    outside.Capacity = 15;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ResetMachine();
@@ -166,7 +164,11 @@ TEST_F(EmergencySaveTest, ABrokenListIsWrittenUpToItsFirstBrokenLink)
         unlink((Dir + "/SCRIVEL.SAV").c_str());
         MakeText({"a", "b", "c", "d"});
         TopLine = CurLine = Lines[static_cast<size_t>(c.top)];
-        c.breakIt(Lines, &outside);
+        // Links name heap blocks by their places in the heap's arena, so a link outside the
+        // heap is a place of the arena that no block takes: here 64 MiB in, far past the one
+        // stock these few lines take, where reading would fault.
+        auto* outside = static_cast<LineRec*>(HeapBlockAt((64u << 20) >> 4));
+        c.breakIt(Lines, outside);
         testing::internal::CaptureStderr();
         EmergencySave();
         std::string err = testing::internal::GetCapturedStderr();

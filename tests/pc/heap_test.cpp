@@ -157,3 +157,34 @@ TEST_F(Heap, ABlockChargedOtherThanItsSizeCountsItsCharge)
     HeapFree(a, 60);
     EXPECT_EQ(HeapInUse(), 0);
 }
+
+// Line records name their neighbours and buffers by 32-bit places: every small block's place
+// names it again, across many stocks and in every class, null has place 0, and the heap holds
+// a place past every stock taken no more than it holds the slab headers.
+TEST_F(Heap, EverySmallBlockHasAPlaceThatNamesIt)
+{
+    HeapInit(64 * 1024 * 1024);
+    EXPECT_EQ(HeapPlaceOf(nullptr), NoPlace);
+    EXPECT_EQ(HeapBlockAt(NoPlace), nullptr);
+    std::vector<Block> blocks;
+    for (int i = 0; i < 200000; ++i) {
+        size_t size = static_cast<size_t>(i % 16 + 1) * 16 - static_cast<size_t>(i % 3);
+        auto* at = static_cast<uint8_t*>(HeapAlloc(size));
+        ASSERT_NE(at, nullptr) << i;
+        blocks.push_back({at, size});
+    }
+    uint32_t highest = NoPlace;
+    for (const Block& b : blocks) {
+        uint32_t place = HeapPlaceOf(b.At);
+        ASSERT_NE(place, NoPlace);
+        ASSERT_EQ(HeapBlockAt(place), b.At) << b.Size;
+        ASSERT_TRUE(HeapHolds(b.At, b.Size)) << b.Size;
+        highest = std::max(highest, place);
+    }
+    EXPECT_GT(static_cast<uint64_t>(highest) * 16, 8u * 2 * 1024 * 1024) << "several stocks";
+    EXPECT_FALSE(HeapHolds(HeapBlockAt(highest + (4u << 20)), 16)) << "past every stock";
+    EXPECT_FALSE(HeapHolds(HeapArena, 16)) << "the first slab's header";
+    for (const Block& b : blocks)
+        HeapFree(b.At, b.Size);
+    EXPECT_EQ(HeapInUse(), 0);
+}
