@@ -39,10 +39,10 @@ struct TerminalInputRec {
 
     std::mutex Mutex;
     bool Stop = false;
-    uint32_t Halts = 0;     // halts begun: a reader whose poll spanned one looks again
-    bool Gone = false;      // the terminal hung up: nobody reads it again
+    uint32_t Halts = 0; // halts begun: a reader whose poll spanned one looks again
+    bool Gone = false;  // the terminal hung up: nobody reads it again
     TerminalDecoderRec Decoder;
-    int64_t LastBytesMicros = 0; // when bytes last came: the decoder's waits count from then
+    int64_t LastBytesMicros = 0;        // when bytes last came: the decoder's waits count from then
     std::vector<TerminalEvent> Pending; // decoded, not yet delivered; from PendingNext on
     size_t PendingNext = 0;
 };

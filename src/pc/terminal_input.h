@@ -24,9 +24,9 @@
 
 struct TerminalInputSetupRec {
     int Fd = 0;
-    bool Utf8 = true;          // the decoder's character encoding
-    int EscMs = 25;            // the lone-Esc wait
-    int PasteQuietMs = 2000;   // a paste silent this long has ended
+    bool Utf8 = true;                // the decoder's character encoding
+    int EscMs = 25;                  // the lone-Esc wait
+    int PasteQuietMs = 2000;         // a paste silent this long has ended
     void (*KittyAnswer)() = nullptr; // the terminal speaks the kitty keyboard protocol
     // The terminal hung up (end of file or an error on read); called once, by whichever
     // thread read it.
