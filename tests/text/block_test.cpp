@@ -151,6 +151,37 @@ TEST_F(BlockTest, ThreeLineBlockCopiedInto123)
     EXPECT_EQ(ScratchFirst, nullptr);
 }
 
+// Blocks of 2 to 6 lines copied into the middle of a line with lines above and below: the
+// text reads the same both ways, the inner lines of the copy going in as one chain.
+TEST_F(BlockTest, BlocksOfManyLinesCopiedIntoALineKeepBothLinks)
+{
+    const Text source = {"l1", "l2", "l3", "l4", "l5", "l6"};
+    for (int count = 2; count <= 6; ++count) {
+        SCOPED_TRACE(count);
+        Text lines = source;
+        lines.insert(lines.end(), {"above", "xyz", "below"});
+        SetText(lines);
+        MarkBlock(1, 1, count, 3);
+        PutCursor(8, 2);
+        Command('k', 'c');
+        Text expected = source;
+        expected.push_back("above");
+        expected.push_back("xl1");
+        for (int i = 2; i <= count; ++i)
+            expected.push_back(source[static_cast<size_t>(i - 1)]);
+        expected.back() += "yz";
+        expected.push_back("below");
+        EXPECT_EQ(AllLines(), expected);
+        ExpectBlock(8, 2, 7 + count, 2);
+        int n = static_cast<int>(expected.size());
+        const LineRec* line = Line(n);
+        for (; line != nullptr && line->Prev != nullptr; line = line->Prev, --n)
+            ASSERT_EQ(line->Prev->Next, line) << n;
+        EXPECT_EQ(n, 1);
+        EXPECT_EQ(line, Line(1));
+    }
+}
+
 TEST_F(BlockTest, EndMarkInColumnOneCopiesWholeLines)
 {
     Text lines = ThreeLines;
