@@ -16,7 +16,11 @@ bool VirtualTime = false;
 int64_t VirtualMicros = 0;
 int64_t LastPresentMicros = -1000000;
 
+// The count and the waker are sequentially consistent: a halt stores its waker and then reads
+// the count, an interrupt adds to the count and then reads the waker, so one of the two always
+// sees the other.
 std::atomic<uint32_t> InterruptCount{0};
+std::atomic<void (*)()> InputWaker{nullptr};
 std::mutex WakeMutex;
 std::condition_variable WakeSignal;
 
@@ -54,7 +58,7 @@ void BiosWait(uint32_t micros)
 
 uint32_t InputInterruptStamp()
 {
-    return InterruptCount.load(std::memory_order_acquire);
+    return InterruptCount.load();
 }
 
 void HaltForInput(uint32_t stamp, int64_t timeoutMicros)
@@ -71,9 +75,17 @@ void RaiseInputInterrupt()
 {
     {
         std::lock_guard<std::mutex> lock(WakeMutex);
-        InterruptCount.fetch_add(1, std::memory_order_release);
+        InterruptCount.fetch_add(1);
     }
     WakeSignal.notify_all();
+    void (*wake)() = InputWaker.load();
+    if (wake != nullptr)
+        wake();
+}
+
+void SetInputWaker(void (*wake)())
+{
+    InputWaker.store(wake);
 }
 
 void WaitForInterruptAfter(uint32_t stamp, int64_t timeoutMicros)

@@ -30,6 +30,13 @@ void HaltForInput(uint32_t stamp, int64_t timeoutMicros);
 // Device side: an interrupt has fed the keyboard or the mouse.
 void RaiseInputInterrupt();
 
+// Device side, for a device whose WaitInput sleeps somewhere of its own (a poll on its input)
+// rather than in the machine's wait: while a waker is set, RaiseInputInterrupt calls it after
+// counting the interrupt, on the thread that raised it. Set the waker, then compare the stamp,
+// then sleep: an interrupt is either seen by the comparison or calls the waker. Null: none.
+// A waker may still be called a moment after it was taken away; it must be cheap and safe then.
+void SetInputWaker(void (*wake)());
+
 // Presents the screen when more than about 16 ms passed since the last
 // present, so that a busy program still shows what it writes.
 void PresentIfDue();

@@ -10,6 +10,7 @@
 #include "pc/paste.h"
 #include "pc/program.h"
 #include "pc/terminal_decoder.h"
+#include "pc/terminal_input.h"
 #include "pc/terminal_output.h"
 #include "pc/terminal_terminfo.h"
 #include "pc/title.h"
@@ -91,10 +92,7 @@ struct TerminalRec {
     TerminalShownRec Shown{};
     TerminalFrameRec Frame{};
     std::string Out;
-    std::thread Reader;
     std::thread Watcher;
-    int StopPipe[2] = {-1, -1};
-    TerminalDecoderRec Decoder;
     std::mutex WriteMutex; // output from the main thread, the reader and the watcher
     bool TearingDown = false;
     bool DirectToFont = false; // a Linux virtual console: codes go out as U+F000 + code
@@ -158,11 +156,6 @@ volatile sig_atomic_t EndSignal = 0;   // SIGTERM and its kind, once received
 int SignalPipe[2] = {-1, -1};
 std::atomic<bool> ResizePending{false};
 std::atomic<bool> RepaintPending{false};
-std::atomic<bool> ReaderStop{false};
-// The terminal has sent a mouse report: until then it may have no mouse at all, and the
-// pointer's place is only where the program put it, so the terminal shows no pointer of the
-// PC's own (the terminal draws its own). Set by the reader, read when presenting.
-std::atomic<bool> MouseReported{false};
 
 const int EndSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 struct sigaction OldEnd[4], OldTstp, OldCont, OldWinch;
@@ -407,77 +400,24 @@ int TerminalColors()
     return 0;
 }
 
-void DeliverEvents(std::vector<TerminalEvent>* events)
+// The terminal answered the query for the kitty keyboard protocol: switch it on.
+void OnKittyAnswer()
 {
-    for (const TerminalEvent& e : *events) {
-        if (ReaderStop.load())
-            return;
-        switch (e.Kind) {
-        case TerminalEventKind::Key:
-            if (!WaitForInputRoom() || ReaderStop.load())
-                return;
-            KeyboardInterrupt(e.Scan, e.BiosKey, e.Shift);
-            break;
-        case TerminalEventKind::Mouse:
-            if (!WaitForInputRoom() || ReaderStop.load())
-                return;
-            MouseReported.store(true, std::memory_order_relaxed);
-            MouseInterrupt(e.MouseCol * 8, e.MouseRow * 8, e.MouseButtons);
-            break;
-        case TerminalEventKind::Paste: PasteAppend(e.Text, e.PasteEnded); break;
-        case TerminalEventKind::KittyAnswer:
-            if (!KittyOn) {
-                std::lock_guard<std::mutex> lock(Term.WriteMutex);
-                if (RawTaken == 1) {
-                    WriteAllRaw(Term.OutFd, KittyPush, sizeof KittyPush - 1);
-                    KittyOn = 1;
-                }
-            }
-            break;
-        case TerminalEventKind::DeviceAnswer: break;
-        }
+    if (KittyOn)
+        return;
+    std::lock_guard<std::mutex> lock(Term.WriteMutex);
+    if (RawTaken == 1) {
+        WriteAllRaw(Term.OutFd, KittyPush, sizeof KittyPush - 1);
+        KittyOn = 1;
     }
-    events->clear();
 }
 
-void ReaderLoop()
+// The terminal hung up: as good as SIGHUP.
+void OnHangUp()
 {
-    std::vector<TerminalEvent> events;
-    char buf[4096];
-    for (;;) {
-        pollfd fds[2] = {{Term.InFd, POLLIN, 0}, {Term.StopPipe[0], POLLIN, 0}};
-        int timeout = TerminalDecoderWaiting(&Term.Decoder) ? Term.EscMs
-                      : Term.Decoder.InPaste                ? TerminalPasteQuietMs
-                                                            : -1;
-        int n = poll(fds, 2, timeout);
-        if (ReaderStop.load() || (n > 0 && fds[1].revents != 0))
-            return;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return;
-        }
-        if (n == 0) {
-            if (Term.Decoder.InPaste)
-                EndTerminalPaste(&Term.Decoder, &events);
-            else
-                FlushTerminalDecoder(&Term.Decoder, &events);
-            DeliverEvents(&events);
-            continue;
-        }
-        ssize_t got = read(Term.InFd, buf, sizeof buf);
-        if (got < 0 && (errno == EINTR || errno == EAGAIN))
-            continue;
-        if (got <= 0) {
-            // The terminal hung up: as good as SIGHUP.
-            if (EndSignal == 0) {
-                EndSignal = SIGHUP;
-                PipeByte('T');
-            }
-            return;
-        }
-        DecodeTerminalBytes(&Term.Decoder, buf, static_cast<size_t>(got), &events);
-        DeliverEvents(&events);
+    if (EndSignal == 0) {
+        EndSignal = SIGHUP;
+        PipeByte('T');
     }
 }
 
@@ -548,7 +488,7 @@ void DrainInput()
 {
     WriteAllRaw(Term.OutFd, DeviceQuery, sizeof DeviceQuery - 1);
     TerminalDecoderRec d;
-    ResetTerminalDecoder(&d, Term.Decoder.Utf8);
+    ResetTerminalDecoder(&d, Term.Look.Utf8);
     std::vector<TerminalEvent> events;
     int64_t deadline = MachineMicros() + DrainMs * 1000LL;
     char buf[1024];
@@ -598,11 +538,9 @@ bool TerminalOpen()
     Term.DirectToFont = utf8 && OnVirtualConsole(Term.OutFd);
     BuildTerminalLook(&Term.Look, colors, utf8, CharacterTable());
     Term.TitleOn = TerminalTakesTitle();
-    ResetTerminalDecoder(&Term.Decoder, utf8);
     ForgetShownScreen(&Term.Shown);
     VideoReset(colors == 0 ? 7 : 3, static_cast<uint8_t>(rows));
     MouseAttached = true;
-    MouseReported.store(false, std::memory_order_relaxed);
 
     termios raw = Term.Saved;
     raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
@@ -617,17 +555,9 @@ bool TerminalOpen()
 
     if (pipe2(SignalPipe, O_CLOEXEC) != 0)
         return false;
-    if (pipe2(Term.StopPipe, O_CLOEXEC) != 0) {
-        close(SignalPipe[0]);
-        close(SignalPipe[1]);
-        SignalPipe[0] = SignalPipe[1] = -1;
-        return false;
-    }
     KittyOn = 0;
     AltSaved = 0;
     TitlePushed = 0;
-    ReaderStop = false;
-    ResumeInputRoomWait();
     ResizePending = false;
     RepaintPending = false;
     InstallSignals();
@@ -635,8 +565,22 @@ bool TerminalOpen()
         std::lock_guard<std::mutex> lock(Term.WriteMutex);
         TakeTerminalNow(true, true);
     }
+    TerminalInputSetupRec input;
+    input.Fd = Term.InFd;
+    input.Utf8 = utf8;
+    input.EscMs = Term.EscMs;
+    input.PasteQuietMs = TerminalPasteQuietMs;
+    input.KittyAnswer = OnKittyAnswer;
+    input.HangUp = OnHangUp;
+    if (!StartTerminalInput(input)) {
+        RestoreTerminalNow();
+        RemoveSignals();
+        close(SignalPipe[0]);
+        close(SignalPipe[1]);
+        SignalPipe[0] = SignalPipe[1] = -1;
+        return false;
+    }
     Term.Opened = true;
-    Term.Reader = std::thread(ReaderLoop);
     Term.Watcher = std::thread(WatcherLoop);
     return true;
 }
@@ -658,14 +602,8 @@ void TerminalClose()
         WriteAllRaw(Term.OutFd, text.data(), text.size());
         return;
     }
-    // Stop the reader, also where it waits for room in the program's queues: the program
-    // has ended and takes no more events.
-    ReaderStop = true;
-    char stop = 'Q';
-    ssize_t ignored = write(Term.StopPipe[1], &stop, 1);
-    CancelInputRoomWait();
-    if (Term.Reader.joinable())
-        Term.Reader.join();
+    // The program has ended and takes no more events.
+    StopTerminalInput();
     PipeByte('Q');
     if (Term.Watcher.joinable())
         Term.Watcher.join();
@@ -682,12 +620,9 @@ void TerminalClose()
             KittyOn = 0;
         }
     }
-    (void)ignored;
-    for (int* p : {SignalPipe, Term.StopPipe}) {
-        close(p[0]);
-        close(p[1]);
-        p[0] = p[1] = -1;
-    }
+    close(SignalPipe[0]);
+    close(SignalPipe[1]);
+    SignalPipe[0] = SignalPipe[1] = -1;
 }
 
 void TerminalPresent()
@@ -710,7 +645,9 @@ void TerminalPresent()
     f.Rows = BiosScreenRows;
     f.Mono = BiosVideoMode == 7;
     std::memcpy(f.Cells, VideoRam, sizeof(uint16_t) * VideoCols * f.Rows);
-    if (MousePointerShown() && MouseReported.load(std::memory_order_relaxed)) {
+    // Until the terminal has reported the mouse it may have none, and the pointer's place is
+    // only where the program put it: the terminal shows no pointer of the PC's own then.
+    if (MousePointerShown() && TerminalMouseReported()) {
         int row = MousePointerY() / 8, col = MousePointerX() / 8;
         if (row < f.Rows && col < VideoCols) {
             uint16_t& cell = f.Cells[row * VideoCols + col];
@@ -743,7 +680,7 @@ void TerminalPresent()
 void TerminalWaitInput(uint32_t stamp, int64_t timeoutMicros)
 {
     CheckEndRequest();
-    WaitForInterruptAfter(stamp, timeoutMicros);
+    HaltOnTerminalInput(stamp, timeoutMicros);
     CheckEndRequest();
 }
 

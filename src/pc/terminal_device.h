@@ -14,9 +14,10 @@
 // the 40-column mode 1, taking nothing, so the program says "Wrong video mode"; Close then writes
 // the size needed.
 //
-// Threads. The main thread presents and waits. A reader thread is the only producer of
-// keys, mouse reports and pastes; before each key or report it waits for room in the
-// program's queues, so nothing is lost. A watcher thread turns signals into work.
+// Threads. The main thread presents and waits; while it waits for input it reads the terminal
+// itself, and a reader thread reads it the rest of the time (terminal_input.h), one of the two
+// at a time, so each key costs one thread wake-up. Before each key or report there must be
+// room in the program's queues, so nothing is lost. A watcher thread turns signals into work.
 //
 // Signals. Every handler only does async-signal-safe things:
 // - SIGWINCH, SIGCONT: a byte on a self-pipe; the watcher asks for a repaint (and, after

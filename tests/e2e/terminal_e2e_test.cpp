@@ -2,6 +2,7 @@
 // libvterm. The device's own cases run on pc_demo, a small program on the virtual PC; the
 // editor's run on scrivel.
 #include "e2e/pty_harness.h"
+#include "support/machine_fixture.h"
 
 #include <csignal>
 #include <gtest/gtest.h>
@@ -188,6 +189,72 @@ TEST_F(TerminalEndToEnd, KeysArriveAsTheBiosGivesThem)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(Key(c.bytes), c.code);
     }
+    PtySend(&Run, "q");
+    ExpectCleanExit();
+}
+
+struct SplitKeyCase {
+    const char* what;
+    const char* first; // read on its own, held by the decoder
+    const char* rest;  // completes the key
+    int code;
+};
+
+// A key whose bytes come in two reads is one key, whichever thread reads each part: the halted
+// program reads the first part, waits for the rest, and takes the two together. The Esc wait is
+// long here, so that the pause between the parts never turns the first into keys of its own.
+TEST_F(TerminalEndToEnd, AKeySplitAcrossReadsIsOneKey)
+{
+    // clang-format off
+    const SplitKeyCase cases[] = {
+        {"Up after Esc",         "\x1b",      "[A",     328},
+        {"Up after CSI",         "\x1b[",     "A",      328},
+        {"F10 in its number",    "\x1b[2",    "1~",     324},
+        {"Shift-F1 at its ;",    "\x1b[1;",   "2P",     340},
+        {"Alt-X",                "\x1b",      "x",      301},
+        {"e acute in UTF-8",     "\xc3",      "\xa9",   130},
+    };
+    // clang-format on
+    StartDemo(25, 80, {"SCRIVEL_ESC_MS=2000"});
+    for (const SplitKeyCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        PtySend(&Run, c.first);
+        ASSERT_TRUE(PtySettle(&Run, 50));
+        EXPECT_EQ(Key(c.rest), c.code);
+    }
+    // A mouse report split the same way.
+    std::string report = XtermMouse(0, 5, 3, true);
+    PtySend(&Run, report.substr(0, 4));
+    ASSERT_TRUE(PtySettle(&Run, 50));
+    PtySend(&Run, report.substr(4));
+    EXPECT_TRUE(PtyWaitForText(&Run, 10, "mouse 03 buttons 1 at 4,2")) << PtyScreenText(&Run);
+    PtySend(&Run, "q");
+    ExpectCleanExit();
+}
+
+// Keys written at once, many more than the program's queue holds (pc_demo keeps 255): every
+// one arrives, in order, none twice, however the reading passes between the halted program
+// and the reader while the queue fills and empties. The mouse reports among them too.
+TEST_F(TerminalEndToEnd, ABurstBeyondTheProgramsQueueArrivesWholeAndInOrder)
+{
+    std::string dir = MakeTempDir("burst");
+    std::string log = dir + "/keys.txt";
+    StartDemo(25, 80, {"PC_DEMO_KEYS=" + log});
+    const std::string keys = "0123456789adefghijklnoprstuvwxyz"; // none of the demo's commands
+    std::string burst, want;
+    for (int i = 0; i < 3000; ++i) {
+        char key = keys[static_cast<size_t>(i) % keys.size()];
+        burst += key;
+        want += std::to_string(static_cast<unsigned char>(key)) + "\n";
+        if (i % 500 == 499)
+            burst += XtermMouse(0, 1 + i / 500, 2, i % 1000 == 499);
+    }
+    PtySend(&Run, burst);
+    ASSERT_TRUE(PtyWaitForText(&Run, 8, "count 3000", 20000)) << PtyScreenText(&Run);
+    EXPECT_TRUE(PtyWaitForText(&Run, 10, "mouse 05 buttons 0 at 5,1")) << PtyScreenText(&Run);
+    EXPECT_EQ(ReadFileBytes(log), want);
+    Keys = 3000;
+    EXPECT_EQ(Key("z"), 122);
     PtySend(&Run, "q");
     ExpectCleanExit();
 }
