@@ -625,22 +625,9 @@ void TerminalClose()
     SignalPipe[0] = SignalPipe[1] = -1;
 }
 
-void TerminalPresent()
+// Renders video memory, the pointer and the cursor as they stand, and writes what changed.
+void WriteFrame()
 {
-    CheckEndRequest();
-    if (!Term.Opened || Term.TooSmall)
-        return;
-    if (ResizePending.exchange(false)) {
-        ReadSize(&Term.TermRows, &Term.TermCols);
-        ForgetShownScreen(&Term.Shown);
-    }
-    if (RepaintPending.exchange(false))
-        ForgetShownScreen(&Term.Shown);
-    // A font loaded by glyphin meanwhile brings its own characters: show them at once.
-    if (CharGenRefresh()) {
-        BuildTerminalLook(&Term.Look, Term.Look.Colors, Term.Look.Utf8, CharacterTable());
-        ForgetShownScreen(&Term.Shown);
-    }
     TerminalFrameRec& f = Term.Frame;
     f.Rows = BiosScreenRows;
     f.Mono = BiosVideoMode == 7;
@@ -674,6 +661,28 @@ void TerminalPresent()
         } else {
             ForgetShownScreen(&Term.Shown); // stopped: paint everything when continued
         }
+    }
+}
+
+void TerminalPresent()
+{
+    CheckEndRequest();
+    if (!Term.Opened || Term.TooSmall)
+        return;
+    if (ResizePending.exchange(false)) {
+        ReadSize(&Term.TermRows, &Term.TermCols);
+        ForgetShownScreen(&Term.Shown);
+    }
+    if (RepaintPending.exchange(false))
+        ForgetShownScreen(&Term.Shown);
+    WriteFrame();
+    // A font loaded by glyphin meanwhile brings its own characters: show them at once, in a
+    // second frame. The look at the file system comes after the first, where it does not stand
+    // between a key and its answer.
+    if (CharGenRefresh()) {
+        BuildTerminalLook(&Term.Look, Term.Look.Colors, Term.Look.Utf8, CharacterTable());
+        ForgetShownScreen(&Term.Shown);
+        WriteFrame();
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <fcntl.h>
 #include <mutex>
 #include <poll.h>
@@ -34,8 +35,11 @@ struct TerminalInputRec {
     int HaltWake = -1;
 
     // The main thread is halted and reads the terminal itself. Changed under Mutex; the
-    // reader also waits on it without the lock, so as not to hold up the halt's reading.
+    // reader also waits for its end on GoSignal, without Mutex, so as not to hold up the
+    // halt's reading.
     std::atomic<bool> MainReads{false};
+    std::mutex GoMutex;
+    std::condition_variable GoSignal;
 
     std::mutex Mutex;
     bool Stop = false;
@@ -143,6 +147,24 @@ void DeliverPending(std::unique_lock<std::mutex>& lock, bool mayWait)
     }
 }
 
+// On the reader: sleeps while the main thread reads the terminal.
+void WaitWhileMainReads()
+{
+    std::unique_lock<std::mutex> go(In.GoMutex);
+    In.GoSignal.wait(go, [] { return !In.MainReads; });
+}
+
+// On the main thread, MainReads just cleared: the reader may read again.
+void LetReaderGo()
+{
+    {
+        // Taken between the change and the signal, so that a reader between its look at
+        // MainReads and its sleep cannot miss the signal.
+        std::lock_guard<std::mutex> go(In.GoMutex);
+    }
+    In.GoSignal.notify_all();
+}
+
 void ReaderLoop()
 {
     std::unique_lock<std::mutex> lock(In.Mutex);
@@ -150,7 +172,7 @@ void ReaderLoop()
         // The halted main thread reads the terminal: polling it now would only spin.
         if (In.MainReads && !In.Stop) {
             lock.unlock();
-            In.MainReads.wait(true);
+            WaitWhileMainReads();
             lock.lock();
             continue;
         }
@@ -169,7 +191,7 @@ void ReaderLoop()
         int pollError = errno;
         // What woke us may be the bytes the halted main thread is reading: keep off its lock.
         if (In.MainReads)
-            In.MainReads.wait(true);
+            WaitWhileMainReads();
         lock.lock();
         if (In.Stop || (n > 0 && fds[1].revents != 0))
             return;
@@ -234,7 +256,7 @@ void StopTerminalInput()
         In.Stop = true;
         In.MainReads = false;
     }
-    In.MainReads.notify_all();
+    LetReaderGo();
     char stop = 'Q';
     ssize_t ignored = write(In.StopPipe[1], &stop, 1);
     (void)ignored;
@@ -297,5 +319,5 @@ void HaltOnTerminalInput(uint32_t stamp, int64_t timeoutMicros)
     }
     In.MainReads = false;
     lock.unlock();
-    In.MainReads.notify_one();
+    LetReaderGo();
 }
