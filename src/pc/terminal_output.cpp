@@ -429,9 +429,18 @@ void BuildTerminalLook(TerminalLookRec* look, int colors, bool utf8, const char3
     look->Colors = colors;
     look->Utf8 = utf8;
     // Every code is one cell: a combining mark, a zero-width or bidirectional format character
-    // or a wide character from a font's table would shift the rest of its row. The C library's
-    // UTF-8 tables tell the widths (where it has none, nothing is held back).
-    locale_t widths = utf8 ? newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(0)) : locale_t(0);
+    // or a wide character from a font's table would shift the rest of its row. Code page 437's
+    // own characters are one cell each; for the others the C library's UTF-8 tables tell the
+    // widths (where it has none, nothing is held back). They are loaded only when a table
+    // brings such characters, which the plain code page never does.
+    auto own = [table](int code) {
+        return table != nullptr && table[code] >= 0x80 && table[code] != Cp437Unicode[code];
+    };
+    bool anyOwn = false;
+    for (int code = 0; code < 256 && !anyOwn; ++code)
+        anyOwn = own(code);
+    locale_t widths =
+        utf8 && anyOwn ? newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(0)) : locale_t(0);
     locale_t before = widths != locale_t(0) ? uselocale(widths) : locale_t(0);
     for (int code = 0; code < 256; ++code) {
         char32_t u = table != nullptr ? table[code] : Cp437Unicode[code];
@@ -441,7 +450,7 @@ void BuildTerminalLook(TerminalLookRec* look, int colors, bool utf8, const char3
             u = ' ';
         // Nothing a font's table says may reach the terminal as a control code.
         if (!ShowableCharacter(u) ||
-            (u >= 0x80 && widths != locale_t(0) && wcwidth(static_cast<wchar_t>(u)) != 1))
+            (own(code) && widths != locale_t(0) && wcwidth(static_cast<wchar_t>(u)) != 1))
             u = '?';
         if (u >= 0x80 && !utf8) {
             char stand = '?';
@@ -526,8 +535,8 @@ void RenderTerminalFrame(TerminalShownRec* s, const TerminalFrameRec& f,
         if (loose.Inexact) {
             // Rows moved with a few cells changed, or only the rows that moved whole: whichever
             // writes less.
-            thread_local TerminalShownRec trial;
-            thread_local std::string trialOut;
+            static TerminalShownRec trial; // the main thread's alone, like the frames
+            static std::string trialOut;
             trial = *s;
             trialOut.clear();
             ApplyScroll(&trial, f, look, termCols, FindScroll(s, f, rows, 0), &trialOut);
