@@ -52,7 +52,7 @@ struct TerminalInputRec {
 };
 
 TerminalInputRec In;
-std::atomic<bool> MouseReported{false};
+std::atomic<bool> MouseReported{false}; // a mouse report was delivered since the start
 
 void WakeHalt()
 {
