@@ -5,7 +5,9 @@
 #include "support/vterm_emulator.h"
 
 #include <cstring>
+#include <cwchar>
 #include <gtest/gtest.h>
+#include <locale.h>
 #include <random>
 #include <string>
 
@@ -470,6 +472,20 @@ TEST(TerminalLook, EveryCodeTakesExactlyOneCell)
         if (code != '?') {
             EXPECT_NE(std::string(look.Glyphs[code], look.GlyphLen[code]), "?") << code;
         }
+}
+
+// The look trusts code page 437 to be one cell a code and asks the C library only about a
+// font's own characters: the C library agrees about every one of the code page's.
+TEST(TerminalLook, CodePage437IsOneCellACodeByTheCLibrarysWidths)
+{
+    locale_t widths = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(0));
+    if (widths == locale_t(0))
+        GTEST_SKIP() << "no C.UTF-8 locale here";
+    locale_t before = uselocale(widths);
+    for (int code = 1; code < 256; ++code)
+        EXPECT_EQ(wcwidth(static_cast<wchar_t>(Cp437Unicode[code])), 1) << code;
+    uselocale(before);
+    freelocale(widths);
 }
 
 TEST(TerminalLook, TheConsolesDirectToFontRangeShowsEveryCodeAsItsFontGlyph)
