@@ -2,8 +2,8 @@
 
 #include "pc/cp437.h"
 
+#include <charconv>
 #include <clocale>
-#include <cstdio>
 #include <cstring>
 #include <cwchar>
 #include <locale.h>
@@ -68,8 +68,8 @@ Look LookOf(uint8_t attr, bool mono, int colors)
 void AppendNumber(std::string* out, int n)
 {
     char buf[12];
-    int len = std::snprintf(buf, sizeof buf, "%d", n);
-    out->append(buf, static_cast<size_t>(len));
+    char* end = std::to_chars(buf, buf + sizeof buf, n).ptr;
+    out->append(buf, static_cast<size_t>(end - buf));
 }
 
 void AddParam(std::string* params, int n)
