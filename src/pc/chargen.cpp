@@ -196,7 +196,6 @@ std::string PathWith(std::string (*tempDir)())
 // and checked again before anything is read.
 bool DirChecked = false;
 std::string CheckedDir, CheckedFor; // the directory, and the $TMPDIR it was found under
-int DirChecks = 0;                  // full checks made, so that a look can tell it made one
 
 std::string TempDirSetting()
 {
@@ -209,14 +208,18 @@ std::string CheckTempDir()
     CheckedFor = TempDirSetting();
     CheckedDir = PrivateTempDir();
     DirChecked = true;
-    ++DirChecks;
     return CheckedDir;
+}
+
+// The last full check stands: it found the directory under the $TMPDIR in force now.
+bool DirCheckStands()
+{
+    return DirChecked && !CheckedDir.empty() && CheckedFor == TempDirSetting();
 }
 
 std::string LastCheckedTempDir()
 {
-    return DirChecked && !CheckedDir.empty() && CheckedFor == TempDirSetting() ? CheckedDir
-                                                                               : CheckTempDir();
+    return CheckedDir;
 }
 
 } // namespace
@@ -228,14 +231,14 @@ std::string CharGenPath()
 
 bool CharGenRefresh()
 {
-    int checksBefore = DirChecks;
-    std::string path = PathWith(LastCheckedTempDir);
+    bool checkedNow = !DirCheckStands();
+    std::string path = PathWith(checkedNow ? CheckTempDir : LastCheckedTempDir);
     FileIdentity now = Identify(path);
     if (Started && SameIdentity(now, LastSeen))
         return false;
-    // A look that has just made and checked the directory (the first one, or one after $TMPDIR
-    // changed) goes on with what it found.
-    if (DirChecks == checksBefore) {
+    // The directory is made and checked again before anything is read, unless this look has
+    // just done so (the first one, or one after $TMPDIR changed).
+    if (!checkedNow) {
         path = PathWith(CheckTempDir);
         now = Identify(path);
     }
