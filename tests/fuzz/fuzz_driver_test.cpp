@@ -62,6 +62,16 @@ void RunTarget(int (*target)(const uint8_t*, size_t), const Bytes& input)
     target(input.data(), input.size());
 }
 
+// Inputs made of pieces whose first byte is the target's own choices (what to convert, which
+// options), taken at random.
+Bytes WithChoices(std::mt19937& rng, const std::vector<std::string>& pieces, size_t most)
+{
+    Bytes input = FromPieces(rng, pieces, most);
+    if (!input.empty())
+        input[0] = static_cast<uint8_t>(rng());
+    return input;
+}
+
 std::vector<std::filesystem::path> CorpusFiles(const std::string& target)
 {
     std::vector<std::filesystem::path> files;
@@ -255,12 +265,8 @@ TEST(Fuzz, ConverterTablesReadAsTheyAreWritten)
     const std::vector<std::string> pieces = {"128", " ",  "\t", "U+", "u+", "0391", "$",  "FF",
                                              "\n",  "\r", "#",  "β",  "13", "10",   "65", "A"};
     int n = Iterations(1000);
-    for (int i = 0; i < n; ++i) {
-        Bytes input = FromPieces(rng, pieces, 200);
-        if (!input.empty())
-            input[0] = static_cast<uint8_t>(rng()); // the target's choices
-        FuzzTextTable(input.data(), input.size());
-    }
+    for (int i = 0; i < n; ++i)
+        RunTarget(FuzzTextTable, WithChoices(rng, pieces, 200));
 }
 
 TEST(Fuzz, ConversionsAreWholeAndComeBack)
@@ -269,12 +275,8 @@ TEST(Fuzz, ConversionsAreWholeAndComeBack)
     const std::vector<std::string> pieces = {
         "a", "\r", "\n", "\r\n", "\xEF\xBB\xBF", "λ", "\x01", "\xA2", "\xE0", "\xC3", "é", "\t"};
     int n = Iterations(1000);
-    for (int i = 0; i < n; ++i) {
-        Bytes input = FromPieces(rng, pieces, 60);
-        if (!input.empty())
-            input[0] = static_cast<uint8_t>(rng()); // the target's choices
-        FuzzTextConvert(input.data(), input.size());
-    }
+    for (int i = 0; i < n; ++i)
+        RunTarget(FuzzTextConvert, WithChoices(rng, pieces, 60));
 }
 
 TEST(Fuzz, FontMakerMakesWholeFontsOrSaysWhere)
@@ -295,10 +297,6 @@ TEST(Fuzz, FontMakerMakesWholeFontsOrSaysWhere)
                                              "ENDCHAR\n",
                                              "-1"};
     int n = Iterations(1000);
-    for (int i = 0; i < n; ++i) {
-        Bytes input = FromPieces(rng, pieces, 300);
-        if (!input.empty())
-            input[0] = static_cast<uint8_t>(rng()); // the target's choices
-        FuzzFontMaker(input.data(), input.size());
-    }
+    for (int i = 0; i < n; ++i)
+        RunTarget(FuzzFontMaker, WithChoices(rng, pieces, 300));
 }
