@@ -1,7 +1,8 @@
 #include "pc/speaker_relay.h"
 
+#include "pc/program.h"
+
 #include <cerrno>
-#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
@@ -27,15 +28,10 @@ int Socket = -1;     // ours; the player holds the other end on its standard inp
 pid_t Player = -1;
 bool OpenTried = false; // since the last Close
 
+// scrivel-speaker in the running program's own directory.
 std::string PlayerPath()
 {
-    if (!Program.empty())
-        return Program;
-    char self[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0)
-        return {};
-    std::string path(self, static_cast<size_t>(n));
+    std::string path = ExecutablePath();
     size_t slash = path.rfind('/');
     if (slash == std::string::npos)
         return {};
@@ -165,11 +161,6 @@ bool RelayIsOpen()
 }
 
 } // namespace
-
-void SetSpeakerProgram(const char* path)
-{
-    Program = path != nullptr ? path : "";
-}
 
 const SquareWaveSpeakerRec SpeakerRelay = {
     .Open = RelayOpen,

@@ -11,7 +11,3 @@
 #include "pc/audio_speaker.h"
 
 extern const SquareWaveSpeakerRec SpeakerRelay;
-
-// The player's path; null or empty: scrivel-speaker in the running program's own directory.
-// For the tests, which run from elsewhere.
-void SetSpeakerProgram(const char* path);
