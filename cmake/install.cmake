@@ -7,7 +7,9 @@ include(GNUInstallDirs)
 set(SCRIVEL_INSTALL_DIR lib/scrivel)
 
 set(SCRIVEL_PROGRAMS scrivel glyphin scrivel-text scrivel-font)
-install(TARGETS ${SCRIVEL_PROGRAMS} RUNTIME DESTINATION ${SCRIVEL_INSTALL_DIR})
+# Programs the editor starts itself, found beside it: no links, no manual pages.
+set(SCRIVEL_HELPERS scrivel-speaker)
+install(TARGETS ${SCRIVEL_PROGRAMS} ${SCRIVEL_HELPERS} RUNTIME DESTINATION ${SCRIVEL_INSTALL_DIR})
 if(TARGET sample_alphabets)
     install(FILES ${SAMPLE_ALPHABET_FILES} DESTINATION ${SCRIVEL_INSTALL_DIR})
 endif()

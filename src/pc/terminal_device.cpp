@@ -1,6 +1,5 @@
 #include "pc/terminal_device.h"
 
-#include "pc/audio_speaker.h"
 #include "pc/chargen.h"
 #include "pc/clock.h"
 #include "pc/console_font.h"
@@ -9,6 +8,7 @@
 #include "pc/mouse.h"
 #include "pc/paste.h"
 #include "pc/program.h"
+#include "pc/speaker_relay.h"
 #include "pc/terminal_decoder.h"
 #include "pc/terminal_input.h"
 #include "pc/terminal_output.h"
@@ -587,7 +587,7 @@ bool TerminalOpen()
 
 void TerminalClose()
 {
-    SquareWaveSpeaker.Close();
+    SpeakerRelay.Close();
     if (!Term.Opened)
         return;
     Term.Opened = false;
@@ -710,7 +710,7 @@ void TerminalSleep(int64_t micros)
 // per note, and the note still takes its full time in the program's waits.
 void TerminalToneOn(int hz)
 {
-    if (SquareWaveSpeaker.ToneOn(hz))
+    if (SpeakerRelay.ToneOn(hz))
         return;
     if (Term.Opened && !Term.TooSmall)
         WriteTerminal("\a", 1);
@@ -718,7 +718,7 @@ void TerminalToneOn(int hz)
 
 void TerminalToneOff()
 {
-    SquareWaveSpeaker.ToneOff();
+    SpeakerRelay.ToneOff();
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 // runs with a fresh temporary directory as its current directory.
 #include "e2e/program_dir_fixture.h"
 #include "e2e/pty_harness.h"
+#include "support/disk_audio.h"
 #include "support/machine_fixture.h"
 
 #include <algorithm>
@@ -67,11 +68,11 @@ protected:
     }
 
     // Starts scrivel in WorkDir and waits for its first screen.
-    void Start(int rows = 25, int cols = 80)
+    void Start(int rows = 25, int cols = 80, const std::vector<std::string>& env = {})
     {
         std::string back = fs::current_path().string();
         ASSERT_EQ(chdir(WorkDir.c_str()), 0);
-        bool started = PtyStart(&Run, Program, rows, cols);
+        bool started = PtyStart(&Run, Program, rows, cols, env);
         ASSERT_EQ(chdir(back.c_str()), 0);
         ASSERT_TRUE(started);
         ASSERT_TRUE(PtyWaitFor(&Run, [&] {
@@ -280,6 +281,46 @@ TEST_F(EditorEndToEnd, LoadEditSaveAndQuit)
 
 // The PC's pointer is drawn by the terminal only once the terminal has sent a mouse report:
 // before that it may have no mouse, and the cell where ^K O put the pointer is plain text.
+TEST_F(EditorEndToEnd, ATonePlaysOnTheSoundCardOrRingsTheTerminalsBell)
+{
+    if (UnderSanitizer)
+        GTEST_SKIP() << "the sound card's library's own allocations are not ours to check";
+    struct Case {
+        const char* what;
+        const char* driver;
+        bool card;
+    };
+    const Case cases[] = {
+        {"a sound card: the player plays the notes and the terminal stays quiet", "disk", true},
+        {"no sound card: the terminal rings its bell", "no-such-driver", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string audio = WorkDir + "/audio.raw";
+        fs::remove(audio);
+        ASSERT_NO_FATAL_FAILURE(Start(
+            25, 80, {std::string("SDL_AUDIODRIVER=") + c.driver, "SDL_DISKAUDIOFILE=" + audio}));
+        // Typed up to column 75, the margin bell: two notes of 2560 Hz.
+        SendAndWait(std::string(74, 'x'), -1, std::string(74, 'x'));
+        ExpectLinCol(1, 75);
+        if (!c.card) {
+            EXPECT_TRUE(PtyWaitFor(&Run, [&] { return Run.Bells == 2; })) << Run.Bells;
+        }
+        PtyPump(&Run, 300);
+        ASSERT_NO_FATAL_FAILURE(Quit("n"));
+        std::vector<Note> notes = NotesIn(ReadFileBytes(audio));
+        if (c.card) {
+            EXPECT_EQ(Run.Bells, 0);
+            ASSERT_EQ(notes.size(), 2u);
+            for (const Note& note : notes)
+                EXPECT_NEAR(note.Hz, 2560, 2560 * 0.002);
+        } else {
+            EXPECT_TRUE(notes.empty());
+        }
+        PtyStop(&Run);
+    }
+}
+
 TEST_F(EditorEndToEnd, ThePointerShowsOnceTheTerminalHasReportedTheMouse)
 {
     ASSERT_TRUE(WriteFileBytes(WorkDir + "/NOTES.TXT", "first line\r\nsecond line\r\n"));
