@@ -81,18 +81,27 @@ std::string MatchComponent(const std::string& dir, const std::string& part)
     return found;
 }
 
-// The first CR of the size bytes at p, or null. Lines are short: they are searched 16 bytes at
+// The first CR of the size bytes at p, or null. Lines are short: they are searched 32 bytes at
 // a time without the start-up of the general search, and the few bytes left one by one.
 const uint8_t* FindCarriageReturn(const uint8_t* p, size_t size)
 {
     const uint8_t* end = p + size;
 #if defined(__SSE2__)
     const __m128i cr = _mm_set1_epi8(static_cast<char>(CarriageReturn));
-    for (const uint8_t* stop = p + size / 16 * 16; p != stop; p += 16) {
-        __m128i piece = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(piece, cr)));
+    auto crsIn = [cr](const uint8_t* piece) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(piece));
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr)));
+    };
+    for (const uint8_t* stop = p + size / 32 * 32; p != stop; p += 32) {
+        unsigned found = crsIn(p) | crsIn(p + 16) << 16;
         if (found != 0)
             return p + __builtin_ctz(found);
+    }
+    if (end - p >= 16) {
+        unsigned found = crsIn(p);
+        if (found != 0)
+            return p + __builtin_ctz(found);
+        p += 16;
     }
 #endif
     for (; p < end; ++p) {
