@@ -106,7 +106,7 @@ constexpr size_t Piece = 16;
 constexpr uint8_t BlankPiece[Piece] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
                                        ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
 
-// The bytes [at, at + n) of from to the same place of to, n from 0 to 15.
+// Copies the n bytes at from to to, n from 0 to 15.
 void CopyFew(uint8_t* to, const uint8_t* from, size_t n)
 {
     if (n >= 8) {
@@ -121,14 +121,13 @@ void CopyFew(uint8_t* to, const uint8_t* from, size_t n)
     }
 }
 
-// Fills the buffer of capacity cap with the length characters at chars and blanks after them.
+// Fills the buffer of capacity cap, RoundCapacity(length), with the length characters at chars
+// and blanks after them, which thus all lie in its last piece.
 [[gnu::always_inline]] inline void FillBuffer(uint8_t* text, int16_t cap, const uint8_t* chars,
                                               size_t length)
 {
-    // Blanks in every piece that the length byte and the characters do not cover whole.
-    size_t bytes = static_cast<size_t>(cap) + 1;
-    for (size_t at = (length + 1) / Piece * Piece; at < bytes; at += Piece)
-        std::memcpy(text + at, BlankPiece, Piece);
+    // The last piece gets its blanks first; the characters then go over its start.
+    std::memcpy(text + cap + 1 - Piece, BlankPiece, Piece);
     uint8_t* to = text + 1;
     if (length >= Piece) {
         for (size_t at = 0; at + Piece <= length; at += Piece)
@@ -358,19 +357,24 @@ namespace {
 // empty, and ScratchFirst gets the first line); false when memory ran out first.
 bool AppendLines(const TextLineSpan* spans, size_t count, LineRec** last)
 {
-    for (size_t i = 0; i < count; ++i) {
-        LineRec* line = MakeLineOf(spans[i].Chars, spans[i].Length);
-        if (line == nullptr)
-            return false;
-        if (*last == nullptr) {
+    LineRec* prev = *last;
+    bool whole = true;
+    for (const TextLineSpan* span = spans; span != spans + count; ++span) {
+        LineRec* line = MakeLineOf(span->Chars, span->Length);
+        if (line == nullptr) {
+            whole = false;
+            break;
+        }
+        if (prev == nullptr) {
             ScratchFirst = line;
         } else {
-            (*last)->Next = line;
-            line->Prev = *last;
+            prev->Next = line;
+            line->Prev = prev;
         }
-        *last = line;
+        prev = line;
     }
-    return true;
+    *last = prev;
+    return whole;
 }
 
 } // namespace
