@@ -11,6 +11,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -76,6 +79,27 @@ std::string MatchComponent(const std::string& dir, const std::string& part)
     }
     closedir(d);
     return found;
+}
+
+// The first CR of the size bytes at p, or null. Lines are short: they are searched 16 bytes at
+// a time without the start-up of the general search, and the few bytes left one by one.
+const uint8_t* FindCarriageReturn(const uint8_t* p, size_t size)
+{
+    const uint8_t* end = p + size;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8(static_cast<char>(CarriageReturn));
+    for (const uint8_t* stop = p + size / 16 * 16; p != stop; p += 16) {
+        __m128i piece = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(piece, cr)));
+        if (found != 0)
+            return p + __builtin_ctz(found);
+    }
+#endif
+    for (; p < end; ++p) {
+        if (*p == CarriageReturn)
+            return p;
+    }
+    return nullptr;
 }
 
 bool ReadMore(TextFileRec* file)
@@ -508,8 +532,7 @@ bool TextTakeShortLine(TextFileRec* file, size_t maxLen, const uint8_t** chars, 
     const uint8_t* start = file->Buf + file->Pos;
     const uint8_t* end = file->Buf + file->Len;
     size_t left = static_cast<size_t>(end - start);
-    const auto* cr =
-        static_cast<const uint8_t*>(std::memchr(start, CarriageReturn, std::min(left, maxLen + 1)));
+    const uint8_t* cr = FindCarriageReturn(start, std::min(left, maxLen + 1));
     if (cr == nullptr || cr + 1 >= end || cr - file->Buf > file->CtrlZAt)
         return false;
     *chars = start;

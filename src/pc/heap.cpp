@@ -16,30 +16,30 @@
 // budget.
 
 uint8_t* HeapArena = nullptr;
+HeapRunRec HeapRuns[HeapClassCount] = {};
+int64_t HeapUncharged = DefaultHeapBudget;
 
 namespace {
 
-constexpr size_t ClassStep = 16;
-constexpr size_t SmallLimit = 256;
-constexpr int ClassCount = SmallLimit / ClassStep;
+constexpr size_t ClassStep = HeapClassStep;
+constexpr size_t SmallLimit = HeapSmallLimit;
+constexpr int ClassCount = HeapClassCount;
 
 // Slabs are SlabBytes long and aligned to SlabBytes; they are cut from stocks of
 // SlabsPerStock slabs that are mapped at once (untouched, they cost no memory).
 constexpr size_t SlabBytes = 64 * 1024;
 constexpr size_t SlabsPerStock = 32;
 
-#if defined(__SANITIZE_ADDRESS__)
 // Under AddressSanitizer a poisoned gap follows every small block, and free blocks are
 // poisoned too, so that writing past a line buffer is caught as it is in a malloc chunk.
 // LeakSanitizer does not look into slabs: no small block may hold the only pointer to memory
 // from malloc.
-constexpr size_t RedZone = 16;
-#else
-constexpr size_t RedZone = 0;
-#endif
+constexpr size_t RedZone = HeapRedZone;
 
 // At the start of every slab. A slab with room is on its class's list; a slab that is full is
-// on no list until a block of it comes back.
+// on no list until a block of it comes back. While a run of its fresh blocks is set aside in
+// HeapRuns, Fresh and Live do not count what the run handed out: the run is ended, and they
+// are brought up to date, before anything else looks at the slab.
 struct Slab {
     Slab* Prev;
     Slab* Next;
@@ -84,12 +84,12 @@ constexpr size_t MinArenaStocks = 1;
 size_t ArenaBytes = 0; // reserved; 0 before the first stock
 size_t StocksTaken = 0;
 
-int64_t Budget = DefaultHeapBudget;
-int64_t InUse = 0;
+int64_t Budget = DefaultHeapBudget; // what is charged is Budget - HeapUncharged
 LargeHeader* LiveLarge = nullptr;
 Slab* WithRoom[ClassCount] = {};
-uint8_t* Stock = nullptr; // the next slab of the current stock
-size_t StockLeft = 0;     // slabs left in it
+Slab* RunSlab[ClassCount] = {}; // the slab whose fresh blocks HeapRuns holds, or null
+uint8_t* Stock = nullptr;       // the next slab of the current stock
+size_t StockLeft = 0;           // slabs left in it
 // Slabs that fell empty, for the next slab of any class. They keep their pages, as memory
 // given back to malloc mostly does: a text loaded after another one reuses the memory of the
 // first instead of faulting in new pages. What the program holds is thus bounded by the most
@@ -277,20 +277,64 @@ void ZeroBlock(void* block, size_t bytes)
     return block;
 }
 
-// The common case, kept short: the next fresh block of a slab begun since HeapInit that has
-// more after it. Null when it is not that case.
-void* TakeFresh(int cls)
+// The class's run ends: its slab counts what the run handed out again.
+void EndRun(int cls)
+{
+    Slab* slab = RunSlab[cls];
+    if (slab == nullptr)
+        return;
+    HeapRunRec* run = &HeapRuns[cls];
+    slab->Live += static_cast<uint32_t>(static_cast<size_t>(run->Next - slab->Fresh) / Stride(cls));
+    slab->Fresh = run->Next;
+    *run = {};
+    RunSlab[cls] = nullptr;
+    if (slab->FreeBlocks == nullptr && slab->Fresh >= slab->End)
+        UnlinkSlab(cls, slab);
+}
+
+// The fresh blocks of the class's first slab with room are set aside as its run, when no
+// block given back waits there to be taken first. A slab that served before is zeroed first,
+// all at once.
+void StartRun(int cls)
 {
     Slab* slab = WithRoom[cls];
-    if (slab == nullptr || slab->FreeBlocks != nullptr || slab->Used)
+    if (slab == nullptr || slab->FreeBlocks != nullptr || slab->Fresh >= slab->End)
+        return;
+    if (slab->Used) {
+        auto bytes = static_cast<size_t>(slab->End - slab->Fresh);
+        ASAN_UNPOISON_MEMORY_REGION(slab->Fresh, bytes);
+        std::memset(slab->Fresh, 0, bytes);
+        ASAN_POISON_MEMORY_REGION(slab->Fresh, bytes);
+        slab->Used = false;
+    }
+    HeapRuns[cls] = {slab->Fresh, slab->End};
+    RunSlab[cls] = slab;
+}
+
+// The next block of the class's run; null when it has none.
+void* TakeFromRun(int cls)
+{
+    HeapRunRec* run = &HeapRuns[cls];
+    uint8_t* block = run->Next;
+    if (block >= run->End)
         return nullptr;
-    uint8_t* block = slab->Fresh;
-    uint8_t* next = block + Stride(cls);
-    if (next >= slab->End)
-        return nullptr;
-    slab->Fresh = next;
-    ++slab->Live;
+    run->Next = block + Stride(cls);
     ASAN_UNPOISON_MEMORY_REGION(block, Stride(cls) - RedZone);
+    return block;
+}
+
+// A small block when the class's run has none: the run ends, and a new one begins where it
+// can; otherwise a block given back, or the first of a new slab, and then a run.
+[[gnu::noinline]] void* TakeSmallBlock(int cls)
+{
+    EndRun(cls);
+    StartRun(cls);
+    void* block = TakeFromRun(cls);
+    if (block != nullptr)
+        return block;
+    block = TakeSmall(cls);
+    if (block != nullptr)
+        StartRun(cls);
     return block;
 }
 
@@ -312,6 +356,8 @@ void GiveBackSmall(void* block)
 {
     Slab* slab = SlabOf(block);
     int cls = slab->Class;
+    if (RunSlab[cls] == slab)
+        EndRun(cls);
     std::memcpy(block, &slab->FreeBlocks, sizeof(void*));
     ASAN_POISON_MEMORY_REGION(block, Stride(cls) - RedZone);
     slab->FreeBlocks = block;
@@ -344,29 +390,33 @@ void HeapInit(int64_t budget)
     EmptySlabs.Count = 0;
     for (Slab*& slab : WithRoom)
         slab = nullptr;
+    for (Slab*& slab : RunSlab)
+        slab = nullptr;
+    for (HeapRunRec& run : HeapRuns)
+        run = {};
     Stock = nullptr;
     StockLeft = 0;
     SlabsMapped = 0;
     Budget = budget > 0 ? budget : 0;
-    InUse = 0;
+    HeapUncharged = Budget;
 }
 
 void* HeapAllocCharged(size_t size, size_t charge)
 {
-    if (static_cast<int64_t>(charge) > Budget - InUse)
+    if (static_cast<int64_t>(charge) > HeapUncharged)
         return nullptr;
     void* block;
     if (size <= SmallLimit) {
         int cls = ClassOf(size);
-        block = TakeFresh(cls);
-        if (block == nullptr && (block = TakeSmall(cls)) == nullptr)
+        block = TakeFromRun(cls);
+        if (block == nullptr && (block = TakeSmallBlock(cls)) == nullptr)
             return nullptr;
     } else {
         block = TakeLarge(size);
         if (block == nullptr)
             return nullptr;
     }
-    InUse += static_cast<int64_t>(charge);
+    HeapUncharged -= static_cast<int64_t>(charge);
     return block;
 }
 
@@ -374,7 +424,7 @@ void HeapFreeCharged(void* block, size_t size, size_t charge)
 {
     if (block == nullptr)
         return;
-    InUse -= static_cast<int64_t>(charge);
+    HeapUncharged += static_cast<int64_t>(charge);
     if (size <= SmallLimit) {
         GiveBackSmall(block);
         return;
@@ -389,19 +439,9 @@ void HeapFreeCharged(void* block, size_t size, size_t charge)
     std::free(header);
 }
 
-int64_t LargestFreeBlock()
-{
-    return Budget - InUse;
-}
-
-int64_t TotalFree()
-{
-    return Budget - InUse;
-}
-
 int64_t HeapInUse()
 {
-    return InUse;
+    return Budget - HeapUncharged;
 }
 
 int64_t HeapBudget()

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <sanitizer/asan_interface.h>
 
 constexpr int64_t DefaultHeapBudget = 16 * 1024 * 1024;
 
@@ -20,9 +21,41 @@ void HeapInit(int64_t budget);
 [[nodiscard]] void* HeapAllocCharged(size_t size, size_t charge);
 void HeapFreeCharged(void* block, size_t size, size_t charge);
 
+// Small blocks (up to HeapSmallLimit bytes) come in size classes of HeapClassStep bytes. Under
+// AddressSanitizer a poisoned gap of HeapRedZone bytes follows each of them.
+constexpr size_t HeapClassStep = 16;
+constexpr size_t HeapSmallLimit = 256;
+constexpr int HeapClassCount = HeapSmallLimit / HeapClassStep;
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t HeapRedZone = 16;
+#else
+constexpr size_t HeapRedZone = 0;
+#endif
+
+// What the common case of an allocation reads and changes, so that it is taken inline: for each
+// size class the run of fresh, zeroed blocks of one slab set aside for it (Next == End when it
+// has none), and the budget not charged yet. Only the heap itself and HeapAlloc touch them.
+struct HeapRunRec {
+    uint8_t* Next; // the next block of the run
+    uint8_t* End;  // no block of the run starts at or past End
+};
+extern HeapRunRec HeapRuns[HeapClassCount];
+extern int64_t HeapUncharged;
+
 // Null when the budget cannot pay for it. The memory is zeroed.
 [[nodiscard]] inline void* HeapAlloc(size_t size)
 {
+    size_t cls = (size - 1) / HeapClassStep; // size 0 wraps round: not a small class
+    if (cls < HeapClassCount && static_cast<int64_t>(size) <= HeapUncharged) {
+        HeapRunRec* run = &HeapRuns[cls];
+        uint8_t* block = run->Next;
+        if (block < run->End) {
+            run->Next = block + (cls + 1) * HeapClassStep + HeapRedZone;
+            HeapUncharged -= static_cast<int64_t>(size);
+            ASAN_UNPOISON_MEMORY_REGION(block, (cls + 1) * HeapClassStep);
+            return block;
+        }
+    }
     return HeapAllocCharged(size, size);
 }
 inline void HeapFree(void* block, size_t size)
@@ -30,8 +63,15 @@ inline void HeapFree(void* block, size_t size)
     HeapFreeCharged(block, size, size);
 }
 
-int64_t LargestFreeBlock();
-int64_t TotalFree();
+// The whole budget not charged: the largest free block is all that is free.
+inline int64_t LargestFreeBlock()
+{
+    return HeapUncharged;
+}
+inline int64_t TotalFree()
+{
+    return HeapUncharged;
+}
 int64_t HeapInUse();
 int64_t HeapBudget();
 

@@ -56,28 +56,29 @@ int16_t RoundCapacity(int16_t n)
 
 namespace {
 
-// A new unlinked line of capacity cap whose buffer is still to be filled; null, after
-// MemoryTone, when the reserve would be touched. The heap's blocks come zeroed: no links, no
-// flags.
-LineRec* MakeLine(int16_t cap)
+// A new unlinked line of capacity cap whose buffer, at *text, is still to be filled; null,
+// after MemoryTone, when the reserve would be touched. The heap's blocks come zeroed: no
+// links, no flags.
+[[gnu::always_inline]] inline LineRec* MakeLine(int16_t cap, uint8_t** text)
 {
     int64_t size = cap + 1;
     if (LargestFreeBlock() <= MemReserve + LineRecBytes + size) {
         MemoryTone();
         return nullptr;
     }
-    auto* text = static_cast<uint8_t*>(HeapAlloc(BufferBlockSize(cap)));
+    auto* buffer = static_cast<uint8_t*>(HeapAlloc(BufferBlockSize(cap)));
     LineRec* line = nullptr;
-    if (text != nullptr)
+    if (buffer != nullptr)
         line = static_cast<LineRec*>(HeapAlloc(sizeof(LineRec)));
     if (line == nullptr) {
-        HeapFree(text, BufferBlockSize(cap));
+        HeapFree(buffer, BufferBlockSize(cap));
         MemoryTone();
         return nullptr;
     }
     LinksChanged();
-    line->Text = text;
+    line->Text = buffer;
     line->Capacity = cap;
+    *text = buffer;
     return line;
 }
 
@@ -86,24 +87,69 @@ LineRec* MakeLine(int16_t cap)
 LineRec* NewLine(int16_t n)
 {
     int16_t cap = RoundCapacity(n);
-    LineRec* line = MakeLine(cap);
+    uint8_t* text = nullptr;
+    LineRec* line = MakeLine(cap, &text);
     if (line == nullptr)
         return nullptr;
-    line->Text[0] = 0;
-    std::memset(line->Text + 1, ' ', static_cast<size_t>(cap));
+    text[0] = 0;
+    std::memset(text + 1, ' ', static_cast<size_t>(cap));
     return line;
 }
 
+namespace {
+
+// A buffer is Capacity + 1 bytes, a whole number of pieces of 16 (the heap's blocks are aligned
+// to them). Most lines are a few pieces long: copied a piece at a time, with the last piece
+// of the characters taken overlapping the one before it, they need no call to the general
+// copy and fill, whose start-up costs more than the copy itself.
+constexpr size_t Piece = 16;
+constexpr uint8_t BlankPiece[Piece] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                       ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+
+// The bytes [at, at + n) of from to the same place of to, n from 0 to 15.
+void CopyFew(uint8_t* to, const uint8_t* from, size_t n)
+{
+    if (n >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else {
+        for (size_t i = 0; i < n; ++i)
+            to[i] = from[i];
+    }
+}
+
+// Fills the buffer of capacity cap with the length characters at chars and blanks after them.
+void FillBuffer(uint8_t* text, int16_t cap, const uint8_t* chars, size_t length)
+{
+    // Blanks in every piece that the length byte and the characters do not cover whole.
+    size_t bytes = static_cast<size_t>(cap) + 1;
+    for (size_t at = (length + 1) / Piece * Piece; at < bytes; at += Piece)
+        std::memcpy(text + at, BlankPiece, Piece);
+    uint8_t* to = text + 1;
+    if (length >= Piece) {
+        for (size_t at = 0; at + Piece <= length; at += Piece)
+            std::memcpy(to + at, chars + at, Piece);
+        std::memcpy(to + length - Piece, chars + length - Piece, Piece);
+    } else {
+        CopyFew(to, chars, length);
+    }
+    text[0] = static_cast<uint8_t>(length);
+}
+
+} // namespace
+
 LineRec* NewLineOf(const uint8_t* chars, size_t length)
 {
-    int16_t cap = RoundCapacity(static_cast<int16_t>(length));
-    LineRec* line = MakeLine(cap);
+    // RoundCapacity of a length that is not negative.
+    auto cap = static_cast<int16_t>(length | 15);
+    uint8_t* text = nullptr;
+    LineRec* line = MakeLine(cap, &text);
     if (line == nullptr)
         return nullptr;
-    uint8_t* text = line->Text;
-    text[0] = static_cast<uint8_t>(length);
-    std::memcpy(text + 1, chars, length);
-    std::memset(text + 1 + length, ' ', static_cast<size_t>(cap) - length);
+    FillBuffer(text, cap, chars, length);
     return line;
 }
 

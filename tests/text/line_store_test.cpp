@@ -122,6 +122,42 @@ TEST_F(LineStoreTest, NewLineIsBlankAndCostsRecordPlusBuffer)
     EXPECT_EQ(HeapInUse(), before);
 }
 
+// Every length a line can have, made twice: from fresh memory, and again from the blocks the
+// first lines gave back, which held other characters.
+TEST_F(LineStoreTest, NewLineOfHoldsItsCharactersWithBlanksUpToItsCapacity)
+{
+    uint8_t chars[MaxLineLength];
+    for (int i = 0; i < MaxLineLength; ++i)
+        chars[i] = static_cast<uint8_t>(i % 94 + 33);
+    int64_t before = HeapInUse();
+    for (int round = 0; round < 2; ++round) {
+        std::vector<LineRec*> lines;
+        for (int length = 0; length <= MaxLineLength; ++length) {
+            SCOPED_TRACE(length);
+            LineRec* line = NewLineOf(chars, static_cast<size_t>(length));
+            ASSERT_NE(line, nullptr);
+            lines.push_back(line);
+            EXPECT_EQ(line->Capacity, RoundCapacity(static_cast<int16_t>(length)));
+            EXPECT_EQ(line->Flags, 0);
+            EXPECT_EQ(line->Next, nullptr);
+            EXPECT_EQ(line->Prev, nullptr);
+            ASSERT_EQ(line->Text[0], length);
+            EXPECT_EQ(std::memcmp(line->Text + 1, chars, static_cast<size_t>(length)), 0);
+            for (int i = length + 1; i <= line->Capacity; ++i)
+                ASSERT_EQ(line->Text[i], ' ') << i;
+            EXPECT_EQ(HeapInUse() - before, [&] {
+                int64_t cost = 0;
+                for (int n = 0; n <= length; ++n)
+                    cost += LineCost(n);
+                return cost;
+            }());
+        }
+        for (LineRec* line : lines)
+            FreeLine(line);
+        EXPECT_EQ(HeapInUse(), before);
+    }
+    ExpectMemoryTones(0);
+}
 TEST_F(LineStoreTest, GrowLineKeepsTheTextAndRefusesPast255)
 {
     struct Case {
