@@ -527,18 +527,22 @@ bool TextAtEnd(TextFileRec* file)
     return PeekByte(file) < 0;
 }
 
-bool TextTakeShortLine(TextFileRec* file, size_t maxLen, const uint8_t** chars, size_t* len)
+size_t TextTakeShortLines(TextFileRec* file, size_t maxLen, TextLineSpan* spans, size_t room)
 {
     const uint8_t* start = file->Buf + file->Pos;
     const uint8_t* end = file->Buf + file->Len;
-    size_t left = static_cast<size_t>(end - start);
-    const uint8_t* cr = FindCarriageReturn(start, std::min(left, maxLen + 1));
-    if (cr == nullptr || cr + 1 >= end || cr - file->Buf > file->CtrlZAt)
-        return false;
-    *chars = start;
-    *len = static_cast<size_t>(cr - start);
-    file->Pos += static_cast<long>(*len) + (cr[1] == LineFeed ? 2 : 1);
-    return true;
+    const uint8_t* ctrlZ = file->Buf + file->CtrlZAt;
+    size_t taken = 0;
+    while (taken < room) {
+        auto left = static_cast<size_t>(end - start);
+        const uint8_t* cr = FindCarriageReturn(start, std::min(left, maxLen + 1));
+        if (cr == nullptr || cr + 1 >= end || cr > ctrlZ)
+            break;
+        spans[taken++] = {start, static_cast<size_t>(cr - start)};
+        start = cr + (cr[1] == LineFeed ? 2 : 1);
+    }
+    file->Pos = start - file->Buf;
+    return taken;
 }
 
 void TextReadLine(TextFileRec* file, std::string* line, size_t maxLen)

@@ -119,13 +119,17 @@ struct TextFileRec {
 // is cut there, and its rest is read by the next call as a line of its own;
 // a line end right after the cut ends the line, so no empty line follows.
 void TextReadLine(TextFileRec* file, std::string* line, size_t maxLen);
-// The common case of TextReadLine without a copy: when the next line lies whole in the read
-// buffer together with the byte after its CR, holds at most maxLen characters and no Ctrl-Z,
-// it is taken with its line end and *chars (valid until the next read of the file) and *len
-// describe it. False (also at the end of the file): nothing is taken; TextAtEnd tells whether
-// the file is over, and if not, TextReadLine reads the line.
-[[nodiscard]] bool TextTakeShortLine(TextFileRec* file, size_t maxLen, const uint8_t** chars,
-                                     size_t* len);
+// The common case of TextReadLine without a copy: a line that lies whole in the read buffer
+// together with the byte after its CR, holds at most maxLen characters and no Ctrl-Z.
+struct TextLineSpan {
+    const uint8_t* Chars; // in the read buffer: valid until the next read of the file
+    size_t Length;
+};
+// Takes such lines, with their line ends, one after the other into spans, up to room of them,
+// and says how many. 0 (also at the end of the file): nothing is taken; TextAtEnd tells
+// whether the file is over, and if not, TextReadLine reads the next line.
+[[nodiscard]] size_t TextTakeShortLines(TextFileRec* file, size_t maxLen, TextLineSpan* spans,
+                                        size_t room);
 void TextClose(TextFileRec* file);
 
 // Test hook: the nth call from now (1: the very next) of a service fails as a

@@ -122,7 +122,8 @@ void CopyFew(uint8_t* to, const uint8_t* from, size_t n)
 }
 
 // Fills the buffer of capacity cap with the length characters at chars and blanks after them.
-void FillBuffer(uint8_t* text, int16_t cap, const uint8_t* chars, size_t length)
+[[gnu::always_inline]] inline void FillBuffer(uint8_t* text, int16_t cap, const uint8_t* chars,
+                                              size_t length)
 {
     // Blanks in every piece that the length byte and the characters do not cover whole.
     size_t bytes = static_cast<size_t>(cap) + 1;
@@ -139,9 +140,8 @@ void FillBuffer(uint8_t* text, int16_t cap, const uint8_t* chars, size_t length)
     text[0] = static_cast<uint8_t>(length);
 }
 
-} // namespace
-
-LineRec* NewLineOf(const uint8_t* chars, size_t length)
+// NewLineOf, also taken inline by the loop that reads a file.
+[[gnu::always_inline]] inline LineRec* MakeLineOf(const uint8_t* chars, size_t length)
 {
     // RoundCapacity of a length that is not negative.
     auto cap = static_cast<int16_t>(length | 15);
@@ -151,6 +151,13 @@ LineRec* NewLineOf(const uint8_t* chars, size_t length)
         return nullptr;
     FillBuffer(text, cap, chars, length);
     return line;
+}
+
+} // namespace
+
+LineRec* NewLineOf(const uint8_t* chars, size_t length)
+{
+    return MakeLineOf(chars, length);
 }
 
 bool GrowLine(LineRec* line, int16_t n)
@@ -345,6 +352,29 @@ void SyncTopLine()
 
 bool ReadTextCut = false;
 
+namespace {
+
+// Appends lines holding the count spans to the list that ends at *last (null: the list is
+// empty, and ScratchFirst gets the first line); false when memory ran out first.
+bool AppendLines(const TextLineSpan* spans, size_t count, LineRec** last)
+{
+    for (size_t i = 0; i < count; ++i) {
+        LineRec* line = MakeLineOf(spans[i].Chars, spans[i].Length);
+        if (line == nullptr)
+            return false;
+        if (*last == nullptr) {
+            ScratchFirst = line;
+        } else {
+            (*last)->Next = line;
+            line->Prev = *last;
+        }
+        *last = line;
+    }
+    return true;
+}
+
+} // namespace
+
 void ReadTextFile(const std::string& name)
 {
     ReadTextCut = false;
@@ -353,30 +383,23 @@ void ReadTextFile(const std::string& name)
         return;
     LineRec* last = nullptr;
     std::string text;
+    constexpr size_t SpanRoom = 64;
+    TextLineSpan spans[SpanRoom];
     for (;;) {
-        // Most lines are taken straight from the read buffer; the rest, and the end, are found
-        // the slow way.
-        const uint8_t* chars = nullptr;
-        size_t length = 0;
-        if (!TextTakeShortLine(&file, MaxLineLength, &chars, &length)) {
+        // Most lines are taken straight from the read buffer, many at a time; the rest, and the
+        // end, are found the slow way.
+        size_t count = TextTakeShortLines(&file, MaxLineLength, spans, SpanRoom);
+        if (count == 0) {
             if (TextAtEnd(&file))
                 break;
             TextReadLine(&file, &text, MaxLineLength);
-            chars = reinterpret_cast<const uint8_t*>(text.data());
-            length = text.size();
+            spans[0] = {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+            count = 1;
         }
-        LineRec* line = NewLineOf(chars, length);
-        if (line == nullptr) {
+        if (!AppendLines(spans, count, &last)) {
             ReadTextCut = true;
             break;
         }
-        if (last == nullptr) {
-            ScratchFirst = line;
-        } else {
-            last->Next = line;
-            line->Prev = last;
-        }
-        last = line;
     }
     ScratchLast = last;
     LinksChanged();

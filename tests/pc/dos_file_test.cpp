@@ -13,19 +13,38 @@
 
 namespace {
 
-std::vector<std::string> ReadLines(const std::string& path, size_t maxLen)
+// The lines of a file, each read by TextReadLine, or, for a room above 0, taken up to room at
+// a time from the read buffer where they lie whole in it.
+std::vector<std::string> ReadLines(const std::string& path, size_t maxLen, size_t room = 0)
 {
     TextFileRec file;
     std::vector<std::string> lines;
     if (!TextOpen(&file, path))
         return lines;
-    while (!TextAtEnd(&file)) {
+    std::vector<TextLineSpan> spans(room);
+    for (;;) {
+        size_t taken = room > 0 ? TextTakeShortLines(&file, maxLen, spans.data(), room) : 0;
+        for (size_t i = 0; i < taken; ++i)
+            lines.emplace_back(reinterpret_cast<const char*>(spans[i].Chars), spans[i].Length);
+        if (taken > 0)
+            continue;
+        if (TextAtEnd(&file))
+            break;
         std::string line;
         TextReadLine(&file, &line, maxLen);
         lines.push_back(line);
     }
     TextClose(&file);
     return lines;
+}
+
+// Both ways of reading give the same lines, whatever the room for lines taken at once.
+void ExpectLines(const std::string& path, size_t maxLen, const std::vector<std::string>& lines)
+{
+    for (size_t room : {0, 1, 3, 64}) {
+        SCOPED_TRACE(room);
+        EXPECT_EQ(ReadLines(path, maxLen, room), lines);
+    }
 }
 
 } // namespace
@@ -56,7 +75,7 @@ TEST(DosFile, TextLinesFollowTheRunTimeRules)
         SCOPED_TRACE(c.what);
         std::string path = dir + "/f.txt";
         ASSERT_TRUE(WriteFileBytes(path, c.bytes));
-        EXPECT_EQ(ReadLines(path, 255), c.lines);
+        ExpectLines(path, 255, c.lines);
     }
     // The file is read in pieces of TextBufferBytes: line ends, long lines and Ctrl-Z where one
     // piece ends and the next begins.
@@ -90,7 +109,21 @@ TEST(DosFile, TextLinesFollowTheRunTimeRules)
         SCOPED_TRACE(c.what);
         std::string path = dir + "/f.txt";
         ASSERT_TRUE(WriteFileBytes(path, c.bytes));
-        EXPECT_EQ(ReadLines(path, 255), c.lines);
+        ExpectLines(path, 255, c.lines);
+    }
+    // Every length a line may have, ended by CR LF and by a lone CR, and a CR in every place
+    // of the 16-byte pieces a line is searched in.
+    for (const char* end : {"\r\n", "\r"}) {
+        SCOPED_TRACE(std::string("every length, ended by ") + (end[1] != 0 ? "CR LF" : "CR"));
+        std::string bytes;
+        std::vector<std::string> lines;
+        for (size_t length = 0; length <= 255; ++length) {
+            lines.push_back(std::string(length, static_cast<char>('a' + length % 26)));
+            bytes += lines.back() + end;
+        }
+        std::string path = dir + "/f.txt";
+        ASSERT_TRUE(WriteFileBytes(path, bytes));
+        ExpectLines(path, 255, lines);
     }
     std::string longLine(300, 'x');
     ASSERT_TRUE(WriteFileBytes(dir + "/long.txt", longLine + "\r\nnext\r\n"));
