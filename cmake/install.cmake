@@ -8,7 +8,7 @@ set(SCRIVEL_INSTALL_DIR lib/scrivel)
 
 set(SCRIVEL_PROGRAMS scrivel glyphin scrivel-text scrivel-font)
 # Programs the editor starts itself, found beside it: no links, no manual pages.
-set(SCRIVEL_HELPERS scrivel-speaker)
+set(SCRIVEL_HELPERS scrivel-speaker scrivel-window)
 install(TARGETS ${SCRIVEL_PROGRAMS} ${SCRIVEL_HELPERS} RUNTIME DESTINATION ${SCRIVEL_INSTALL_DIR})
 if(TARGET sample_alphabets)
     install(FILES ${SAMPLE_ALPHABET_FILES} DESTINATION ${SCRIVEL_INSTALL_DIR})

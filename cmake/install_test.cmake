@@ -9,7 +9,7 @@ if(NOT result EQUAL 0)
 endif()
 
 set(programs scrivel glyphin scrivel-text scrivel-font)
-set(paths lib/scrivel/SCRIVEL.MAP lib/scrivel/scrivel-speaker)
+set(paths lib/scrivel/SCRIVEL.MAP lib/scrivel/scrivel-speaker lib/scrivel/scrivel-window)
 foreach(program ${programs})
     list(APPEND paths bin/${program} lib/scrivel/${program} share/man/man1/${program}.1)
 endforeach()

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <sys/auxv.h>
 #include <unistd.h>
 #include <vector>
 
@@ -59,4 +60,19 @@ std::string ExecutablePath()
             return std::string(buf.data(), static_cast<size_t>(n));
         buf.resize(buf.size() * 2);
     }
+}
+
+bool ProgramCanOpenLibraries()
+{
+    // The kernel names the dynamic loader's base only where it started one.
+    return getauxval(AT_BASE) != 0;
+}
+
+std::string SiblingProgramPath(const char* name)
+{
+    std::string path = ExecutablePath();
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return std::string();
+    return path.substr(0, slash + 1) + name;
 }

@@ -30,3 +30,11 @@ void WriteStdout(const std::string& text);
 // The full path of the running executable as the kernel knows it; empty when
 // it cannot be found.
 std::string ExecutablePath();
+
+// False in a program linked without the dynamic loader (a static program): a shared library
+// opened there would bring a second C library into the process, so none is opened.
+[[nodiscard]] bool ProgramCanOpenLibraries();
+
+// The path of a program of this suite beside the running executable (name alone, no slash);
+// empty when the executable's own path cannot be found.
+std::string SiblingProgramPath(const char* name);

@@ -1,5 +1,7 @@
 #include "pc/sdl_library.h"
 
+#include "pc/program.h"
+
 #include <dlfcn.h>
 
 namespace {
@@ -45,6 +47,8 @@ const SdlFunctions* Open()
 {
     // Opened once and kept for the whole run: SDL's threads and atexit handlers live in it.
     static SdlFunctions table = {};
+    if (!ProgramCanOpenLibraries())
+        return nullptr;
     void* library = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr)
         return nullptr;

@@ -28,16 +28,6 @@ int Socket = -1;     // ours; the player holds the other end on its standard inp
 pid_t Player = -1;
 bool OpenTried = false; // since the last Close
 
-// scrivel-speaker in the running program's own directory.
-std::string PlayerPath()
-{
-    std::string path = ExecutablePath();
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return {};
-    return path.substr(0, slash + 1) + "scrivel-speaker";
-}
-
 // Waits up to ms for fd to be readable; false on timeout or error.
 bool WaitReadable(int fd, int ms)
 {
@@ -84,7 +74,7 @@ bool RelayOpen()
     if (Socket >= 0)
         return true;
     OpenTried = true;
-    std::string path = PlayerPath();
+    std::string path = SiblingProgramPath("scrivel-speaker");
     if (path.empty() || access(path.c_str(), X_OK) != 0)
         return false;
     int pair[2];

@@ -3,7 +3,9 @@
 #include "pc/device.h"
 #include "pc/terminal_device.h"
 #if HAVE_SDL2
+#include "pc/program.h"
 #include "pc/window_device.h"
+#include "pc/window_exec.h"
 #endif
 
 // The terminal when standard input and output are one; else a window where a display is.
@@ -11,7 +13,8 @@ void OfferStandardDevices()
 {
     OfferDevice(&TerminalDevice);
 #if HAVE_SDL2
-    OfferDevice(&WindowDevice);
+    // A static program cannot open SDL2: scrivel-window, which can, takes the run over.
+    OfferDevice(ProgramCanOpenLibraries() ? &WindowDevice : &WindowExecDevice);
 #endif
 }
 

@@ -1,20 +1,15 @@
 #include "pc/terminal_terminfo.h"
 
+#include "pc/program.h"
+#include "pc/terminfo_table.h"
+
 #include <dlfcn.h>
 
 // The terminfo library is opened when first asked, not at every start: where TERM names 256
-// colours nothing asks it, and a program that is not linked to it maps none of it.
+// colours nothing asks it, and a program that is not linked to it maps none of it. A static
+// program has it linked in instead.
 
 namespace {
-
-struct TerminfoFunctions {
-    int (*SetupTerm)(const char* term, int fd, int* err);
-    int (*GetNum)(const char* name);
-    char* (*GetStr)(const char* name);
-    int (*GetFlag)(const char* name);
-    int (*DelCurTerm)(void* terminal);
-    void** CurTerm; // the library's cur_term
-};
 
 template <typename F> bool Load(void* library, F& f, const char* name)
 {
@@ -26,6 +21,10 @@ const TerminfoFunctions* Terminfo()
 {
     static TerminfoFunctions table = {};
     static int opened = 0; // 1 loaded, -1 not there
+    if (LinkedTerminfo != nullptr)
+        return LinkedTerminfo();
+    if (opened == 0 && !ProgramCanOpenLibraries())
+        opened = -1;
     if (opened == 0) {
         void* library = dlopen("libtinfo.so.6", RTLD_NOW | RTLD_LOCAL);
         opened = library != nullptr && Load(library, table.SetupTerm, "setupterm") &&

@@ -307,6 +307,13 @@ TEST_F(EditorEndToEnd, ATonePlaysOnTheSoundCardOrRingsTheTerminalsBell)
             EXPECT_TRUE(PtyWaitFor(&Run, [&] { return Run.Bells == 2; })) << Run.Bells;
         }
         PtyPump(&Run, 300);
+        // The sound library went into the player, not into the editor; a static editor maps
+        // no shared library at all.
+        std::string maps = ReadFileBytes("/proc/" + std::to_string(Run.Pid) + "/maps");
+        EXPECT_EQ(maps.find("libSDL2"), std::string::npos) << maps;
+        if (SCRIVEL_IS_STATIC) {
+            EXPECT_EQ(maps.find(".so"), std::string::npos) << maps;
+        }
         ASSERT_NO_FATAL_FAILURE(Quit("n"));
         std::vector<Note> notes = NotesIn(ReadFileBytes(audio));
         if (c.card) {
