@@ -107,7 +107,7 @@ constexpr uint8_t BlankPiece[Piece] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
                                        ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
 
 // Copies the n bytes at from to to, n from 0 to 15.
-void CopyFew(uint8_t* to, const uint8_t* from, size_t n)
+[[gnu::always_inline]] inline void CopyFew(uint8_t* to, const uint8_t* from, size_t n)
 {
     if (n >= 8) {
         std::memcpy(to, from, 8);
@@ -115,9 +115,11 @@ void CopyFew(uint8_t* to, const uint8_t* from, size_t n)
     } else if (n >= 4) {
         std::memcpy(to, from, 4);
         std::memcpy(to + n - 4, from + n - 4, 4);
-    } else {
-        for (size_t i = 0; i < n; ++i)
-            to[i] = from[i];
+    } else if (n > 0) {
+        // 1 to 3 bytes: the first, the middle and the last cover them.
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
     }
 }
 
