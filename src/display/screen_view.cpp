@@ -48,7 +48,9 @@ void UnmarkCols(int16_t row, int first, int last)
 // One window row showing line, or blanks when the text ended above it.
 void DrawTextRow(int16_t row, const LineRec* line)
 {
-    std::string buf(ScreenCols, ' ');
+    // One row's characters, kept from row to row: a redraw asks for no memory.
+    static std::string buf;
+    buf.assign(ScreenCols, ' ');
     if (line == nullptr) {
         PutShadowRow(buf, row, NormalAttr);
         FlushShadowRow(row);
@@ -87,7 +89,8 @@ void Redraw()
 
 void DrawStatus()
 {
-    std::string row(ScreenCols, ' ');
+    static std::string row; // kept from call to call, as DrawTextRow's
+    row.assign(ScreenCols, ' ');
     PutField(row, 1, FileName);
     PutField(row, 18, "F10: menu");
     PutField(row, 30,

@@ -4,6 +4,9 @@
 #include "screen/video_init.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -42,14 +45,38 @@ uint16_t LoadCell(unsigned index)
     return VideoCells(VideoSeg)[index];
 }
 
-// Writes s from the cell index on, without clipping; returns the cell after the last one.
+// Writes s from the cell index on, without clipping; returns the cell after the last one. The
+// characters past the last cell that exists go nowhere, as StoreCell's would: the cells that do
+// take theirs in one run, which the compiler makes a few wide stores.
 unsigned StoreString(unsigned index, int16_t attr, const std::string& s)
 {
-    uint16_t* cells = VideoCells(VideoSeg);
     size_t len = std::min(s.size(), MaxStringLen);
-    for (size_t i = 0; i < len; ++i)
-        StoreCell(cells, index++, attr, static_cast<uint8_t>(s[i]));
-    return index;
+    size_t stored = index < VideoCellCount ? std::min<size_t>(len, VideoCellCount - index) : 0;
+    if (stored > 0) {
+        uint16_t* to = VideoCells(VideoSeg) + index;
+        const auto* text = reinterpret_cast<const uint8_t*>(s.data());
+        if (attr == KeepAttr) {
+            for (size_t i = 0; i < stored; ++i)
+                to[i] = static_cast<uint16_t>((to[i] & 0xFF00) | text[i]);
+        } else {
+            size_t i = 0;
+#if defined(__SSE2__)
+            // Sixteen cells at a time: each character byte paired with the attribute byte.
+            __m128i high = _mm_set1_epi8(static_cast<char>(attr & 0xFF));
+            for (; i + 16 <= stored; i += 16) {
+                __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
+                                 _mm_unpacklo_epi8(chars, high));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 8),
+                                 _mm_unpackhi_epi8(chars, high));
+            }
+#endif
+            auto cellHigh = static_cast<uint16_t>((attr & 0xFF) << 8);
+            for (; i < stored; ++i)
+                to[i] = static_cast<uint16_t>(cellHigh | text[i]);
+        }
+    }
+    return index + static_cast<unsigned>(len);
 }
 
 // The last row or column of a rectangle, computed in 8 bits as the loops have always done.

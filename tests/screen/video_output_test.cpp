@@ -45,6 +45,48 @@ TEST_F(VideoOutput, PutStringGoesOnInTheNextRowPastColumn80)
     EXPECT_EQ(CharAt(4, 3), 'F');
 }
 
+TEST_F(VideoOutput, AStringStoresEachCellAndWhatPassesTheLastCellGoesNowhere)
+{
+    // Long strings as well as short ones, so that every way of storing a run is crossed.
+    struct Case {
+        const char* what;
+        int row, col;
+        size_t len;
+        int16_t attr;
+    };
+    const Case cases[] = {
+        {"short, in a row", 5, 3, 7, 0x1E},
+        {"long, over three rows", 5, 3, 200, 0x4F},
+        {"long, keeping the attributes", 9, 71, 41, KeepAttr},
+        {"past the last cell", VideoMaxRows, 70, 40, 0x1E},
+        {"past the last cell, keeping the attributes", VideoMaxRows, 75, 17, KeepAttr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetMachine(3);
+        VideoInit();
+        const unsigned cells = VideoMaxRows * VideoCols;
+        for (unsigned i = 0; i < cells; ++i)
+            VideoRam[i] = static_cast<uint16_t>(0x0700 | ((i * 7) & 0xFF));
+        std::vector<uint16_t> before(VideoRam, VideoRam + cells);
+        std::string text;
+        for (size_t i = 0; i < c.len; ++i)
+            text.push_back(static_cast<char>(0x80 + i % 100));
+        unsigned start = static_cast<unsigned>((c.row - 1) * VideoCols + (c.col - 1));
+        PutString(static_cast<uint8_t>(c.row), static_cast<uint8_t>(c.col), c.attr, text);
+        EXPECT_EQ(WritePos, static_cast<uint16_t>(start + c.len));
+        for (unsigned i = 0; i < cells; ++i) {
+            uint16_t want = before[i];
+            if (i >= start && i < start + c.len) {
+                auto ch = static_cast<uint8_t>(text[i - start]);
+                want = c.attr == KeepAttr ? static_cast<uint16_t>((before[i] & 0xFF00) | ch)
+                                          : static_cast<uint16_t>(c.attr << 8 | ch);
+            }
+            ASSERT_EQ(VideoRam[i], want) << "cell " << i;
+        }
+    }
+}
+
 TEST_F(VideoOutput, KeepAttrChangesOnlyTheCharacters)
 {
     SetCellAttr(10, 5, 0x1F);
