@@ -164,10 +164,12 @@ bool ReserveArena()
 }
 
 // The next stock of the arena. The first one's pages cost nothing until a slab of it is
-// taken. Every stock after it is asked to come as one huge page where the kernel has them, and
-// is mapped whole by one call: a long text then costs the kernel one call a stock instead of
-// thousands of faults (or one a slab), and at most the last stock is resident beyond its use,
-// as it would be as a huge page anyway.
+// taken. Every stock after it is mapped whole by one call: a long text then costs the kernel
+// one call a stock instead of thousands of faults (or one a slab), and at most the last stock
+// is resident beyond its use. It is mapped in small pages, not as a huge page: the kernel hands
+// back small pages from those just freed, where a huge page is often fresh memory that a
+// virtual machine's host has still to back and the kernel to clear, which made a long load
+// slower in most runs and much slower in some.
 bool MapStock()
 {
     if (ArenaBytes == 0 && !ReserveArena())
@@ -178,7 +180,7 @@ bool MapStock()
     if (mprotect(stock, StockBytes, PROT_READ | PROT_WRITE) != 0)
         return false;
     if (StocksTaken > 0) {
-        madvise(stock, StockBytes, MADV_HUGEPAGE);
+        madvise(stock, StockBytes, MADV_NOHUGEPAGE);
         madvise(stock, StockBytes, MADV_POPULATE_WRITE);
     }
     ++StocksTaken;
