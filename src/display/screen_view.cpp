@@ -11,7 +11,9 @@
 #include "text/line_store.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -20,14 +22,27 @@ namespace {
 constexpr int64_t StatusReserve = 4096;
 
 // Writes text into a status row from column col on (1-based); what would pass column 80 is
-// dropped.
-void PutField(std::string& row, int col, const std::string& text)
+// dropped. Returns the column after the text.
+int PutField(std::string& row, int col, std::string_view text)
 {
-    for (size_t i = 0; i < text.size(); ++i) {
-        size_t pos = static_cast<size_t>(col - 1) + i;
-        if (pos < row.size())
-            row[pos] = text[i];
-    }
+    auto from = static_cast<size_t>(col - 1);
+    if (from < row.size())
+        std::memcpy(row.data() + from, text.data(), std::min(text.size(), row.size() - from));
+    return col + static_cast<int>(text.size());
+}
+
+// A number's decimal digits as std::to_string writes them, without building a string.
+struct DecimalText {
+    char Chars[24];
+    size_t Len;
+    [[nodiscard]] std::string_view View() const { return {Chars, Len}; }
+};
+
+DecimalText Decimal(long long n)
+{
+    DecimalText t;
+    t.Len = static_cast<size_t>(std::to_chars(t.Chars, t.Chars + sizeof t.Chars, n).ptr - t.Chars);
+    return t;
 }
 
 bool ValidRow(int16_t row)
@@ -93,16 +108,17 @@ void DrawStatus()
     row.assign(ScreenCols, ' ');
     PutField(row, 1, FileName);
     PutField(row, 18, "F10: menu");
-    PutField(row, 30,
-             std::to_string(LeftMargin).substr(0, 3) + ".." +
-                 std::to_string(RightMargin).substr(0, 3));
+    // The margins as "left..right", each cut to three characters.
+    int col = PutField(row, 30, Decimal(LeftMargin).View().substr(0, 3));
+    col = PutField(row, col, "..");
+    PutField(row, col, Decimal(RightMargin).View().substr(0, 3));
     PutField(row, 38, "Free:");
     // Integer division rounds toward zero, also for the negative figure of a nearly full heap.
-    PutField(row, 44, std::to_string((TotalFree() - StatusReserve) / 1024));
+    PutField(row, 44, Decimal((TotalFree() - StatusReserve) / 1024).View());
     PutField(row, 52, "Lin.");
-    PutField(row, 57, std::to_string(CurLineNo));
+    PutField(row, 57, Decimal(CurLineNo).View());
     PutField(row, 62, "Col.");
-    PutField(row, 66, std::to_string(CurCol));
+    PutField(row, 66, Decimal(CurCol).View());
     if (AutoIndent)
         PutField(row, 72, "AI");
     if (InsertMode)
