@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -23,8 +22,7 @@ namespace {
 constexpr int OpenWaitMs = 3000;
 constexpr int EndWaitMs = 500;
 
-std::string Program; // set by the tests; empty: beside the running program
-int Socket = -1;     // ours; the player holds the other end on its standard input
+int Socket = -1; // ours; the player holds the other end on its standard input
 pid_t Player = -1;
 bool OpenTried = false; // since the last Close
 
