@@ -73,7 +73,7 @@ bool RelayOpen()
         return true;
     OpenTried = true;
     std::string path = SiblingProgramPath("scrivel-speaker");
-    if (path.empty() || access(path.c_str(), X_OK) != 0)
+    if (path.empty())
         return false;
     int pair[2];
     if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0)

@@ -430,9 +430,7 @@ void ShowChanges()
 
 bool WindowOpen()
 {
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    bool display = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
-    if (!display && driver == nullptr)
+    if (!WindowDisplayNamed())
         return false;
     if (Sdl() == nullptr)
         return false;
@@ -591,3 +589,9 @@ const Device WindowDevice = {
     .ToneOn = WindowToneOn,
     .ToneOff = WindowToneOff,
 };
+
+bool WindowDisplayNamed()
+{
+    return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr ||
+           std::getenv("SDL_VIDEODRIVER") != nullptr;
+}

@@ -17,6 +17,10 @@
 
 extern const Device WindowDevice;
 
+// A display to open a window on is named (DISPLAY or WAYLAND_DISPLAY), or a video driver of
+// SDL's own (SDL_VIDEODRIVER): without either no window is tried.
+[[nodiscard]] bool WindowDisplayNamed();
+
 // The last frame drawn, 640 x (16 x rows) pixels of 0xRRGGBB, row by row.
 const uint32_t* WindowFramePixels();
 int WindowFrameHeight();

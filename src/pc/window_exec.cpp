@@ -1,8 +1,8 @@
 #include "pc/window_exec.h"
 
 #include "pc/program.h"
+#include "pc/window_device.h"
 
-#include <cstdlib>
 #include <string>
 #include <unistd.h>
 
@@ -12,9 +12,7 @@ namespace {
 
 bool WindowExecOpen()
 {
-    // As the window device itself: no display and no driver named, no window.
-    bool display = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
-    if (!display && std::getenv("SDL_VIDEODRIVER") == nullptr)
+    if (!WindowDisplayNamed())
         return false;
     std::string path = SiblingProgramPath("scrivel-window");
     if (path.empty())

@@ -47,7 +47,7 @@ uint16_t LoadCell(unsigned index)
 
 // Writes s from the cell index on, without clipping; returns the cell after the last one. The
 // characters past the last cell that exists go nowhere, as StoreCell's would: the cells that do
-// take theirs in one run, which the compiler makes a few wide stores.
+// take theirs in one run, sixteen at a time where SSE2 is there.
 unsigned StoreString(unsigned index, int16_t attr, const std::string& s)
 {
     size_t len = std::min(s.size(), MaxStringLen);
