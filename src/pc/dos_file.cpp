@@ -531,6 +531,14 @@ bool TextOpen(TextFileRec* file, const std::string& name)
     return true;
 }
 
+int64_t TextFileBytes(const TextFileRec* file)
+{
+    struct stat st;
+    if (fstat(file->Handle, &st) != 0 || !S_ISREG(st.st_mode))
+        return 0;
+    return st.st_size;
+}
+
 bool TextAtEnd(TextFileRec* file)
 {
     return PeekByte(file) < 0;

@@ -115,6 +115,8 @@ struct TextFileRec {
 // False when the file cannot be opened; then there is nothing to close.
 [[nodiscard]] bool TextOpen(TextFileRec* file, const std::string& name);
 [[nodiscard]] bool TextAtEnd(TextFileRec* file);
+// How many bytes the file holds; 0 when that is not known (not a regular file).
+[[nodiscard]] int64_t TextFileBytes(const TextFileRec* file);
 // Reads one line of at most maxLen characters (at least 1). A longer line
 // is cut there, and its rest is read by the next call as a line of its own;
 // a line end right after the cut ends the line, so no empty line follows.

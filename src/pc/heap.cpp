@@ -7,6 +7,8 @@
 #include <sanitizer/asan_interface.h>
 #include <sys/mman.h>
 
+#include "pc/prefault.h"
+
 // Two kinds of block. Small ones (up to SmallLimit bytes: line records and buffers) come from
 // slabs, one size class for every 16 bytes, with no header: a block's slab is found by
 // rounding its address down, and the slab knows its class. A slab that falls empty can serve
@@ -83,6 +85,7 @@ constexpr size_t ArenaPerBudget = 16;
 constexpr size_t MinArenaStocks = 1;
 size_t ArenaBytes = 0; // reserved; 0 before the first stock
 size_t StocksTaken = 0;
+size_t StocksReady = 0; // made accessible: those taken, and those HeapExpect made ready ahead
 
 int64_t Budget = DefaultHeapBudget; // what is charged is Budget - HeapUncharged
 LargeHeader* LiveLarge = nullptr;
@@ -177,11 +180,14 @@ bool MapStock()
     if ((StocksTaken + 1) * StockBytes > ArenaBytes)
         return false;
     uint8_t* stock = HeapArena + StocksTaken * StockBytes;
-    if (mprotect(stock, StockBytes, PROT_READ | PROT_WRITE) != 0)
-        return false;
-    if (StocksTaken > 0) {
-        madvise(stock, StockBytes, MADV_NOHUGEPAGE);
-        madvise(stock, StockBytes, MADV_POPULATE_WRITE);
+    if (StocksTaken == StocksReady) {
+        if (mprotect(stock, StockBytes, PROT_READ | PROT_WRITE) != 0)
+            return false;
+        if (StocksTaken > 0) {
+            madvise(stock, StockBytes, MADV_NOHUGEPAGE);
+            madvise(stock, StockBytes, MADV_POPULATE_WRITE);
+        }
+        ++StocksReady;
     }
     ++StocksTaken;
     Stock = stock;
@@ -377,6 +383,7 @@ void GiveBackSmall(void* block)
 
 void HeapInit(int64_t budget)
 {
+    PrefaultWait();
     while (LiveLarge != nullptr) {
         LargeHeader* next = LiveLarge->Next;
         std::free(LiveLarge);
@@ -389,6 +396,7 @@ void HeapInit(int64_t budget)
     HeapArena = nullptr;
     ArenaBytes = 0;
     StocksTaken = 0;
+    StocksReady = 0;
     EmptySlabs.Count = 0;
     for (Slab*& slab : WithRoom)
         slab = nullptr;
@@ -439,6 +447,37 @@ void HeapFreeCharged(void* block, size_t size, size_t charge)
     if (header->Next != nullptr)
         header->Next->Prev = header->Prev;
     std::free(header);
+}
+
+void HeapExpect(int64_t bytes)
+{
+    PrefaultWait();
+    bytes = std::min(bytes, HeapUncharged);
+    // What the slabs at hand hold: the empty ones, the rest of the current stock (mapped a slab
+    // at a time as it is taken, or whole), and the stocks made ready before.
+    auto atHand = static_cast<int64_t>((EmptySlabs.Count + StockLeft) * SlabBytes +
+                                       (StocksReady - StocksTaken) * StockBytes);
+    if (bytes <= atHand || (ArenaBytes == 0 && !ReserveArena()))
+        return;
+    size_t stocks = (static_cast<size_t>(bytes - atHand) + StockBytes - 1) / StockBytes;
+    stocks = std::min(stocks, ArenaBytes / StockBytes - StocksReady);
+    uint8_t* first = HeapArena + StocksReady * StockBytes;
+    if (stocks == 0 || mprotect(first, stocks * StockBytes, PROT_READ | PROT_WRITE) != 0)
+        return;
+    madvise(first, stocks * StockBytes, MADV_NOHUGEPAGE);
+    StocksReady += stocks;
+    // A piece a stock, so that each lies in page tables of its own; the last ones together.
+    PrefaultPiece pieces[PrefaultMaxPieces];
+    size_t count = 0;
+    size_t perPiece = (stocks + PrefaultMaxPieces - 1) / PrefaultMaxPieces;
+    for (size_t i = 0; i < stocks; i += perPiece)
+        pieces[count++] = {first + i * StockBytes, std::min(perPiece, stocks - i) * StockBytes};
+    PrefaultStart(pieces, count);
+}
+
+void HeapExpectDone()
+{
+    PrefaultWait();
 }
 
 int64_t HeapInUse()

@@ -75,6 +75,12 @@ inline int64_t TotalFree()
 int64_t HeapInUse();
 int64_t HeapBudget();
 
+// About `bytes` of small blocks are wanted soon (a text is being read): the stocks they will
+// need beyond those at hand, never more than the budget can pay for, are faulted in ahead on
+// helper threads while the caller goes on. HeapExpectDone waits for them; HeapInit does too.
+void HeapExpect(int64_t bytes);
+void HeapExpectDone();
+
 // The size bytes at block lie inside one small block the heap may have handed out (line
 // records and text buffers are all small). Reads only the heap's own bookkeeping, allocates
 // nothing and takes no lock, so a signal handler may ask it of a pointer it does not trust.

@@ -387,6 +387,8 @@ void ReadTextFile(const std::string& name)
     TextFileRec file;
     if (!TextOpen(&file, name))
         return;
+    // The lines will take at least the file's bytes: their pages are made ready meanwhile.
+    HeapExpect(TextFileBytes(&file));
     LineRec* last = nullptr;
     std::string text;
     constexpr size_t SpanRoom = 64;
@@ -410,6 +412,7 @@ void ReadTextFile(const std::string& name)
     ScratchLast = last;
     LinksChanged();
     TextClose(&file);
+    HeapExpectDone();
 }
 
 void FreeScratch()

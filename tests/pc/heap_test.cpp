@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -187,4 +189,72 @@ TEST_F(Heap, EverySmallBlockHasAPlaceThatNamesIt)
     for (const Block& b : blocks)
         HeapFree(b.At, b.Size);
     EXPECT_EQ(HeapInUse(), 0);
+}
+
+namespace {
+
+// Resident pages of the first `bytes` of the arena.
+size_t ResidentArenaBytes(size_t bytes)
+{
+    long page = sysconf(_SC_PAGESIZE);
+    std::vector<unsigned char> in(bytes / static_cast<size_t>(page));
+    if (mincore(HeapArena, bytes, in.data()) != 0)
+        return 0;
+    return static_cast<size_t>(std::count_if(in.begin(), in.end(), [](unsigned char c) {
+               return (c & 1) != 0;
+           })) *
+           static_cast<size_t>(page);
+}
+
+} // namespace
+
+// A load says how much it will take: the stocks for it are faulted in ahead on helper threads,
+// while blocks are already taken from them. The blocks are as everywhere, the budget counts
+// the same, and no more is made resident than the expected bytes (never past the budget) and
+// the stock being taken.
+TEST_F(Heap, StocksMadeReadyAheadServeBlocksAndHoldNoMoreThanWasExpected)
+{
+    constexpr size_t MiB = 1024 * 1024;
+    constexpr size_t Stock = 2 * MiB;
+    struct Case {
+        int64_t Budget;
+        int64_t Expected;
+        size_t Taken; // bytes of 80-byte blocks taken while the helpers run
+    };
+    for (Case c : {Case{64 * MiB, 6 * MiB, 6 * MiB}, Case{64 * MiB, 20 * MiB, MiB},
+                   Case{4 * MiB, 1 << 30, 3 * MiB}, Case{64 * MiB, 100 * 1024, 50 * 1024}}) {
+        HeapInit(c.Budget);
+        void* first = HeapAlloc(16); // the arena and its first stock, as a started editor has
+        ASSERT_NE(first, nullptr);
+        HeapExpect(c.Expected);
+        std::vector<Block> blocks;
+        for (size_t taken = 0; taken < c.Taken; taken += 80) {
+            auto* at = static_cast<uint8_t*>(HeapAlloc(80));
+            ASSERT_NE(at, nullptr) << c.Expected << " after " << taken;
+            ASSERT_TRUE(HeapHolds(at, 80));
+            blocks.push_back({at, 80});
+        }
+        HeapExpectDone();
+        for (const Block& b : blocks)
+            ASSERT_TRUE(AllBytesAre(b, 0));
+        ExpectApart(blocks);
+        EXPECT_EQ(HeapInUse(), static_cast<int64_t>(16 + 80 * blocks.size()));
+        size_t bound = static_cast<size_t>(std::min(c.Expected, c.Budget)) + Stock;
+        if (!UnderSanitizer) { // the sanitizer's red zones take pages of their own
+            EXPECT_LE(ResidentArenaBytes(64 * Stock), std::max(bound, c.Taken + Stock))
+                << c.Expected;
+        }
+        for (const Block& b : blocks)
+            HeapFree(b.At, b.Size);
+        HeapFree(first, 16);
+        EXPECT_EQ(HeapInUse(), 0);
+    }
+    // Laid anew while helpers may still be at work: they are waited for first.
+    HeapInit(64 * MiB);
+    HeapExpect(30 * MiB);
+    HeapInit(64 * MiB);
+    auto* at = static_cast<uint8_t*>(HeapAlloc(100));
+    ASSERT_NE(at, nullptr);
+    EXPECT_TRUE(AllBytesAre({at, 100}, 0));
+    HeapFree(at, 100);
 }

@@ -559,3 +559,41 @@ TEST_F(LineStoreTest, ReadTextFileOutOfMemoryKeepsTheLinesRead)
     FreeScratch();
     EXPECT_EQ(HeapInUse(), 0);
 }
+
+// A text of several megabytes: its stocks are faulted in ahead while it is read. Every line
+// arrives as it was, charged as always; with a budget smaller than the file, the lines up to
+// the budget are kept and nothing is faulted in that the budget could not pay for.
+TEST_F(LineStoreTest, ReadTextFileOfALongTextReadsEveryLine)
+{
+    std::string dir = MakeTempDir("readlong");
+    std::string bytes;
+    std::vector<std::string> lines;
+    for (int i = 0; bytes.size() < 6 * 1024 * 1024; ++i) {
+        lines.push_back(std::string(static_cast<size_t>(i * 7 % 120), static_cast<char>('a' + i % 26)) +
+                        std::to_string(i));
+        bytes += lines.back() + "\r\n";
+    }
+    ASSERT_TRUE(WriteFileBytes(dir + "/LONG.TXT", bytes));
+    int64_t cost = 0;
+    for (const std::string& line : lines)
+        cost += LineCost(static_cast<int>(line.size()));
+    for (int64_t budget : {cost + 8192, cost / 3}) {
+        SCOPED_TRACE(budget);
+        HeapInit(budget);
+        HeadlessTones().clear();
+        ReadTextFile(dir + "/LONG.TXT");
+        std::vector<std::string> read = ScratchTexts();
+        if (budget > cost) {
+            EXPECT_EQ(read, lines);
+            EXPECT_EQ(HeapInUse(), cost);
+            ExpectMemoryTones(0);
+        } else {
+            ASSERT_GT(read.size(), lines.size() / 4);
+            ASSERT_LT(read.size(), lines.size() / 2);
+            EXPECT_TRUE(std::equal(read.begin(), read.end(), lines.begin()));
+            ExpectMemoryTones(1);
+        }
+        FreeScratch();
+        EXPECT_EQ(HeapInUse(), 0);
+    }
+}

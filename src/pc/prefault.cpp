@@ -1,0 +1,82 @@
+#include "pc/prefault.h"
+
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/mman.h>
+
+namespace {
+
+// Beyond a few helpers the kernel's own locks make the faults no faster.
+constexpr int MaxHelpers = 4;
+constexpr size_t HelperStackBytes = 64 * 1024;
+
+PrefaultPiece Pieces[PrefaultMaxPieces];
+size_t PieceCount = 0;
+std::atomic<size_t> NextPiece{0};
+pthread_t Helpers[MaxHelpers];
+int HelperCount = 0;
+
+void FaultPieces()
+{
+    for (;;) {
+        size_t i = NextPiece.fetch_add(1, std::memory_order_relaxed);
+        if (i >= PieceCount)
+            return;
+        // A kernel without MADV_POPULATE_WRITE leaves the pages to be faulted in by use.
+        madvise(Pieces[i].Start, Pieces[i].Bytes, MADV_POPULATE_WRITE);
+    }
+}
+
+void* Helper(void*)
+{
+    FaultPieces();
+    return nullptr;
+}
+
+// The CPUs this process may run on, less the caller's own.
+int SpareCpus()
+{
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) != 0)
+        return 0;
+    return CPU_COUNT(&set) - 1;
+}
+
+} // namespace
+
+void PrefaultStart(const PrefaultPiece* pieces, size_t count)
+{
+    PrefaultWait();
+    count = std::min(count, PrefaultMaxPieces);
+    std::copy(pieces, pieces + count, Pieces);
+    PieceCount = count;
+    NextPiece.store(0, std::memory_order_relaxed);
+    int want = static_cast<int>(std::min<size_t>(count, MaxHelpers));
+    want = std::min(want, SpareCpus());
+    pthread_attr_t attr;
+    bool attrOk = pthread_attr_init(&attr) == 0;
+    if (attrOk)
+        pthread_attr_setstacksize(&attr, HelperStackBytes);
+    // The helpers take no signal: those are the main loop's and the input reader's.
+    sigset_t all;
+    sigset_t old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &old);
+    while (HelperCount < want &&
+           pthread_create(&Helpers[HelperCount], attrOk ? &attr : nullptr, Helper, nullptr) == 0)
+        ++HelperCount;
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    if (attrOk)
+        pthread_attr_destroy(&attr);
+    if (HelperCount == 0)
+        FaultPieces();
+}
+
+void PrefaultWait()
+{
+    while (HelperCount > 0)
+        pthread_join(Helpers[--HelperCount], nullptr);
+}
