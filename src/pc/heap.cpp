@@ -1,13 +1,13 @@
 #include "pc/heap.h"
 
+#include "pc/prefault.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <sanitizer/asan_interface.h>
 #include <sys/mman.h>
-
-#include "pc/prefault.h"
 
 // Two kinds of block. Small ones (up to SmallLimit bytes: line records and buffers) come from
 // slabs, one size class for every 16 bytes, with no header: a block's slab is found by

@@ -200,9 +200,8 @@ size_t ResidentArenaBytes(size_t bytes)
     std::vector<unsigned char> in(bytes / static_cast<size_t>(page));
     if (mincore(HeapArena, bytes, in.data()) != 0)
         return 0;
-    return static_cast<size_t>(std::count_if(in.begin(), in.end(), [](unsigned char c) {
-               return (c & 1) != 0;
-           })) *
+    return static_cast<size_t>(
+               std::count_if(in.begin(), in.end(), [](unsigned char c) { return (c & 1) != 0; })) *
            static_cast<size_t>(page);
 }
 

@@ -569,8 +569,9 @@ TEST_F(LineStoreTest, ReadTextFileOfALongTextReadsEveryLine)
     std::string bytes;
     std::vector<std::string> lines;
     for (int i = 0; bytes.size() < 6 * 1024 * 1024; ++i) {
-        lines.push_back(std::string(static_cast<size_t>(i * 7 % 120), static_cast<char>('a' + i % 26)) +
-                        std::to_string(i));
+        lines.push_back(
+            std::string(static_cast<size_t>(i * 7 % 120), static_cast<char>('a' + i % 26)) +
+            std::to_string(i));
         bytes += lines.back() + "\r\n";
     }
     ASSERT_TRUE(WriteFileBytes(dir + "/LONG.TXT", bytes));
