@@ -16,6 +16,9 @@ constexpr size_t HelperStackBytes = 64 * 1024;
 PrefaultPiece Pieces[PrefaultMaxPieces];
 size_t PieceCount = 0;
 std::atomic<size_t> NextPiece{0};
+// Set once every helper is made: making one maps its stack, which waits while another one
+// faults pages in.
+std::atomic<bool> Go{false};
 pthread_t Helpers[MaxHelpers];
 int HelperCount = 0;
 
@@ -32,6 +35,7 @@ void FaultPieces()
 
 void* Helper(void*)
 {
+    Go.wait(false, std::memory_order_acquire);
     FaultPieces();
     return nullptr;
 }
@@ -71,6 +75,8 @@ void PrefaultStart(const PrefaultPiece* pieces, size_t count)
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
     if (attrOk)
         pthread_attr_destroy(&attr);
+    Go.store(true, std::memory_order_release);
+    Go.notify_all();
     if (HelperCount == 0)
         FaultPieces();
 }
@@ -79,4 +85,5 @@ void PrefaultWait()
 {
     while (HelperCount > 0)
         pthread_join(Helpers[--HelperCount], nullptr);
+    Go.store(false, std::memory_order_relaxed);
 }
