@@ -72,6 +72,10 @@ struct AddressStack {
 // are touched.
 size_t SlabsMapped = 0;
 constexpr size_t SlabsFaultedByPage = 8;
+// HeapExpect: less than this is not worth helper threads (some 50 us to make each); they fault
+// in pieces of this size, ahead of the slabs being taken.
+constexpr size_t MinExpectBytes = 8 * SlabBytes;
+constexpr size_t PrefaultPieceBytes = 4 * SlabBytes;
 
 constexpr size_t StockBytes = SlabsPerStock * SlabBytes;
 // The arena: one stretch of address space, reserved without access when the first stock is
@@ -453,26 +457,29 @@ void HeapExpect(int64_t bytes)
 {
     PrefaultWait();
     bytes = std::min(bytes, HeapUncharged);
-    // What the slabs at hand hold: the empty ones, the rest of the current stock (mapped a slab
-    // at a time as it is taken, or whole), and the stocks made ready before.
-    auto atHand = static_cast<int64_t>((EmptySlabs.Count + StockLeft) * SlabBytes +
-                                       (StocksReady - StocksTaken) * StockBytes);
-    if (bytes <= atHand || (ArenaBytes == 0 && !ReserveArena()))
+    // The empty slabs are resident, and so are the stocks made ready before.
+    int64_t need = bytes - static_cast<int64_t>(EmptySlabs.Count * SlabBytes +
+                                                (StocksReady - StocksTaken) * StockBytes);
+    if (need < static_cast<int64_t>(MinExpectBytes) || (ArenaBytes == 0 && !ReserveArena()))
         return;
-    size_t stocks = (static_cast<size_t>(bytes - atHand) + StockBytes - 1) / StockBytes;
+    // The rest of the current stock, as far as it is needed, and the stocks after it: one
+    // stretch, which the slabs are taken from in order. Its slabs need no call of their own.
+    size_t rest = std::min(StockLeft * SlabBytes, static_cast<size_t>(need));
+    need -= static_cast<int64_t>(rest);
+    SlabsMapped = SlabsPerStock;
+    size_t stocks = (static_cast<size_t>(std::max<int64_t>(need, 0)) + StockBytes - 1) / StockBytes;
     stocks = std::min(stocks, ArenaBytes / StockBytes - StocksReady);
     uint8_t* first = HeapArena + StocksReady * StockBytes;
-    if (stocks == 0 || mprotect(first, stocks * StockBytes, PROT_READ | PROT_WRITE) != 0)
-        return;
-    madvise(first, stocks * StockBytes, MADV_NOHUGEPAGE);
-    StocksReady += stocks;
-    // A piece a stock, so that each lies in page tables of its own; the last ones together.
-    PrefaultPiece pieces[PrefaultMaxPieces];
-    size_t count = 0;
-    size_t perPiece = (stocks + PrefaultMaxPieces - 1) / PrefaultMaxPieces;
-    for (size_t i = 0; i < stocks; i += perPiece)
-        pieces[count++] = {first + i * StockBytes, std::min(perPiece, stocks - i) * StockBytes};
-    PrefaultStart(pieces, count);
+    if (stocks > 0 && mprotect(first, stocks * StockBytes, PROT_READ | PROT_WRITE) == 0) {
+        madvise(first, stocks * StockBytes, MADV_NOHUGEPAGE);
+        StocksReady += stocks;
+    } else {
+        stocks = 0;
+    }
+    uint8_t* start = rest > 0 ? Stock : first;
+    uint8_t* end = stocks > 0 ? first + stocks * StockBytes : Stock + rest;
+    if (end > start)
+        PrefaultStart(start, static_cast<size_t>(end - start), PrefaultPieceBytes);
 }
 
 void HeapExpectDone()

@@ -13,8 +13,9 @@ namespace {
 constexpr int MaxHelpers = 4;
 constexpr size_t HelperStackBytes = 64 * 1024;
 
-PrefaultPiece Pieces[PrefaultMaxPieces];
-size_t PieceCount = 0;
+uint8_t* Stretch = nullptr;
+size_t StretchBytes = 0;
+size_t PieceBytes = 0;
 std::atomic<size_t> NextPiece{0};
 // Set once every helper is made: making one maps its stack, which waits while another one
 // faults pages in.
@@ -25,11 +26,11 @@ int HelperCount = 0;
 void FaultPieces()
 {
     for (;;) {
-        size_t i = NextPiece.fetch_add(1, std::memory_order_relaxed);
-        if (i >= PieceCount)
+        size_t at = NextPiece.fetch_add(PieceBytes, std::memory_order_relaxed);
+        if (at >= StretchBytes)
             return;
         // A kernel without MADV_POPULATE_WRITE leaves the pages to be faulted in by use.
-        madvise(Pieces[i].Start, Pieces[i].Bytes, MADV_POPULATE_WRITE);
+        madvise(Stretch + at, std::min(PieceBytes, StretchBytes - at), MADV_POPULATE_WRITE);
     }
 }
 
@@ -51,14 +52,15 @@ int SpareCpus()
 
 } // namespace
 
-void PrefaultStart(const PrefaultPiece* pieces, size_t count)
+void PrefaultStart(uint8_t* start, size_t bytes, size_t pieceBytes)
 {
     PrefaultWait();
-    count = std::min(count, PrefaultMaxPieces);
-    std::copy(pieces, pieces + count, Pieces);
-    PieceCount = count;
+    Stretch = start;
+    StretchBytes = bytes;
+    PieceBytes = pieceBytes;
     NextPiece.store(0, std::memory_order_relaxed);
-    int want = static_cast<int>(std::min<size_t>(count, MaxHelpers));
+    size_t pieces = (bytes + pieceBytes - 1) / pieceBytes;
+    int want = static_cast<int>(std::min<size_t>(pieces, MaxHelpers));
     want = std::min(want, SpareCpus());
     pthread_attr_t attr;
     bool attrOk = pthread_attr_init(&attr) == 0;
