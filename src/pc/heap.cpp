@@ -72,10 +72,8 @@ struct AddressStack {
 // are touched.
 size_t SlabsMapped = 0;
 constexpr size_t SlabsFaultedByPage = 8;
-// HeapExpect: less than this is not worth helper threads (some 50 us to make each); they fault
-// in pieces of this size, ahead of the slabs being taken.
+// HeapExpect: less than this is not worth helper threads (some 50 us to make each).
 constexpr size_t MinExpectBytes = 8 * SlabBytes;
-constexpr size_t PrefaultPieceBytes = 4 * SlabBytes;
 
 constexpr size_t StockBytes = SlabsPerStock * SlabBytes;
 // The arena: one stretch of address space, reserved without access when the first stock is
@@ -479,7 +477,7 @@ void HeapExpect(int64_t bytes)
     uint8_t* start = rest > 0 ? Stock : first;
     uint8_t* end = stocks > 0 ? first + stocks * StockBytes : Stock + rest;
     if (end > start)
-        PrefaultStart(start, static_cast<size_t>(end - start), PrefaultPieceBytes);
+        PrefaultStart(start, static_cast<size_t>(end - start));
 }
 
 void HeapExpectDone()

@@ -12,10 +12,15 @@ namespace {
 // Beyond a few helpers the kernel's own locks make the faults no faster.
 constexpr int MaxHelpers = 4;
 constexpr size_t HelperStackBytes = 64 * 1024;
+// Helpers that fault in pages under one page table wait for each other's lock: a piece is
+// aligned to its size and never larger than what one page table maps, so that helpers at work
+// on a long stretch each have their own; a short stretch is still shared out among them.
+constexpr size_t MinPieceBytes = 256 * 1024;
+constexpr size_t PageTableReach = 2 * 1024 * 1024;
 
-uint8_t* Stretch = nullptr;
-size_t StretchBytes = 0;
-size_t PieceBytes = 0;
+uintptr_t StretchStart = 0;
+uintptr_t StretchEnd = 0;
+size_t PieceBytes = MinPieceBytes;
 std::atomic<size_t> NextPiece{0};
 // Set once every helper is made: making one maps its stack, which waits while another one
 // faults pages in.
@@ -25,12 +30,15 @@ int HelperCount = 0;
 
 void FaultPieces()
 {
+    uintptr_t base = StretchStart / PieceBytes * PieceBytes; // the first piece may be shorter
     for (;;) {
-        size_t at = NextPiece.fetch_add(PieceBytes, std::memory_order_relaxed);
-        if (at >= StretchBytes)
+        size_t i = NextPiece.fetch_add(1, std::memory_order_relaxed);
+        uintptr_t from = std::max(base + i * PieceBytes, StretchStart);
+        if (from >= StretchEnd)
             return;
+        uintptr_t to = std::min(base + (i + 1) * PieceBytes, StretchEnd);
         // A kernel without MADV_POPULATE_WRITE leaves the pages to be faulted in by use.
-        madvise(Stretch + at, std::min(PieceBytes, StretchBytes - at), MADV_POPULATE_WRITE);
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
     }
 }
 
@@ -52,16 +60,19 @@ int SpareCpus()
 
 } // namespace
 
-void PrefaultStart(uint8_t* start, size_t bytes, size_t pieceBytes)
+void PrefaultStart(uint8_t* start, size_t bytes)
 {
     PrefaultWait();
-    Stretch = start;
-    StretchBytes = bytes;
-    PieceBytes = pieceBytes;
+    StretchStart = reinterpret_cast<uintptr_t>(start);
+    StretchEnd = StretchStart + bytes;
     NextPiece.store(0, std::memory_order_relaxed);
-    size_t pieces = (bytes + pieceBytes - 1) / pieceBytes;
-    int want = static_cast<int>(std::min<size_t>(pieces, MaxHelpers));
-    want = std::min(want, SpareCpus());
+    int want = std::min(MaxHelpers, SpareCpus());
+    PieceBytes = MinPieceBytes;
+    while (PieceBytes < PageTableReach &&
+           PieceBytes * static_cast<size_t>(std::max(want, 1)) < bytes)
+        PieceBytes *= 2;
+    size_t pieces = (StretchStart % PieceBytes + bytes + PieceBytes - 1) / PieceBytes;
+    want = static_cast<int>(std::min<size_t>(static_cast<size_t>(std::max(want, 0)), pieces));
     pthread_attr_t attr;
     bool attrOk = pthread_attr_init(&attr) == 0;
     if (attrOk)

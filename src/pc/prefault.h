@@ -10,8 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
-// Faults in `bytes` from start on, in pieces of pieceBytes taken in order. Where no helper can
-// be had (one CPU, no thread), the caller's thread does it before the call returns.
-void PrefaultStart(uint8_t* start, size_t bytes, size_t pieceBytes);
+// Faults in `bytes` from start on. Where no helper can be had (one CPU, no thread), the
+// caller's thread does it before the call returns.
+void PrefaultStart(uint8_t* start, size_t bytes);
 // Waits until the helpers of the last PrefaultStart are done; at once when there are none.
 void PrefaultWait();
