@@ -33,6 +33,10 @@ struct TerminalInputRec {
     // eventfd: an input interrupt during the main thread's halt. Made once and kept open, as
     // a waker called late may still write to it.
     int HaltWake = -1;
+    // eventfd: a halt began while the reader polls the terminal. The reader then leaves the
+    // terminal to the halt and sleeps, so that a key wakes one thread, not two.
+    int ReaderKick = -1;
+    std::atomic<bool> ReaderPolls{false};
 
     // The main thread is halted and reads the terminal itself. Changed under Mutex; the
     // reader also waits for its end on GoSignal, without Mutex, so as not to hold up the
@@ -186,9 +190,24 @@ void ReaderLoop()
         uint32_t halts = In.Halts;
         int timeout = DecoderWaitMs();
         lock.unlock();
-        pollfd fds[2] = {{In.Setup.Fd, POLLIN, 0}, {In.StopPipe[0], POLLIN, 0}};
-        int n = poll(fds, 2, timeout);
+        // A halt that begins from here on sees ReaderPolls and kicks us out of the poll; one
+        // that began just before is seen here.
+        In.ReaderPolls.store(true);
+        if (In.MainReads.load()) {
+            In.ReaderPolls.store(false);
+            lock.lock();
+            continue;
+        }
+        pollfd fds[3] = {
+            {In.Setup.Fd, POLLIN, 0}, {In.StopPipe[0], POLLIN, 0}, {In.ReaderKick, POLLIN, 0}};
+        int n = poll(fds, 3, timeout);
         int pollError = errno;
+        In.ReaderPolls.store(false);
+        if (n > 0 && fds[2].revents != 0) {
+            uint64_t count = 0;
+            ssize_t ignored = read(In.ReaderKick, &count, sizeof count);
+            (void)ignored;
+        }
         // What woke us may be the bytes the halted main thread is reading: keep off its lock.
         if (In.MainReads)
             WaitWhileMainReads();
@@ -200,7 +219,7 @@ void ReaderLoop()
         // A halt that began meanwhile took the bytes (or the wait) the poll saw.
         if (In.MainReads || In.Halts != halts)
             continue;
-        if (n > 0) {
+        if (n > 0 && fds[0].revents != 0) {
             if (!ReadTerminal())
                 return;
         } else if (n == 0 && DecoderWaitMs() == 0) {
@@ -229,7 +248,9 @@ bool StartTerminalInput(const TerminalInputSetupRec& setup)
         return true;
     if (In.HaltWake < 0)
         In.HaltWake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (In.HaltWake < 0 || pipe2(In.StopPipe, O_CLOEXEC) != 0)
+    if (In.ReaderKick < 0)
+        In.ReaderKick = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (In.HaltWake < 0 || In.ReaderKick < 0 || pipe2(In.StopPipe, O_CLOEXEC) != 0)
         return false;
     In.Setup = setup;
     In.Stop = false;
@@ -283,8 +304,13 @@ void HaltOnTerminalInput(uint32_t stamp, int64_t timeoutMicros)
         return;
     }
     int64_t deadline = timeoutMicros < 0 ? -1 : MachineMicros() + timeoutMicros;
-    In.MainReads = true;
+    In.MainReads.store(true);
     ++In.Halts;
+    if (In.ReaderPolls.load()) {
+        uint64_t one = 1;
+        ssize_t ignored = write(In.ReaderKick, &one, sizeof one);
+        (void)ignored;
+    }
     DeliverPending(lock, false);
     for (;;) {
         if (DecoderWaitMs() == 0) {
