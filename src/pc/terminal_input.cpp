@@ -9,11 +9,11 @@
 
 #include <atomic>
 #include <cerrno>
-#include <condition_variable>
 #include <fcntl.h>
 #include <mutex>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/timerfd.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -22,6 +22,10 @@ namespace {
 
 // A read takes what a burst of typing or a mouse drag brings at once; a paste comes in many.
 constexpr size_t ReadChunk = 4096;
+
+// How long the main thread may work after a halt before the reader takes the terminal over:
+// type-ahead waits at most this long for a long command to see it.
+constexpr long ReaderLeaveMicros = 1000;
 
 // The state below Mutex is guarded by it; the fds and the thread are set before the reader
 // starts and put away after it ended.
@@ -39,11 +43,13 @@ struct TerminalInputRec {
     std::atomic<bool> ReaderPolls{false};
 
     // The main thread is halted and reads the terminal itself. Changed under Mutex; the
-    // reader also waits for its end on GoSignal, without Mutex, so as not to hold up the
-    // halt's reading.
+    // reader also looks at it without Mutex, so as not to hold up the halt's reading.
     std::atomic<bool> MainReads{false};
-    std::mutex GoMutex;
-    std::condition_variable GoSignal;
+    // timerfd: lets the reader go once the main thread has worked ReaderLeaveMicros past a
+    // halt. Armed when a halt ends, stopped when the next begins, so that a key whose answer
+    // comes sooner wakes nobody but the main thread (waking the reader there would cost the
+    // answer a thread wake-up).
+    int ReaderLeave = -1;
 
     std::mutex Mutex;
     bool Stop = false;
@@ -151,22 +157,31 @@ void DeliverPending(std::unique_lock<std::mutex>& lock, bool mayWait)
     }
 }
 
-// On the reader: sleeps while the main thread reads the terminal.
-void WaitWhileMainReads()
+// On the main thread: the reader's timer set to go off after micros, or stopped (0).
+void SetReaderLeave(long micros)
 {
-    std::unique_lock<std::mutex> go(In.GoMutex);
-    In.GoSignal.wait(go, [] { return !In.MainReads; });
+    itimerspec when{};
+    when.it_value.tv_sec = micros / 1000000;
+    when.it_value.tv_nsec = micros % 1000000 * 1000;
+    (void)timerfd_settime(In.ReaderLeave, 0, &when, nullptr);
 }
 
-// On the main thread, MainReads just cleared: the reader may read again.
-void LetReaderGo()
+// On the reader: sleeps while the main thread reads the terminal, until its timer goes off
+// or the input stops (the stop pipe's byte stays unread). A halt that ends sets the timer
+// after clearing MainReads, so the reader cannot sleep past it.
+void WaitWhileMainReads()
 {
-    {
-        // Taken between the change and the signal, so that a reader between its look at
-        // MainReads and its sleep cannot miss the signal.
-        std::lock_guard<std::mutex> go(In.GoMutex);
+    while (In.MainReads.load()) {
+        pollfd fds[2] = {{In.ReaderLeave, POLLIN, 0}, {In.StopPipe[0], POLLIN, 0}};
+        int n = poll(fds, 2, -1);
+        if (n > 0 && fds[0].revents != 0) {
+            uint64_t count = 0;
+            ssize_t ignored = read(In.ReaderLeave, &count, sizeof count);
+            (void)ignored;
+        }
+        if (n > 0 && fds[1].revents != 0)
+            return;
     }
-    In.GoSignal.notify_all();
 }
 
 void ReaderLoop()
@@ -250,7 +265,10 @@ bool StartTerminalInput(const TerminalInputSetupRec& setup)
         In.HaltWake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (In.ReaderKick < 0)
         In.ReaderKick = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (In.HaltWake < 0 || In.ReaderKick < 0 || pipe2(In.StopPipe, O_CLOEXEC) != 0)
+    if (In.ReaderLeave < 0)
+        In.ReaderLeave = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
+    if (In.HaltWake < 0 || In.ReaderKick < 0 || In.ReaderLeave < 0 ||
+        pipe2(In.StopPipe, O_CLOEXEC) != 0)
         return false;
     In.Setup = setup;
     In.Stop = false;
@@ -277,7 +295,6 @@ void StopTerminalInput()
         In.Stop = true;
         In.MainReads = false;
     }
-    LetReaderGo();
     char stop = 'Q';
     ssize_t ignored = write(In.StopPipe[1], &stop, 1);
     (void)ignored;
@@ -305,6 +322,7 @@ void HaltOnTerminalInput(uint32_t stamp, int64_t timeoutMicros)
     }
     int64_t deadline = timeoutMicros < 0 ? -1 : MachineMicros() + timeoutMicros;
     In.MainReads.store(true);
+    SetReaderLeave(0);
     ++In.Halts;
     if (In.ReaderPolls.load()) {
         uint64_t one = 1;
@@ -345,5 +363,5 @@ void HaltOnTerminalInput(uint32_t stamp, int64_t timeoutMicros)
     }
     In.MainReads = false;
     lock.unlock();
-    LetReaderGo();
+    SetReaderLeave(ReaderLeaveMicros);
 }

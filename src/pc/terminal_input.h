@@ -8,7 +8,8 @@
 // type-ahead reaches the program's queues while it works (a redraw gives way to it, a long
 // command sees it). Whoever reads holds one lock from the read to the last delivery: the
 // decoder and the order of the events belong to one thread at a time. The reader keeps out
-// of the way while the main thread is halted, and anything else that raises an input
+// of the way while the main thread is halted, and for a millisecond after a halt, so that a
+// key answered sooner wakes no thread but the main one; anything else that raises an input
 // interrupt meanwhile (the watcher's resize, continue and end, the lone-Esc and paste waits,
 // the caller's timeout) ends the halt too.
 //
