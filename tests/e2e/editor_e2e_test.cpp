@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -164,6 +165,40 @@ TEST_F(EditorEndToEnd, TypingAParagraphShowsItWithLineAndColumn)
     // Up and to the start of the line: the status follows.
     PtySend(&Run, "\x1b[A\x1b[H");
     ExpectLinCol(2, 1);
+    Quit("n");
+}
+
+// How often the editor's threads other than the main one have gone to sleep and been woken.
+long OtherThreadsWakeUps(pid_t pid)
+{
+    long sum = 0;
+    std::error_code ec;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        if (task.path().filename() == std::to_string(pid))
+            continue;
+        std::string status = ReadFileBytes(task.path().string() + "/status");
+        size_t at = status.find("voluntary_ctxt_switches:");
+        if (at != std::string::npos)
+            sum += std::atol(status.c_str() + at + std::strlen("voluntary_ctxt_switches:"));
+    }
+    return sum;
+}
+
+// A key answered at once wakes the main thread alone: the terminal's reader, which reads
+// while the editor works, sleeps through keys typed one at a time.
+TEST_F(EditorEndToEnd, KeysTypedOneAtATimeWakeOnlyTheMainThread)
+{
+    Start();
+    ASSERT_TRUE(PtySettle(&Run, 200));
+    long before = OtherThreadsWakeUps(Run.Pid);
+    constexpr int Keys = 40;
+    for (int i = 1; i <= Keys; ++i) {
+        PtySend(&Run, "x");
+        ExpectLinCol(1, i + 1);
+    }
+    long wakeUps = OtherThreadsWakeUps(Run.Pid) - before;
+    // A key whose answer took long (a busy machine) may let the reader go; most must not.
+    EXPECT_LT(wakeUps, Keys / 2);
     Quit("n");
 }
 
