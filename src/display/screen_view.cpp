@@ -45,6 +45,27 @@ DecimalText Decimal(long long n)
     return t;
 }
 
+// What the status line shows depends on these and on FileName alone.
+struct StatusFieldsRec {
+    int16_t LeftMargin, RightMargin;
+    int64_t Free;
+    int32_t LineNo;
+    int16_t Col;
+    bool AutoIndent, InsertMode;
+    uint8_t Cols;
+    uint16_t Seg;
+
+    bool operator==(const StatusFieldsRec&) const = default;
+};
+
+// The status line as last drawn: its fields and its cells.
+struct StatusDrawnRec {
+    bool Drawn = false;
+    StatusFieldsRec Fields;
+    std::string FileName;
+    uint16_t Cells[CellsPerRow];
+};
+
 bool ValidRow(int16_t row)
 {
     return row >= 1 && row <= MaxScreenRows;
@@ -104,6 +125,17 @@ void Redraw()
 
 void DrawStatus()
 {
+    // A key asks for the status line three times (the prompt row cleared, the key done, the
+    // window redrawn): one drawn from the same fields, whose cells still stand in the shadow
+    // row and in video memory, is the same line and is left as it is.
+    static StatusDrawnRec drawn;
+    StatusFieldsRec now{LeftMargin, RightMargin, TotalFree(), CurLineNo,
+                        CurCol,     AutoIndent,  InsertMode,  ScreenCols, VideoSeg};
+    const uint16_t* video = VideoCells(VideoSeg);
+    if (drawn.Drawn && now == drawn.Fields && FileName == drawn.FileName &&
+        std::memcmp(ShadowScreen[0], drawn.Cells, sizeof drawn.Cells) == 0 &&
+        std::memcmp(video, drawn.Cells, sizeof drawn.Cells) == 0)
+        return;
     static std::string row; // kept from call to call, as DrawTextRow's
     row.assign(ScreenCols, ' ');
     PutField(row, 1, FileName);
@@ -125,6 +157,10 @@ void DrawStatus()
         PutField(row, 75, "INS");
     PutShadowRow(row, 1, NormalAttr);
     FlushShadowRow(1);
+    drawn.Fields = now;
+    drawn.FileName = FileName;
+    std::memcpy(drawn.Cells, ShadowScreen[0], sizeof drawn.Cells);
+    drawn.Drawn = true;
 }
 
 void PutShadowRow(const std::string& s, int16_t row, uint8_t attr)

@@ -171,6 +171,42 @@ TEST_F(ScreenViewTest, FreeMemoryRoundsTowardZero)
     }
 }
 
+// Asked for again with the same fields, the status line is drawn again wherever something else
+// has written over it since: in video memory, in the shadow row, or in both.
+TEST_F(ScreenViewTest, StatusLineAskedForAgainStandsWhateverWroteOverIt)
+{
+    struct Case {
+        const char* Label;
+        bool Video, Shadow;
+    };
+    const Case cases[] = {
+        {"nothing written over", false, false},
+        {"video memory written over", true, false},
+        {"the shadow row written over", false, true},
+        {"both written over", true, true},
+    };
+    DrawStatus();
+    std::string status = ScreenRowText(1);
+    uint16_t shadow[CellsPerRow];
+    std::memcpy(shadow, ShadowScreen[0], sizeof shadow);
+    for (const Case& c : cases) {
+        if (c.Video)
+            for (int col = 0; col < VideoCols; ++col)
+                VideoRam[col] = 0x7041; // 'A' in another colour
+        if (c.Shadow)
+            ShadowScreen[0][5] = 0x0E42;
+        DrawStatus();
+        EXPECT_EQ(ScreenRowText(1), status) << c.Label;
+        EXPECT_EQ(RowAttrs(1), std::string(80, 'N')) << c.Label;
+        EXPECT_EQ(std::memcmp(ShadowScreen[0], shadow, sizeof shadow), 0) << c.Label;
+    }
+    // A changed field is drawn, the rest as it was.
+    CurCol = 42;
+    DrawStatus();
+    EXPECT_EQ(RowCols(1, 66, 68), "42 ");
+    EXPECT_EQ(RowCols(1, 1, 65), status.substr(0, 65));
+}
+
 // ---- line number ----
 
 TEST_F(ScreenViewTest, StepLineNoShowsTheNewNumberAtOnce)
