@@ -129,8 +129,8 @@ void DrawStatus()
     // window redrawn): one drawn from the same fields, whose cells still stand in the shadow
     // row and in video memory, is the same line and is left as it is.
     static StatusDrawnRec drawn;
-    StatusFieldsRec now{LeftMargin, RightMargin, TotalFree(), CurLineNo,
-                        CurCol,     AutoIndent,  InsertMode,  ScreenCols, VideoSeg};
+    StatusFieldsRec now{LeftMargin, RightMargin, TotalFree(), CurLineNo, CurCol,
+                        AutoIndent, InsertMode,  ScreenCols,  VideoSeg};
     const uint16_t* video = VideoCells(VideoSeg);
     if (drawn.Drawn && now == drawn.Fields && FileName == drawn.FileName &&
         std::memcmp(ShadowScreen[0], drawn.Cells, sizeof drawn.Cells) == 0 &&
