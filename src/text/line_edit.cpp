@@ -110,12 +110,19 @@ void TypeChar(uint8_t ch)
     int len = CurLine->Text[0];
     if (InsertMode) {
         int need = len < CurCol ? CurCol + 1 : len + 1;
+        // Backspace and Del keep the length, so that typing and taking back at one place
+        // lengthens the line by a trailing blank each time. At 255 the blank in the last
+        // position drops out for the new character: a line that shows room never refuses it.
+        bool blankDrops =
+            need > MaxLineLength && len == MaxLineLength && CurLine->Text[MaxLineLength] == ' ';
+        if (blankDrops)
+            need = MaxLineLength;
         if (CurLine->Capacity < need && !GrowLine(CurLine, static_cast<int16_t>(need)))
             return;
         uint8_t* t = CurLine->Text;
         std::memmove(t + CurCol + 1, t + CurCol, static_cast<size_t>(CurLine->Capacity - CurCol));
         t[CurCol] = ch;
-        t[0] = static_cast<uint8_t>(len < CurCol ? CurCol : len + 1);
+        t[0] = static_cast<uint8_t>(len < CurCol ? CurCol : blankDrops ? len : len + 1);
         // A character typed on the block's first character lands before the block; one typed
         // right after its last character lands after it.
         if (CurLine == BlockEnd && CurCol <= BlockEndCol)

@@ -118,6 +118,39 @@ TEST_F(LineEditTest, FullLineRefusesInsertsButTakesOverwrites)
     EXPECT_TRUE(HeadlessTones().empty());
 }
 
+// Typing and taking the character back at one place keeps the length (Backspace does not
+// shorten the line), so the line's length grows by a trailing blank each time. At 255 the
+// blank in the last position drops out for a typed character, as long as it is a blank.
+TEST_F(LineEditTest, TrailingBlanksInTheLengthNeverRefuseATypedCharacter)
+{
+    struct Case {
+        const char* Label;
+        std::string Start; // the line before the pairs
+        int Col;           // where the pairs are typed
+        int Pairs;         // type "x", then Backspace
+        std::string After; // the line after "y" is typed at Col, trimmed
+    };
+    const std::string a254(254, 'a');
+    const Case cases[] = {
+        {"empty line, 300 pairs at column 1", "", 1, 300, "y"},
+        {"after its text, 260 pairs", "abc", 4, 260, "abcy"},
+        {"inside its text, 255 pairs", "abc", 2, 255, "aybc"},
+        {"254 characters and a blank at 255", a254 + " ", 10, 0,
+         std::string(9, 'a') + "y" + std::string(245, 'a')},
+    };
+    for (const Case& c : cases) {
+        SetText({c.Start});
+        PutCursor(1, c.Col);
+        for (int i = 0; i < c.Pairs; ++i)
+            TypeKeys("x" + CtrlH);
+        TypeKeys("y");
+        EXPECT_EQ(Trimmed(TextLine(1)), c.After) << c.Label;
+        EXPECT_EQ(CurCol, c.Col + 1) << c.Label;
+        EXPECT_TRUE(CheckLineList()) << c.Label;
+    }
+    EXPECT_TRUE(HeadlessTones().empty());
+}
+
 TEST_F(LineEditTest, MarginBellRingsOnceAtBellCol)
 {
     TypeKeys(std::string(73, 'a'));
