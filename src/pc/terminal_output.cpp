@@ -355,6 +355,16 @@ void WriteCell(TerminalShownRec* s, const TerminalFrameRec& f, const TerminalLoo
     out->append(look.Glyphs[ch], look.GlyphLen[ch]);
 }
 
+// Blanks in one attribute from col on, up to last.
+int BlankRun(const uint16_t* now, int col, int last)
+{
+    int blanks = 0;
+    while (col + blanks <= last && IsBlank(now[col + blanks]) &&
+           (now[col + blanks] >> 8) == (now[col] >> 8))
+        ++blanks;
+    return blanks;
+}
+
 void RenderRow(TerminalShownRec* s, const TerminalFrameRec& f, const TerminalLookRec& look, int r,
                int cols, std::string* out)
 {
@@ -372,13 +382,11 @@ void RenderRow(TerminalShownRec* s, const TerminalFrameRec& f, const TerminalLoo
             continue;
         }
         // A run of blanks in one attribute: erase it instead of writing it.
-        int blanks = 0;
-        while (c + blanks <= last && IsBlank(now[c + blanks]) &&
-               (now[c + blanks] >> 8) == (now[c] >> 8))
-            ++blanks;
+        int blanks = BlankRun(now, c, last);
         Look l = LookOf(static_cast<uint8_t>(now[c] >> 8), f.Mono, look.Colors);
         MoveTo(s, r, c, out);
-        if (blanks >= MinEraseRun && !l.Reverse && !l.Underline) {
+        bool erases = !l.Reverse && !l.Underline;
+        if (blanks >= MinEraseRun && erases) {
             SetLook(s, l, out);
             out->append("\x1b[");
             AppendNumber(out, blanks);
@@ -391,6 +399,17 @@ void RenderRow(TerminalShownRec* s, const TerminalFrameRec& f, const TerminalLoo
         WriteCell(s, f, look, now[c], out);
         old[c] = now[c];
         ++c;
+        // The changed cells after it in the same attribute: their characters alone, as the
+        // cell by cell way would write them (the cursor and the look are already there), up
+        // to a run of blanks that is erased.
+        uint16_t attr = now[c - 1] & 0xFF00;
+        while (c <= last && changed(c) && (now[c] & 0xFF00) == attr &&
+               !(erases && IsBlank(now[c]) && BlankRun(now, c, last) >= MinEraseRun)) {
+            uint8_t ch = l.Invisible ? ' ' : static_cast<uint8_t>(now[c] & 0xFF);
+            out->append(look.Glyphs[ch], look.GlyphLen[ch]);
+            old[c] = now[c];
+            ++c;
+        }
         s->CursorCol = c;
         // Unchanged cells just before the next change are cheaper to write than to skip.
         int next = c;
