@@ -403,13 +403,17 @@ void RenderRow(TerminalShownRec* s, const TerminalFrameRec& f, const TerminalLoo
         // cell by cell way would write them (the cursor and the look are already there), up
         // to a run of blanks that is erased.
         uint16_t attr = now[c - 1] & 0xFF00;
+        char run[VideoCols * 4]; // at most 79 cells of up to 4 bytes, and a whole last glyph
+        size_t runBytes = 0;
         while (c <= last && changed(c) && (now[c] & 0xFF00) == attr &&
                !(erases && IsBlank(now[c]) && BlankRun(now, c, last) >= MinEraseRun)) {
             uint8_t ch = l.Invisible ? ' ' : static_cast<uint8_t>(now[c] & 0xFF);
-            out->append(look.Glyphs[ch], look.GlyphLen[ch]);
+            std::memcpy(run + runBytes, look.Glyphs[ch], sizeof look.Glyphs[ch]);
+            runBytes += look.GlyphLen[ch];
             old[c] = now[c];
             ++c;
         }
+        out->append(run, runBytes);
         s->CursorCol = c;
         // Unchanged cells just before the next change are cheaper to write than to skip.
         int next = c;
