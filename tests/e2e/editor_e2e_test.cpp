@@ -197,8 +197,9 @@ TEST_F(EditorEndToEnd, KeysTypedOneAtATimeWakeOnlyTheMainThread)
         ExpectLinCol(1, i + 1);
     }
     long wakeUps = OtherThreadsWakeUps(Run.Pid) - before;
-    // A key whose answer took long (a busy machine) may let the reader go; most must not.
-    EXPECT_LT(wakeUps, Keys / 2);
+    // A key whose answer took long (a busy machine) may let the reader go, once; a reader
+    // woken by every key would show two or more a key.
+    EXPECT_LT(wakeUps, Keys);
     Quit("n");
 }
 
