@@ -198,13 +198,14 @@ struct ScrollRec {
 
 // The longest run of rows that moved by the same few rows. A moved row may differ from the row
 // it came from in up to `tolerance` cells (the mouse pointer's cell stays where it is while
-// the text moves under it); those are written afterwards.
-ScrollRec FindScroll(const TerminalShownRec* s, const TerminalFrameRec& f, int rows, int tolerance)
+// the text moves under it); those are written afterwards. changed[r] tells afterwards whether
+// row r is one the terminal shows and the frame changes.
+ScrollRec FindScroll(const TerminalShownRec* s, const TerminalFrameRec& f, int rows, int tolerance,
+                     bool* changed)
 {
     ScrollRec best = {0, 0, 0, false};
     // Only rows the terminal shows and that changed can have moved; a frame with fewer of them
     // than a scroll needs (a typed key) has none.
-    bool changed[VideoMaxRows];
     int changedRows = 0;
     for (int r = 0; r < rows; ++r) {
         changed[r] = s->RowKnown[r] && std::memcmp(&f.Cells[r * VideoCols],
@@ -431,13 +432,16 @@ void RenderRow(TerminalShownRec* s, const TerminalFrameRec& f, const TerminalLoo
     s->RowKnown[r] = true;
 }
 
-// Every row that differs from what the terminal shows.
+// Every row that differs from what the terminal shows; changed, where given, says it for the
+// rows the terminal shows (as FindScroll found it, nothing scrolled since).
 void RenderRows(TerminalShownRec* s, const TerminalFrameRec& f, const TerminalLookRec& look,
-                int rows, int cols, int termCols, std::string* out)
+                int rows, int cols, int termCols, std::string* out, const bool* changed = nullptr)
 {
     for (int r = 0; r < rows; ++r) {
-        if (std::memcmp(&f.Cells[r * VideoCols], &s->Cells[r * VideoCols], VideoCols * 2) == 0 &&
-            s->RowKnown[r])
+        bool same = changed != nullptr ? !changed[r]
+                                       : std::memcmp(&f.Cells[r * VideoCols],
+                                                     &s->Cells[r * VideoCols], VideoCols * 2) == 0;
+        if (same && s->RowKnown[r])
             continue;
         if (s->RowKnown[r] && cols == VideoCols)
             ShiftRow(s, f, r, termCols, out);
@@ -554,7 +558,8 @@ void RenderTerminalFrame(TerminalShownRec* s, const TerminalFrameRec& f,
         s->Cleared = true;
     }
     if (rows == f.Rows && cols == VideoCols) {
-        ScrollRec loose = FindScroll(s, f, rows, ScrollToleranceCells);
+        bool changed[VideoMaxRows];
+        ScrollRec loose = FindScroll(s, f, rows, ScrollToleranceCells, changed);
         if (loose.Inexact) {
             // Rows moved with a few cells changed, or only the rows that moved whole: whichever
             // writes less.
@@ -562,7 +567,9 @@ void RenderTerminalFrame(TerminalShownRec* s, const TerminalFrameRec& f,
             static std::string trialOut;
             trial = *s;
             trialOut.clear();
-            ApplyScroll(&trial, f, look, termCols, FindScroll(s, f, rows, 0), &trialOut);
+            bool exactChanged[VideoMaxRows];
+            ApplyScroll(&trial, f, look, termCols, FindScroll(s, f, rows, 0, exactChanged),
+                        &trialOut);
             RenderRows(&trial, f, look, rows, cols, termCols, &trialOut);
             size_t start = out->size();
             ApplyScroll(s, f, look, termCols, loose, out);
@@ -574,7 +581,7 @@ void RenderTerminalFrame(TerminalShownRec* s, const TerminalFrameRec& f,
             }
         } else {
             ApplyScroll(s, f, look, termCols, loose, out);
-            RenderRows(s, f, look, rows, cols, termCols, out);
+            RenderRows(s, f, look, rows, cols, termCols, out, loose.Len == 0 ? changed : nullptr);
         }
     } else {
         RenderRows(s, f, look, rows, cols, termCols, out);
