@@ -264,6 +264,8 @@ void LoadFile(bool replace)
     TextChanged = !replace;
     RightClickBegins = true;
     MouseMoveTo(3, 1);
+    if (ReadTextFailed)
+        ShowFileError("Read failed on " + name + " ???");
 }
 
 void WriteBlock()

@@ -115,10 +115,12 @@ bool ReadMore(TextFileRec* file)
 {
     if (file->Ended)
         return false;
-    ssize_t n;
-    do {
-        n = read(file->Handle, file->Buf, TextBufferBytes);
-    } while (n < 0 && errno == EINTR);
+    ssize_t n = -1;
+    if (!FaultFires(DosFault::Read)) {
+        do {
+            n = read(file->Handle, file->Buf, TextBufferBytes);
+        } while (n < 0 && errno == EINTR);
+    }
     if (n <= 0) {
         file->Ended = true;
         file->Failed = n < 0;

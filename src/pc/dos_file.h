@@ -148,6 +148,7 @@ enum class DosFault : uint8_t {
     Delete,
     CommitDir,
     Link,
+    Read, // a read of a text file (TextReadLine, TextTakeShortLines, TextAtEnd)
     NoLink,
     Count
 };

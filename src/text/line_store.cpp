@@ -352,6 +352,7 @@ void SyncTopLine()
 }
 
 bool ReadTextCut = false;
+bool ReadTextFailed = false;
 
 namespace {
 
@@ -384,6 +385,7 @@ bool AppendLines(const TextLineSpan* spans, size_t count, LineRec** last)
 void ReadTextFile(const std::string& name)
 {
     ReadTextCut = false;
+    ReadTextFailed = false;
     TextFileRec file;
     if (!TextOpen(&file, name))
         return;
@@ -411,6 +413,11 @@ void ReadTextFile(const std::string& name)
     }
     ScratchLast = last;
     LinksChanged();
+    // A read that failed ends the file early, as its end would: the text is not the file.
+    if (file.Failed) {
+        ReadTextFailed = true;
+        ReadTextCut = true;
+    }
     TextClose(&file);
     HeapExpectDone();
 }

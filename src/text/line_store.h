@@ -78,10 +78,11 @@ bool InsertText(const std::string& s, LineRec* line, int16_t col);
 // Recomputes CurRow from TopLine to CurLine, moving TopLine down when CurLine is below the window.
 void SyncTopLine();
 // Reads a text file into ScratchList, which must be empty. A file that cannot be opened reads
-// nothing; when memory runs out (one MemoryTone) the lines read so far stay, and ReadTextCut
-// says so until the next read.
+// nothing; when memory runs out (one MemoryTone) or a read fails, the lines read so far stay,
+// and ReadTextCut says so until the next read (ReadTextFailed too, for a failed read).
 void ReadTextFile(const std::string& name);
 extern bool ReadTextCut;
+extern bool ReadTextFailed;
 // Frees every line of ScratchList and leaves it empty.
 void FreeScratch();
 

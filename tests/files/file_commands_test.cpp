@@ -1,6 +1,7 @@
 // The file commands on real files in a temporary directory.
 #include "files/file_commands.h"
 #include "files/file_test_support.h"
+#include "pc/dos_file.h"
 #include "pc/heap.h"
 #include "pc/title.h"
 #include "shell/editor_state.h"
@@ -334,6 +335,40 @@ TEST_F(FileCommandsTest, AFileLargerThanTheHeapLoadsPartlyWithOneMemoryTone)
     struct stat st;
     EXPECT_NE(stat((Dir + "/huge.bak").c_str(), &st), 0);
     EXPECT_NE(stat((Dir + "/HUGE.BAK").c_str(), &st), 0);
+}
+
+// A read that fails part way (a broken disk) must not pass for the end of the file: the text
+// read so far would otherwise keep the file's name, and the next save would write it over the
+// whole file.
+TEST_F(FileCommandsTest, AFailedReadLoadsWhatCameBeforeItWithoutTheName)
+{
+    // Three buffers' worth of 60-character lines, which the heap has room for.
+    constexpr int Lines = 3 * TextBufferBytes / 62;
+    std::string bytes;
+    for (int i = 0; i < Lines; ++i) {
+        std::string line = "line " + std::to_string(i);
+        bytes += line + std::string(60 - line.size(), '.') + "\r\n";
+    }
+    ASSERT_TRUE(WriteFileBytes(Dir + "/broken.txt", bytes));
+    DosFailCall(DosFault::Read, 2);
+    AnswerWaitsWith({' '});
+    Load("broken.txt");
+    EXPECT_TRUE(StartsWith(FirstWaitRow1(), "Read failed on BROKEN.TXT ???")) << FirstWaitRow1();
+    HeadlessStarved = HeadlessStarvedExit;
+    int lines = TextLineCount();
+    EXPECT_GE(lines, TextBufferBytes / 62);
+    EXPECT_LT(lines, Lines);
+    EXPECT_TRUE(StartsWith(TextLine(1), "line 0."));
+    EXPECT_EQ(FileName, NewFileName);
+    TypeKeys("y");
+    TypeKeys(std::string(CtrlKS) + "\r");
+    EXPECT_TRUE(ReadFileBytes(Dir + "/broken.txt") == bytes) << "the file was written over";
+
+    // The next read of it is whole again, and the text has its name.
+    DosClearFaults();
+    TypeKeys(std::string(CtrlKO) + "nbroken.txt\r");
+    EXPECT_EQ(TextLineCount(), Lines);
+    EXPECT_EQ(FileName, "BROKEN.TXT");
 }
 
 TEST_F(FileCommandsTest, ANameWithBlanksIsOneFile)
