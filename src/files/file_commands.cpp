@@ -255,10 +255,15 @@ void LoadFile(bool replace)
         FileSpelling = ReadTextCut ? std::string() : typed;
         ShowFileNameInTitle();
         // The lines were just made and lie in the cache: learn now where the text ends and
-        // how many lines it has, so that going to its end need not walk it.
+        // how many lines it has, so that going to its end need not walk it. When the file's
+        // first line went into the empty text's, the block they became ends on the file's last
+        // line, ReadTextLines, and at most one line follows it.
         LineRec* first = FirstLineOfText(TopLine);
         NoteLineNumber(first, 1);
-        (void)LastLineOfText(first);
+        bool fromEnd = ReadTextLines > 1 && BlockBegin == first && BlockEnd != nullptr;
+        if (fromEnd)
+            NoteLineNumber(BlockEnd, ReadTextLines);
+        (void)LastLineOfText(fromEnd ? BlockEnd : first);
     }
     SyncTopLine();
     TextChanged = !replace;

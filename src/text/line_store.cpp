@@ -353,11 +353,13 @@ void SyncTopLine()
 
 bool ReadTextCut = false;
 bool ReadTextFailed = false;
+int32_t ReadTextLines = 0;
 
 namespace {
 
 // Appends lines holding the count spans to the list that ends at *last (null: the list is
-// empty, and ScratchFirst gets the first line); false when memory ran out first.
+// empty, and ScratchFirst gets the first line), counting them in ReadTextLines; false when
+// memory ran out first.
 bool AppendLines(const TextLineSpan* spans, size_t count, LineRec** last)
 {
     LineRec* prev = *last;
@@ -375,6 +377,7 @@ bool AppendLines(const TextLineSpan* spans, size_t count, LineRec** last)
             line->Prev = prev;
         }
         prev = line;
+        ++ReadTextLines;
     }
     *last = prev;
     return whole;
@@ -386,6 +389,7 @@ void ReadTextFile(const std::string& name)
 {
     ReadTextCut = false;
     ReadTextFailed = false;
+    ReadTextLines = 0;
     TextFileRec file;
     if (!TextOpen(&file, name))
         return;

@@ -83,6 +83,8 @@ void SyncTopLine();
 void ReadTextFile(const std::string& name);
 extern bool ReadTextCut;
 extern bool ReadTextFailed;
+// How many lines the last ReadTextFile put in ScratchList.
+extern int32_t ReadTextLines;
 // Frees every line of ScratchList and leaves it empty.
 void FreeScratch();
 

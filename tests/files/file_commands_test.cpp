@@ -5,6 +5,7 @@
 #include "pc/heap.h"
 #include "pc/title.h"
 #include "shell/editor_state.h"
+#include "shell/invariants.h"
 #include "text/block.h"
 #include "text/line_store.h"
 
@@ -264,6 +265,9 @@ TEST_F(FileCommandsTest, LoadingFollowsTheTextFileRules)
         // in a blank that no save writes.
         for (size_t i = 0; i < c.lines.size(); ++i)
             EXPECT_EQ(Trimmed(TextLine(static_cast<int>(i + 1))), c.lines[i]);
+        // What the load noted of the text's end and length is the text's.
+        std::string why;
+        EXPECT_TRUE(CheckEditorInvariants(&why)) << why;
         EXPECT_FALSE(TextChanged);
         EXPECT_EQ(ReadFileBytes(Dir + "/in.txt"), c.bytes);
     }
