@@ -100,6 +100,7 @@ void WaitForInterruptAfter(uint32_t stamp, int64_t timeoutMicros)
 
 void PresentIfDue()
 {
+    DeviceBusy();
     if (MachineMicros() - LastPresentMicros >= PresentIntervalMicros)
         PresentNow();
 }

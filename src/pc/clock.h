@@ -37,8 +37,9 @@ void RaiseInputInterrupt();
 // A waker may still be called a moment after it was taken away; it must be cheap and safe then.
 void SetInputWaker(void (*wake)());
 
-// Presents the screen when more than about 16 ms passed since the last
-// present, so that a busy program still shows what it writes.
+// For a busy program that looks at its input: presents the screen when more
+// than about 16 ms passed since the last present, so that it still shows what
+// it writes, and tells the device (DeviceBusy), so that type-ahead reaches it.
 void PresentIfDue();
 
 // Virtual time, for devices that script time.

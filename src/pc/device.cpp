@@ -73,6 +73,12 @@ void DeviceSleep(int64_t micros)
         std::this_thread::sleep_for(std::chrono::microseconds(micros));
 }
 
+void DeviceBusy()
+{
+    if (CurrentDevice->Busy != nullptr)
+        CurrentDevice->Busy();
+}
+
 void DeviceToneOn(int hz)
 {
     if (CurrentDevice->ToneOn != nullptr)

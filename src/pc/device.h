@@ -22,6 +22,9 @@ struct Device {
     // Optional; null when the device has no speaker.
     void (*ToneOn)(int hz);
     void (*ToneOff)();
+    // Optional: the program, at work since its last halt, looks at its input. A device whose
+    // reader stands aside for a while after a halt lets it read from here on.
+    void (*Busy)();
 };
 
 extern const Device HeadlessDevice;
@@ -38,6 +41,7 @@ void OfferDevice(const Device* device);
 void DevicePresent();
 void DeviceWaitInput(uint32_t stamp, int64_t timeoutMicros);
 void DeviceSleep(int64_t micros);
+void DeviceBusy();
 void DeviceToneOn(int hz);
 void DeviceToneOff();
 void DeviceClose();

@@ -695,6 +695,7 @@ void TerminalWaitInput(uint32_t stamp, int64_t timeoutMicros)
 
 void TerminalSleep(int64_t micros)
 {
+    TerminalInputSleeps();
     int64_t end = MachineMicros() + micros;
     for (;;) {
         CheckEndRequest();
@@ -744,4 +745,5 @@ const Device TerminalDevice = {
     .Sleep = TerminalSleep,
     .ToneOn = TerminalToneOn,
     .ToneOff = TerminalToneOff,
+    .Busy = TerminalInputBusy,
 };

@@ -23,8 +23,9 @@ namespace {
 // A read takes what a burst of typing or a mouse drag brings at once; a paste comes in many.
 constexpr size_t ReadChunk = 4096;
 
-// How long the main thread may work after a halt before the reader takes the terminal over:
-// type-ahead waits at most this long for a long command to see it.
+// How long the main thread may work after a halt before the reader takes the terminal over,
+// once the program looks at its input or sleeps: a command that looks sees type-ahead from
+// then on.
 constexpr long ReaderLeaveMicros = 1000;
 
 // The state below Mutex is guarded by it; the fds and the thread are set before the reader
@@ -45,11 +46,15 @@ struct TerminalInputRec {
     // The main thread is halted and reads the terminal itself. Changed under Mutex; the
     // reader also looks at it without Mutex, so as not to hold up the halt's reading.
     std::atomic<bool> MainReads{false};
-    // timerfd: lets the reader go once the main thread has worked ReaderLeaveMicros past a
-    // halt. Armed when a halt ends, stopped when the next begins, so that a key whose answer
-    // comes sooner wakes nobody but the main thread (waking the reader there would cost the
-    // answer a thread wake-up).
+    // timerfd: lets the reader go. Set (to go off at once) when the program, at work
+    // ReaderLeaveMicros past a halt, looks at its input or sleeps; stopped when the next halt
+    // begins. A key answered sooner wakes nobody but the main thread and sets no timer:
+    // waking the reader would cost the answer a thread wake-up, and setting the timer as the
+    // halt ends about as much as the rest of the read.
     int ReaderLeave = -1;
+    bool LeavePending = false; // main thread only: a halt ended, the reader not yet let go
+    int64_t LeaveAtMicros = 0; // main thread only: from then on a look at the input lets it go
+    bool LeaveSet = false;     // main thread only: the timer is set
 
     std::mutex Mutex;
     bool Stop = false;
@@ -166,6 +171,14 @@ void SetReaderLeave(long micros)
     (void)timerfd_settime(In.ReaderLeave, 0, &when, nullptr);
 }
 
+// On the main thread, outside a halt: the reader takes the terminal over now.
+void LetReaderGo()
+{
+    In.LeavePending = false;
+    In.LeaveSet = true;
+    SetReaderLeave(1);
+}
+
 // On the reader: sleeps while the main thread reads the terminal, until its timer goes off
 // or the input stops (the stop pipe's byte stays unread). A halt that ends sets the timer
 // after clearing MainReads, so the reader cannot sleep past it.
@@ -273,6 +286,8 @@ bool StartTerminalInput(const TerminalInputSetupRec& setup)
     In.Setup = setup;
     In.Stop = false;
     In.MainReads = false;
+    In.LeavePending = false;
+    In.LeaveSet = false;
     In.Halts = 0;
     In.Gone = false;
     ResetTerminalDecoder(&In.Decoder, setup.Utf8);
@@ -312,6 +327,18 @@ bool TerminalMouseReported()
     return MouseReported.load(std::memory_order_relaxed);
 }
 
+void TerminalInputBusy()
+{
+    if (In.LeavePending && MachineMicros() >= In.LeaveAtMicros)
+        LetReaderGo();
+}
+
+void TerminalInputSleeps()
+{
+    if (In.LeavePending)
+        LetReaderGo();
+}
+
 void HaltOnTerminalInput(uint32_t stamp, int64_t timeoutMicros)
 {
     std::unique_lock<std::mutex> lock(In.Mutex);
@@ -322,7 +349,11 @@ void HaltOnTerminalInput(uint32_t stamp, int64_t timeoutMicros)
     }
     int64_t deadline = timeoutMicros < 0 ? -1 : MachineMicros() + timeoutMicros;
     In.MainReads.store(true);
-    SetReaderLeave(0);
+    In.LeavePending = false;
+    if (In.LeaveSet) {
+        In.LeaveSet = false;
+        SetReaderLeave(0);
+    }
     ++In.Halts;
     if (In.ReaderPolls.load()) {
         uint64_t one = 1;
@@ -330,6 +361,14 @@ void HaltOnTerminalInput(uint32_t stamp, int64_t timeoutMicros)
         (void)ignored;
     }
     DeliverPending(lock, false);
+    // A wait of the decoder that ran out while nobody read the terminal (the program worked
+    // without looking at its input) ends on what the terminal holds by now: bytes that came
+    // meanwhile may belong to the key or the paste it waits for.
+    if (DecoderWaitMs() == 0 && In.Pending.empty()) {
+        pollfd fd{In.Setup.Fd, POLLIN, 0};
+        if (poll(&fd, 1, 0) > 0 && ReadTerminal())
+            DeliverPending(lock, false);
+    }
     for (;;) {
         if (DecoderWaitMs() == 0) {
             EndDecoderWait();
@@ -363,5 +402,6 @@ void HaltOnTerminalInput(uint32_t stamp, int64_t timeoutMicros)
     }
     In.MainReads = false;
     lock.unlock();
-    SetReaderLeave(ReaderLeaveMicros);
+    In.LeavePending = true;
+    In.LeaveAtMicros = MachineMicros() + ReaderLeaveMicros;
 }

@@ -8,10 +8,12 @@
 // type-ahead reaches the program's queues while it works (a redraw gives way to it, a long
 // command sees it). Whoever reads holds one lock from the read to the last delivery: the
 // decoder and the order of the events belong to one thread at a time. The reader keeps out
-// of the way while the main thread is halted, and for a millisecond after a halt, so that a
-// key answered sooner wakes no thread but the main one; anything else that raises an input
-// interrupt meanwhile (the watcher's resize, continue and end, the lone-Esc and paste waits,
-// the caller's timeout) ends the halt too.
+// of the way while the main thread is halted, and after a halt until the program, at work for
+// a millisecond by then, looks at its input (TerminalInputBusy) or sleeps
+// (TerminalInputSleeps), so that a key answered sooner wakes no thread but the main one and
+// costs no timer; what is typed meanwhile for a command that never looks waits in the terminal
+// for the next halt. Anything else that raises an input interrupt during a halt (the watcher's
+// resize, continue and end, the lone-Esc and paste waits, the caller's timeout) ends it too.
 //
 // Before a key or a mouse report is delivered there must be room in the program's queues
 // (keyboard.h), so nothing is lost: the reader waits for room; the halted main thread, which
@@ -19,7 +21,7 @@
 // Rules for callers:
 // - StartTerminalInput once the terminal is in raw mode, StopTerminalInput before it is
 //   given back; both on the main thread, which is also the only caller of
-//   HaltOnTerminalInput.
+//   HaltOnTerminalInput, TerminalInputBusy and TerminalInputSleeps.
 
 #include <cstdint>
 
@@ -43,6 +45,14 @@ void StopTerminalInput();
 
 // The terminal has sent a mouse report since StartTerminalInput; any thread may ask.
 [[nodiscard]] bool TerminalMouseReported();
+
+// On the main thread, outside a halt: the program looks at its input. Once it has worked a
+// millisecond past the halt, the reader takes the terminal over.
+void TerminalInputBusy();
+
+// On the main thread, outside a halt: the program sleeps, and input keeps arriving; the
+// reader takes the terminal over at once.
+void TerminalInputSleeps();
 
 // On the main thread: sleeps until an input interrupt later than stamp, or until
 // timeoutMicros pass (negative: no limit), reading and delivering the terminal's input

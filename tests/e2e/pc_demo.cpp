@@ -3,6 +3,8 @@
 // mouse report and paste it receives, and ends on "q".
 //   k: the key words appear on row 6, newest first (hex BIOS word and KeyCode)
 //   b: one tone (a bell on a terminal); c: the next cursor shape; m: pointer on and off
+//   W, S: works (looking at its input) or sleeps until a key comes, 5 s at most, and says on
+//   row 14 whether one did
 #include "pc/clock.h"
 #include "pc/device.h"
 #include "pc/keyboard.h"
@@ -102,6 +104,25 @@ void DrawScreen()
     BiosSetCursorPos(9, 4);
 }
 
+// A busy program that looks at its input, or one that sleeps, gets the keys typed meanwhile.
+void AwaitKeyWhile(bool sleeping)
+{
+    const char* what = sleeping ? "sleeping" : "working";
+    ClearRow(14, 0x0E);
+    Put(14, 0, 0x0E, what);
+    int64_t end = MachineMicros() + 5000000;
+    bool came = false;
+    while (!came && MachineMicros() < end) {
+        if (sleeping)
+            BiosWait(10000);
+        else
+            PresentIfDue();
+        came = RingHead.load() != RingTail.load();
+    }
+    ClearRow(14, 0x0E);
+    Put(14, 0, 0x0E, std::string(came ? "a key came while " : "no key came while ") + what);
+}
+
 } // namespace
 
 int main()
@@ -183,6 +204,8 @@ int main()
             static const uint8_t Shapes[4][2] = {{6, 7}, {4, 7}, {1, 7}, {1, 0}};
             shape = (shape + 1) % 4;
             BiosSetCursorShape(Shapes[shape][0], Shapes[shape][1]);
+        } else if ((key & 0xFF) == 'W' || (key & 0xFF) == 'S') {
+            AwaitKeyWhile((key & 0xFF) == 'S');
         } else if ((key & 0xFF) == 'm') {
             pointer = !pointer;
             if (pointer)

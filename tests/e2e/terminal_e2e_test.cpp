@@ -259,6 +259,22 @@ TEST_F(TerminalEndToEnd, ABurstBeyondTheProgramsQueueArrivesWholeAndInOrder)
     ExpectCleanExit();
 }
 
+// The reader stands aside for a while after a halt; a program at work that looks at its input,
+// and one that sleeps, still get the keys typed meanwhile.
+TEST_F(TerminalEndToEnd, KeysReachAProgramThatWorksOrSleeps)
+{
+    StartDemo();
+    for (std::string what : {"working", "sleeping"}) {
+        SCOPED_TRACE(what);
+        PtySend(&Run, what == "working" ? "W" : "S");
+        ASSERT_TRUE(PtyWaitForText(&Run, 14, what)) << PtyScreenText(&Run);
+        PtySend(&Run, "x");
+        EXPECT_TRUE(PtyWaitForText(&Run, 14, "a key came while " + what)) << PtyScreenText(&Run);
+    }
+    PtySend(&Run, "q");
+    ExpectCleanExit();
+}
+
 TEST_F(TerminalEndToEnd, MouseReportsAndThePointer)
 {
     StartDemo();
