@@ -100,8 +100,9 @@ void WaitForInterruptAfter(uint32_t stamp, int64_t timeoutMicros)
 
 void PresentIfDue()
 {
-    DeviceBusy();
-    if (MachineMicros() - LastPresentMicros >= PresentIntervalMicros)
+    int64_t now = MachineMicros();
+    DeviceBusy(now);
+    if (now - LastPresentMicros >= PresentIntervalMicros)
         PresentNow();
 }
 

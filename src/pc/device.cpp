@@ -73,10 +73,10 @@ void DeviceSleep(int64_t micros)
         std::this_thread::sleep_for(std::chrono::microseconds(micros));
 }
 
-void DeviceBusy()
+void DeviceBusy(int64_t nowMicros)
 {
     if (CurrentDevice->Busy != nullptr)
-        CurrentDevice->Busy();
+        CurrentDevice->Busy(nowMicros);
 }
 
 void DeviceToneOn(int hz)

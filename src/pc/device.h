@@ -22,9 +22,10 @@ struct Device {
     // Optional; null when the device has no speaker.
     void (*ToneOn)(int hz);
     void (*ToneOff)();
-    // Optional: the program, at work since its last halt, looks at its input. A device whose
-    // reader stands aside for a while after a halt lets it read from here on.
-    void (*Busy)();
+    // Optional: the program, at work since its last halt, looks at its input; the machine's
+    // time is nowMicros. A device whose reader stands aside for a while after a halt lets it
+    // read from here on.
+    void (*Busy)(int64_t nowMicros);
 };
 
 extern const Device HeadlessDevice;
@@ -41,7 +42,7 @@ void OfferDevice(const Device* device);
 void DevicePresent();
 void DeviceWaitInput(uint32_t stamp, int64_t timeoutMicros);
 void DeviceSleep(int64_t micros);
-void DeviceBusy();
+void DeviceBusy(int64_t nowMicros);
 void DeviceToneOn(int hz);
 void DeviceToneOff();
 void DeviceClose();

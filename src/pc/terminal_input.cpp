@@ -327,9 +327,9 @@ bool TerminalMouseReported()
     return MouseReported.load(std::memory_order_relaxed);
 }
 
-void TerminalInputBusy()
+void TerminalInputBusy(int64_t nowMicros)
 {
-    if (In.LeavePending && MachineMicros() >= In.LeaveAtMicros)
+    if (In.LeavePending && nowMicros >= In.LeaveAtMicros)
         LetReaderGo();
 }
 

@@ -46,9 +46,9 @@ void StopTerminalInput();
 // The terminal has sent a mouse report since StartTerminalInput; any thread may ask.
 [[nodiscard]] bool TerminalMouseReported();
 
-// On the main thread, outside a halt: the program looks at its input. Once it has worked a
-// millisecond past the halt, the reader takes the terminal over.
-void TerminalInputBusy();
+// On the main thread, outside a halt: the program looks at its input at the machine's time
+// nowMicros. Once it has worked a millisecond past the halt, the reader takes the terminal over.
+void TerminalInputBusy(int64_t nowMicros);
 
 // On the main thread, outside a halt: the program sleeps, and input keeps arriving; the
 // reader takes the terminal over at once.
