@@ -168,10 +168,9 @@ void PutShadowRow(const std::string& s, int16_t row, uint8_t attr)
     if (!ValidRow(row))
         return;
     uint16_t* cells = ShadowScreen[row - 1];
-    for (size_t i = 0; i < CellsPerRow; ++i) {
-        uint8_t ch = i < s.size() ? static_cast<uint8_t>(s[i]) : ' ';
-        cells[i] = static_cast<uint16_t>(attr << 8 | ch);
-    }
+    size_t n = std::min(s.size(), static_cast<size_t>(CellsPerRow));
+    CellsOfChars(cells, s.data(), n, attr);
+    std::fill(cells + n, cells + CellsPerRow, static_cast<uint16_t>(attr << 8 | ' '));
 }
 
 void FlushShadowRow(int16_t row)

@@ -47,33 +47,19 @@ uint16_t LoadCell(unsigned index)
 
 // Writes s from the cell index on, without clipping; returns the cell after the last one. The
 // characters past the last cell that exists go nowhere, as StoreCell's would: the cells that do
-// take theirs in one run, sixteen at a time where SSE2 is there.
+// take theirs in one run.
 unsigned StoreString(unsigned index, int16_t attr, const std::string& s)
 {
     size_t len = std::min(s.size(), MaxStringLen);
     size_t stored = index < VideoCellCount ? std::min<size_t>(len, VideoCellCount - index) : 0;
     if (stored > 0) {
         uint16_t* to = VideoCells(VideoSeg) + index;
-        const auto* text = reinterpret_cast<const uint8_t*>(s.data());
         if (attr == KeepAttr) {
+            const auto* text = reinterpret_cast<const uint8_t*>(s.data());
             for (size_t i = 0; i < stored; ++i)
                 to[i] = static_cast<uint16_t>((to[i] & 0xFF00) | text[i]);
         } else {
-            size_t i = 0;
-#if defined(__SSE2__)
-            // Sixteen cells at a time: each character byte paired with the attribute byte.
-            __m128i high = _mm_set1_epi8(static_cast<char>(attr & 0xFF));
-            for (; i + 16 <= stored; i += 16) {
-                __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
-                                 _mm_unpacklo_epi8(chars, high));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 8),
-                                 _mm_unpackhi_epi8(chars, high));
-            }
-#endif
-            auto cellHigh = static_cast<uint16_t>((attr & 0xFF) << 8);
-            for (; i < stored; ++i)
-                to[i] = static_cast<uint16_t>(cellHigh | text[i]);
+            CellsOfChars(to, s.data(), stored, static_cast<uint8_t>(attr & 0xFF));
         }
     }
     return index + static_cast<unsigned>(len);
@@ -111,6 +97,25 @@ const uint8_t FrameStyles[5][6] = {
     {0xD6, 0xC4, 0xB7, 0xBA, 0xBD, 0xD3}, // single horizontal, double vertical
 };
 // clang-format on
+
+// Sixteen cells at a time where SSE2 is there: each character byte paired with the attribute
+// byte.
+void CellsOfChars(uint16_t* to, const char* text, size_t n, uint8_t attr)
+{
+    const auto* chars = reinterpret_cast<const uint8_t*>(text);
+    size_t i = 0;
+#if defined(__SSE2__)
+    __m128i high = _mm_set1_epi8(static_cast<char>(attr));
+    for (; i + 16 <= n; i += 16) {
+        __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_unpacklo_epi8(sixteen, high));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 8), _mm_unpackhi_epi8(sixteen, high));
+    }
+#endif
+    auto cellHigh = static_cast<uint16_t>(attr << 8);
+    for (; i < n; ++i)
+        to[i] = static_cast<uint16_t>(cellHigh | chars[i]);
+}
 
 void PutChar(uint8_t row, uint8_t col, int16_t attr, uint8_t ch)
 {

@@ -21,6 +21,10 @@ extern uint16_t WritePos;
 // (code page 437). Style 0 draws no frame.
 extern const uint8_t FrameStyles[5][6];
 
+// n cell words from n characters of text, each with attr: the cells of a string, for video
+// memory or a copy of it.
+void CellsOfChars(uint16_t* to, const char* text, size_t n, uint8_t attr);
+
 void PutChar(uint8_t row, uint8_t col, int16_t attr, uint8_t ch);
 // Sets WritePos to the cell after the last one written.
 void PutString(uint8_t row, uint8_t col, int16_t attr, const std::string& s);

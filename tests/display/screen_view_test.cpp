@@ -349,6 +349,26 @@ TEST_F(ScreenViewTest, ShortTextLeavesBlankNormalRowsBelowIt)
     EXPECT_EQ(ScreenRowText(2), menuBar) << "the menu bar is not touched";
 }
 
+// A shadow row takes the string's first 80 characters, each with the attribute, and blanks in
+// that attribute past a shorter string's end; flushed, video memory shows the same cells.
+TEST_F(ScreenViewTest, AShadowRowHoldsTheStringCutOrFilledTo80Cells)
+{
+    for (int length : {0, 1, 15, 16, 17, 79, 80, 81, 300}) {
+        SCOPED_TRACE(length);
+        std::string s;
+        for (int i = 0; i < length; ++i)
+            s.push_back(static_cast<char>(0x80 + i % 0x7F)); // high codes, no blank among them
+        PutShadowRow(s, 7, 0x4E);
+        FlushShadowRow(7);
+        for (int col = 1; col <= 80; ++col) {
+            auto ch = static_cast<uint8_t>(col <= length ? s[col - 1] : ' ');
+            auto want = static_cast<uint16_t>(0x4E00 | ch);
+            ASSERT_EQ(ShadowScreen[6][col - 1], want) << "column " << col;
+            ASSERT_EQ(VideoRam[6 * VideoCols + col - 1], want) << "column " << col;
+        }
+    }
+}
+
 TEST_F(ScreenViewTest, RedrawGivesWayToAWaitingKey)
 {
     SetText({"first", "second"});
