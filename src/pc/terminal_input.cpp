@@ -369,7 +369,8 @@ void HaltOnTerminalInput(uint32_t stamp, int64_t timeoutMicros)
         if (poll(&fd, 1, 0) > 0 && ReadTerminal())
             DeliverPending(lock, false);
     }
-    for (;;) {
+    // A terminal that hung up is read no more (its hang-up was reported once).
+    while (!In.Gone) {
         if (DecoderWaitMs() == 0) {
             EndDecoderWait();
             DeliverPending(lock, false);
