@@ -423,6 +423,15 @@ void OnHangUp()
 
 void WatcherLoop()
 {
+    // The continue and resize handlers write the byte this thread waits for: let the other
+    // threads take those signals, so that a handler never stands in line behind the read it
+    // is to end (a run time that defers handlers until the read returns would never write
+    // it). The stop and end signals stay open here: this thread raises them on itself.
+    sigset_t handledElsewhere;
+    sigemptyset(&handledElsewhere);
+    sigaddset(&handledElsewhere, SIGCONT);
+    sigaddset(&handledElsewhere, SIGWINCH);
+    pthread_sigmask(SIG_BLOCK, &handledElsewhere, nullptr);
     for (;;) {
         char c = 0;
         ssize_t n = read(SignalPipe[0], &c, 1);
