@@ -567,9 +567,8 @@ void RenderTerminalFrame(TerminalShownRec* s, const TerminalFrameRec& f,
             static std::string trialOut;
             trial = *s;
             trialOut.clear();
-            bool exactChanged[VideoMaxRows];
-            ApplyScroll(&trial, f, look, termCols, FindScroll(s, f, rows, 0, exactChanged),
-                        &trialOut);
+            // The exact search finds the same changed rows again.
+            ApplyScroll(&trial, f, look, termCols, FindScroll(s, f, rows, 0, changed), &trialOut);
             RenderRows(&trial, f, look, rows, cols, termCols, &trialOut);
             size_t start = out->size();
             ApplyScroll(s, f, look, termCols, loose, out);
