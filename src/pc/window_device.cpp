@@ -11,6 +11,7 @@
 #include "pc/title.h"
 #include "pc/video.h"
 #include "pc/window_keys.h"
+#include "pc/x_errors.h"
 
 #include <algorithm>
 #include <csignal>
@@ -213,6 +214,15 @@ void MouseReport(int px, int py, uint32_t state)
     if (state & SDL_BUTTON(SDL_BUTTON_RIGHT))
         buttons |= MouseRightButton;
     MouseInterrupt(lx, ly / 2, buttons);
+}
+
+// The display went away with the window: nothing of SDL's may be called any more. The text goes
+// to the emergency file and the program ends as a terminal's hang-up ends it.
+[[noreturn]] void DisplayLost()
+{
+    Window = nullptr;
+    Surface = nullptr;
+    EndBySignal(SIGHUP);
 }
 
 // Takes the window's events while the program's queues have room.
@@ -439,6 +449,8 @@ bool WindowOpen()
     // The window's pixels as the display's own shared image, not a 3D texture: a blink of the
     // cursor then sends one cell to the display, with no renderer woken for it.
     Sdl()->SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Before SDL's video starts, so that what SDL keeps and puts back is these handlers.
+    (void)WatchXErrors(DisplayLost);
     if (Sdl()->Init(SDL_INIT_VIDEO) != 0)
         return false;
     const char* rowsSetting = std::getenv("SCRIVEL_ROWS");

@@ -9,7 +9,8 @@
 //   display is.
 // - SIGTERM, SIGHUP, SIGINT and SIGQUIT end the program as on the terminal
 //   (end_signals.h), noticed at the next present, wait or sleep; closing the
-//   window is a hang-up. SDL's own signal handlers are not installed.
+//   window is a hang-up, and so is the display going away. SDL's own signal handlers are not
+//   installed.
 
 #include "pc/device.h"
 

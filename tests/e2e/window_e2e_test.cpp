@@ -1,7 +1,8 @@
 // The editor in a window, end to end: the real scrivel on a virtual X server (Xvfb), typed at
-// through the XTEST extension by xdotool, ended by signals from outside, by a crash signal and
-// by the window's close button. Each time the unsaved text must be in the emergency file and
-// the program must end by the signal that ended it (the close button is a hang-up).
+// through the XTEST extension by xdotool, ended by signals from outside, by a crash signal, by
+// the window's close button and by the X server going away. Each time the unsaved text must be
+// in the emergency file and the program must end by the signal that ended it (the close button
+// and the lost display are hang-ups).
 // Skipped where Xvfb or xdotool is not installed, and under the sanitizers (SDL's and X's own
 // allocations are not ours to check).
 #include "e2e/program_dir_fixture.h"
@@ -114,6 +115,7 @@ protected:
             GTEST_SKIP() << "needs Xvfb and xdotool (Debian packages xvfb and xdotool)";
         BinDir = MakeTempDir("window-bin");
         WorkDir = MakeTempDir("window-work");
+        Shown = Display;
         ASSERT_FALSE(BinDir.empty());
         ASSERT_FALSE(WorkDir.empty());
         ASSERT_NO_FATAL_FAILURE(PlaceProgram(BinDir, KeyMapText, &Program));
@@ -131,7 +133,7 @@ protected:
     {
         args.insert(args.begin(), "xdotool");
         int status = 0;
-        return WaitExit(Spawn(args, {"DISPLAY=" + Display}), &status) && WIFEXITED(status) &&
+        return WaitExit(Spawn(args, {"DISPLAY=" + Shown}), &status) && WIFEXITED(status) &&
                WEXITSTATUS(status) == 0;
     }
 
@@ -157,7 +159,7 @@ protected:
     // The window of the program started, once it is shown; 0 on timeout.
     Window FindWindow()
     {
-        ::Display* x = XOpenDisplay(Display.c_str());
+        ::Display* x = XOpenDisplay(Shown.c_str());
         if (x == nullptr)
             return 0;
         Window found = 0;
@@ -186,7 +188,7 @@ protected:
     // What a window manager sends when the user clicks the close button.
     bool CloseButton(Window w)
     {
-        ::Display* x = XOpenDisplay(Display.c_str());
+        ::Display* x = XOpenDisplay(Shown.c_str());
         if (x == nullptr)
             return false;
         XEvent e{};
@@ -222,7 +224,7 @@ protected:
     void StartWithUnsavedText(const std::string& line)
     {
         Kill(Pid);
-        Pid = Spawn({Program}, {"DISPLAY=" + Display, "SCRIVEL_DEVICE=window"}, WorkDir,
+        Pid = Spawn({Program}, {"DISPLAY=" + Shown, "SCRIVEL_DEVICE=window"}, WorkDir,
                     WorkDir + "/stderr.txt");
         ASSERT_GT(Pid, 0);
         Window w = FindWindow();
@@ -249,6 +251,7 @@ protected:
 
     static inline XServerRec Server;
     static inline std::string Display;
+    std::string Shown; // the display the test's program is on
     pid_t Pid = -1;
     Window Win = 0;
     std::string BinDir, WorkDir, Program;
@@ -289,10 +292,39 @@ TEST_F(WindowEndToEnd, EveryWayOfEndingFromOutsideLeavesTheTextInAnEmergencyFile
         int status = 0;
         ASSERT_TRUE(WaitExit(Pid, &status)) << "still running";
         Pid = -1;
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.endsWith) << status;
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.endsWith)
+            << status << ": " << ReadFileBytes(WorkDir + "/stderr.txt");
         EXPECT_EQ(ReadFileBytes(WorkDir + "/SCRIVEL.SAV"),
                   std::string("unsaved after ") + c.what + "\r\n");
         EXPECT_NE(ReadFileBytes(WorkDir + "/stderr.txt").find("SCRIVEL.SAV"), std::string::npos);
     }
     ASSERT_EQ(setrlimit(RLIMIT_CORE, &oldCore), 0);
+}
+
+// The X server going away (the desktop session ending, a remote display's connection broken),
+// or closing the window's connection (xkill), is a hang-up: the text goes to the emergency file.
+TEST_F(WindowEndToEnd, LosingTheDisplayLeavesTheTextInAnEmergencyFile)
+{
+    for (bool killServer : {true, false}) {
+        const char* what = killServer ? "the server ended" : "the client killed";
+        SCOPED_TRACE(what);
+        fs::remove(WorkDir + "/SCRIVEL.SAV");
+        XServerRec own;
+        ASSERT_TRUE(StartXServer(&own));
+        Shown = own.Display;
+        ASSERT_NO_FATAL_FAILURE(StartWithUnsavedText(std::string("unsaved as ") + what));
+        if (killServer)
+            StopXServer(&own);
+        else
+            ASSERT_TRUE(Xdo({"windowkill", std::to_string(Win)}));
+        int status = 0;
+        ASSERT_TRUE(WaitExit(Pid, &status)) << "still running";
+        Pid = -1;
+        StopXServer(&own);
+        std::string errors = ReadFileBytes(WorkDir + "/stderr.txt");
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP) << status << ": " << errors;
+        EXPECT_EQ(ReadFileBytes(WorkDir + "/SCRIVEL.SAV"),
+                  std::string("unsaved as ") + what + "\r\n");
+        EXPECT_NE(errors.find("SCRIVEL.SAV"), std::string::npos) << errors;
+    }
 }
