@@ -386,10 +386,13 @@ bool StartWholeFrame()
     ShownLook.assign(static_cast<size_t>(Rows) * VideoCols, NoLook);
     ShownFont = CharGenStamp;
     ShownMode = BiosVideoMode;
-    FrameStale = false;
     Surface = Sdl()->GetWindowSurface(Window);
-    if (Surface == nullptr || Surface->format->BytesPerPixel < 2)
+    if (Surface == nullptr || Surface->format->BytesPerPixel < 2) {
+        Surface = nullptr;
+        FrameStale = true; // tried again at the next present
         return false;
+    }
+    FrameStale = false;
     int frameHeight = Rows * CellHeight;
     Scale = std::max(1, std::min(Surface->w / FrameWidth, Surface->h / frameHeight));
     OffsetX = std::max(0, (Surface->w - FrameWidth * Scale) / 2);

@@ -7,6 +7,7 @@
 #include "pc/device.h"
 #include "pc/keyboard.h"
 #include "pc/png_writer.h"
+#include "pc/sdl_library.h"
 #include "pc/speaker.h"
 #include "pc/title.h"
 #include "pc/video.h"
@@ -84,6 +85,29 @@ TEST_F(WindowDeviceTest, AGlyphLoadedWhileRunningShowsAtOnce)
     DevicePresent();
     EXPECT_EQ(Pixel(8, 4), 0xAAAAAAu);
     EXPECT_EQ(Pixel(8, 5), 0x000000u);
+}
+
+// A window that has no pixels to give for a while (SDL could not make its surface) gets nothing
+// drawn into it, and is drawn whole once it has them again.
+TEST_F(WindowDeviceTest, AWindowWithoutPixelsIsDrawnWholeOnceItHasThem)
+{
+    DevicePresent();
+    auto* sdl = const_cast<SdlFunctions*>(Sdl());
+    auto getSurface = sdl->GetWindowSurface;
+    sdl->GetWindowSurface = [](SDL_Window*) -> SDL_Surface* { return nullptr; };
+    VideoReset(3, 30); // a new frame: the window's pixels are fetched again
+    DevicePresent();
+    VideoRam[0] = 0x1E41;
+    DevicePresent();
+    sdl->GetWindowSurface = getSurface;
+    DevicePresent();
+    ASSERT_EQ(WindowFrameHeight(), 30 * 16);
+    EXPECT_EQ(Pixel(0, 0), 0x0000AAu); // 'A' in yellow on blue, drawn at last
+    bool someYellow = false;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 8; ++x)
+            someYellow = someYellow || Pixel(x, y) == 0xFFFF55u;
+    EXPECT_TRUE(someYellow);
 }
 
 TEST_F(WindowDeviceTest, CursorShapesCoverTheirScanLines)
