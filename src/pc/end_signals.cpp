@@ -44,7 +44,12 @@ void OnCrashSignal(int sig)
 void OnEndSignal(int sig)
 {
     if (EndSignal != 0) {
-        DefaultCourse(sig); // a second request: no more waiting for the main thread
+        // A second request: the main thread did not act on the first (it may be stuck in a
+        // call to a display that no longer answers). The emergency file is tried from here, as
+        // after a crash, and the signal takes its course.
+        if (EmergencySaveHook != nullptr)
+            EmergencySaveHook();
+        DefaultCourse(sig);
         return;
     }
     EndSignal = sig;

@@ -11,8 +11,9 @@
 // second crash inside the handler ends the process at once.
 //
 // Ends from outside (SIGTERM, SIGHUP, SIGINT, SIGQUIT), for a device whose main thread looks
-// for them at its presents and waits: the handler records the signal; a second one ends the
-// process at once.
+// for them at its presents and waits: the handler records the signal; a second one, which
+// comes when the main thread did not act on the first, tries the emergency file from inside
+// the handler and ends the process at once.
 
 void InstallCrashSignals(void (*giveBack)());
 void RemoveCrashSignals();

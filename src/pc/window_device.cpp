@@ -7,6 +7,7 @@
 #include "pc/end_signals.h"
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
+#include "pc/program.h"
 #include "pc/sdl_library.h"
 #include "pc/title.h"
 #include "pc/video.h"
@@ -518,8 +519,13 @@ void ShowProgramTitle()
 void CheckEndRequest()
 {
     int sig = PendingEndSignal();
-    if (sig != 0 && Window != nullptr)
-        EndBySignal(sig);
+    if (sig == 0 || Window == nullptr)
+        return;
+    // The text first: closing the window talks to the display and the sound server, and either
+    // may fail or hang.
+    if (EmergencySaveHook != nullptr)
+        EmergencySaveHook();
+    EndBySignal(sig);
 }
 
 void WindowPresent()
