@@ -291,8 +291,11 @@ void InstallHandler(int sig, void (*handler)(int), struct sigaction* old, int fl
 void OnEndSignal(int sig)
 {
     if (EndSignal != 0) {
-        // A second request: no more waiting for the main thread.
+        // A second request: no more waiting for the main thread. The terminal back, the
+        // emergency file tried from here (as after a crash), then the signal's course.
         RestoreTerminalNow();
+        if (EmergencySaveHook != nullptr)
+            EmergencySaveHook();
         signal(sig, SIG_DFL);
         raise(sig);
         return;

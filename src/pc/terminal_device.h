@@ -32,7 +32,8 @@
 //   wait or sleep (the program presents at least every 16 ms while busy), gives the terminal
 //   back, calls EmergencySaveHook, runs the exit procedures and ends by the same signal. If
 //   the main thread has not begun that within 3 seconds, the watcher restores the terminal,
-//   calls EmergencySaveHook itself and ends the process. A second such signal ends it at once.
+//   calls EmergencySaveHook itself and ends the process. A second such signal does all that at
+//   once.
 // - SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT: the terminal is given back, the emergency
 //   file tried, then the signal takes its default course (end_signals.h).
 //

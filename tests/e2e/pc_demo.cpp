@@ -5,6 +5,9 @@
 //   b: one tone (a bell on a terminal); c: the next cursor shape; m: pointer on and off
 //   W, S: works (looking at its input) or sleeps until a key comes, 5 s at most, and says on
 //   row 14 whether one did
+//   H: hangs, looking at nothing any more (only a signal ends it)
+// PC_DEMO_SAVE names a file that its emergency save (the editor's is the text's) appends a
+// line "saved" to.
 #include "pc/clock.h"
 #include "pc/device.h"
 #include "pc/keyboard.h"
@@ -17,9 +20,13 @@
 #include "pc/video.h"
 
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -104,6 +111,22 @@ void DrawScreen()
     BiosSetCursorPos(9, 4);
 }
 
+char SaveName[256];
+volatile sig_atomic_t Saved = 0;
+
+// As the editor's emergency save is: once, from any thread or a signal handler.
+void DemoEmergencySave()
+{
+    if (Saved)
+        return;
+    Saved = 1;
+    int fd = open(SaveName, O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (fd < 0)
+        return;
+    (void)!write(fd, "saved\n", 6);
+    close(fd);
+}
+
 // A busy program that looks at its input, or one that sleeps, gets the keys typed meanwhile.
 void AwaitKeyWhile(bool sleeping)
 {
@@ -151,6 +174,11 @@ int main()
     // PC_DEMO_KEYS names a file that gets each key's code, one a line.
     const char* keyLogName = std::getenv("PC_DEMO_KEYS");
     FILE* keyLog = keyLogName != nullptr ? std::fopen(keyLogName, "w") : nullptr;
+    const char* saveName = std::getenv("PC_DEMO_SAVE");
+    if (saveName != nullptr && std::strlen(saveName) < sizeof SaveName) {
+        std::strcpy(SaveName, saveName);
+        EmergencySaveHook = DemoEmergencySave;
+    }
     for (;;) {
         uint32_t stamp = InputInterruptStamp();
         uint32_t v = 0;
@@ -204,6 +232,12 @@ int main()
             static const uint8_t Shapes[4][2] = {{6, 7}, {4, 7}, {1, 7}, {1, 0}};
             shape = (shape + 1) % 4;
             BiosSetCursorShape(Shapes[shape][0], Shapes[shape][1]);
+        } else if ((key & 0xFF) == 'H') {
+            ClearRow(14, 0x0E);
+            Put(14, 0, 0x0E, "hanging");
+            DevicePresent();
+            for (;;)
+                pause();
         } else if ((key & 0xFF) == 'W' || (key & 0xFF) == 'S') {
             AwaitKeyWhile((key & 0xFF) == 'S');
         } else if ((key & 0xFF) == 'm') {

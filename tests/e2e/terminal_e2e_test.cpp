@@ -5,6 +5,7 @@
 #include "support/machine_fixture.h"
 
 #include <csignal>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/resource.h>
@@ -356,6 +357,34 @@ TEST_F(TerminalEndToEnd, SignalsFromOutsideRestoreTheTerminal)
         EXPECT_EQ(WTERMSIG(Run.Status), sig);
         ExpectTerminalRestored();
         PtyStop(&Run);
+    }
+}
+
+// A program stuck where it looks at nothing: a signal from outside still gives the terminal
+// back and writes the emergency file, once the main thread had 3 seconds to do it, or at once
+// when a second signal follows.
+TEST_F(TerminalEndToEnd, AStuckProgramStillSavesWhenASignalEndsIt)
+{
+    for (bool twice : {false, true}) {
+        SCOPED_TRACE(twice ? "two signals" : "one signal");
+        std::string dir = MakeTempDir("stuck");
+        std::string save = dir + "/demo.sav";
+        StartDemo(25, 80, {"PC_DEMO_SAVE=" + save});
+        ASSERT_TRUE(PtySettle(&Run));
+        PtySend(&Run, "H");
+        ASSERT_TRUE(PtyWaitForText(&Run, 14, "hanging")) << PtyScreenText(&Run);
+        kill(Run.Pid, SIGTERM);
+        if (twice) {
+            PtyPump(&Run, 300);
+            EXPECT_EQ(ReadFileBytes(save), ""); // the main thread still has its time
+            kill(Run.Pid, SIGTERM);
+        }
+        ASSERT_TRUE(PtyWaitExit(&Run)) << PtyScreenText(&Run);
+        EXPECT_TRUE(WIFSIGNALED(Run.Status) && WTERMSIG(Run.Status) == SIGTERM) << Run.Status;
+        EXPECT_EQ(ReadFileBytes(save), "saved\n");
+        ExpectTerminalRestored();
+        PtyStop(&Run);
+        std::filesystem::remove_all(dir);
     }
 }
 
