@@ -3,9 +3,14 @@
 #include "pc/device.h"
 #include "pc/program.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
+#include <poll.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -18,6 +23,12 @@ bool EndInstalled = false;
 
 void (*volatile GiveBack)() = nullptr;
 volatile sig_atomic_t EndSignal = 0;
+
+// The watcher of an end: the first end signal's handler writes 'T' into the pipe, the main
+// thread 'Q' as it begins to end, the close 'X'.
+constexpr int MainThreadGraceMs = 3000;
+int WatchPipe[2] = {-1, -1};
+std::thread Watcher;
 
 void DefaultCourse(int sig)
 {
@@ -53,6 +64,52 @@ void OnEndSignal(int sig)
         return;
     }
     EndSignal = sig;
+    if (WatchPipe[1] >= 0) {
+        int saved = errno;
+        (void)!write(WatchPipe[1], "T", 1);
+        errno = saved;
+    }
+}
+
+int64_t NowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Gives the main thread its grace after an end signal; when it has not begun to end by then
+// (it is stuck, say in a call to a display that no longer answers), tries the emergency file
+// from here and lets the signal take its course.
+void WatchEnd()
+{
+    // The end signals are left to the other threads: a handler run here would write into the
+    // pipe this thread is reading.
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : EndSignals)
+        sigaddset(&set, sig);
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    int64_t deadline = -1;
+    for (;;) {
+        pollfd p{WatchPipe[0], POLLIN, 0};
+        int wait = deadline < 0 ? -1 : static_cast<int>(std::max<int64_t>(0, deadline - NowMs()));
+        int ready = poll(&p, 1, wait);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready == 0) {
+            if (EmergencySaveHook != nullptr)
+                EmergencySaveHook();
+            int sig = EndSignal;
+            DefaultCourse(sig);
+            _exit(128 + sig);
+        }
+        char c = 0;
+        if (ready < 0 || read(WatchPipe[0], &c, 1) != 1 || c == 'Q' || c == 'X')
+            return;
+        if (c == 'T' && deadline < 0)
+            deadline = NowMs() + MainThreadGraceMs;
+    }
 }
 
 void Install(int sig, void (*handler)(int), struct sigaction* old, int flags)
@@ -92,6 +149,10 @@ void InstallEndSignals()
     EndSignal = 0;
     if (EndInstalled)
         return;
+    if (pipe2(WatchPipe, O_CLOEXEC) == 0)
+        Watcher = std::thread(WatchEnd);
+    else
+        WatchPipe[0] = WatchPipe[1] = -1;
     for (int i = 0; i < 4; ++i)
         Install(EndSignals[i], OnEndSignal, &OldEnd[i], SA_RESTART);
     EndInstalled = true;
@@ -104,6 +165,20 @@ void RemoveEndSignals()
     for (int i = 0; i < 4; ++i)
         sigaction(EndSignals[i], &OldEnd[i], nullptr);
     EndInstalled = false;
+    if (WatchPipe[1] >= 0) {
+        (void)!write(WatchPipe[1], "X", 1);
+        if (Watcher.joinable())
+            Watcher.join();
+        close(WatchPipe[0]);
+        close(WatchPipe[1]);
+        WatchPipe[0] = WatchPipe[1] = -1;
+    }
+}
+
+void BeginEnding()
+{
+    if (WatchPipe[1] >= 0)
+        (void)!write(WatchPipe[1], "Q", 1);
 }
 
 int PendingEndSignal()
@@ -119,6 +194,7 @@ void RequestEnd(int sig)
 
 void EndBySignal(int sig)
 {
+    BeginEnding();
     DeviceClose();
     if (EmergencySaveHook != nullptr)
         EmergencySaveHook();

@@ -11,9 +11,10 @@
 // second crash inside the handler ends the process at once.
 //
 // Ends from outside (SIGTERM, SIGHUP, SIGINT, SIGQUIT), for a device whose main thread looks
-// for them at its presents and waits: the handler records the signal; a second one, which
-// comes when the main thread did not act on the first, tries the emergency file from inside
-// the handler and ends the process at once.
+// for them at its presents and waits: the handler records the signal. A watcher thread gives
+// the main thread 3 seconds to begin ending (BeginEnding); when it has not (it is stuck), the
+// watcher tries the emergency file and ends the process by the signal. A second signal, which
+// comes when the main thread did not act on the first, does that at once from its handler.
 
 void InstallCrashSignals(void (*giveBack)());
 void RemoveCrashSignals();
@@ -24,6 +25,8 @@ void RemoveEndSignals();
 [[nodiscard]] int PendingEndSignal();
 // Records an end as that signal would (a window closed by its user: a hang-up).
 void RequestEnd(int sig);
+// On the main thread, as it begins to act on an end: the watcher stands down.
+void BeginEnding();
 
 // On the main thread: closes the device, calls EmergencySaveHook, runs the exit procedures and
 // ends the process by the signal sig (by exit status 128 + sig should it survive that).

@@ -523,6 +523,7 @@ void CheckEndRequest()
         return;
     // The text first: closing the window talks to the display and the sound server, and either
     // may fail or hang.
+    BeginEnding();
     if (EmergencySaveHook != nullptr)
         EmergencySaveHook();
     EndBySignal(sig);

@@ -330,29 +330,35 @@ TEST_F(WindowEndToEnd, LosingTheDisplayLeavesTheTextInAnEmergencyFile)
 }
 
 // A display that stops answering (its server frozen) holds the window's main thread in its
-// next call to it, so the first SIGTERM waits in vain; the second tries the emergency file
-// from the signal handler and ends the program by that signal.
-TEST_F(WindowEndToEnd, ASecondSignalSavesTheTextWhenTheDisplayHoldsTheProgram)
+// next call to it, so a SIGTERM waits in vain for it: the watcher tries the emergency file
+// once the main thread's grace of 3 seconds is over, a second signal at once, and the program
+// ends by that signal.
+TEST_F(WindowEndToEnd, ASignalSavesTheTextWhenTheDisplayHoldsTheProgram)
 {
-    XServerRec own;
-    ASSERT_TRUE(StartXServer(&own));
-    Shown = own.Display;
-    ASSERT_NO_FATAL_FAILURE(StartWithUnsavedText("unsaved on a frozen display"));
-    ASSERT_EQ(kill(own.Pid, SIGSTOP), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000)); // the cursor blinks meanwhile
-    ASSERT_EQ(kill(Pid, SIGTERM), 0);
-    int status = 0;
-    bool ended = WaitExit(Pid, &status, 1000);
-    if (!ended) {
+    for (bool twice : {false, true}) {
+        SCOPED_TRACE(twice ? "two signals" : "one signal");
+        fs::remove(WorkDir + "/SCRIVEL.SAV");
+        XServerRec own;
+        ASSERT_TRUE(StartXServer(&own));
+        Shown = own.Display;
+        ASSERT_NO_FATAL_FAILURE(StartWithUnsavedText("unsaved on a frozen display"));
+        ASSERT_EQ(kill(own.Pid, SIGSTOP), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000)); // the cursor blinks
         ASSERT_EQ(kill(Pid, SIGTERM), 0);
-        ended = WaitExit(Pid, &status);
+        int status = 0;
+        if (twice) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            EXPECT_EQ(ReadFileBytes(WorkDir + "/SCRIVEL.SAV"), ""); // the grace still runs
+            ASSERT_EQ(kill(Pid, SIGTERM), 0);
+        }
+        bool ended = WaitExit(Pid, &status);
+        kill(own.Pid, SIGCONT);
+        StopXServer(&own);
+        ASSERT_TRUE(ended) << "still running";
+        Pid = -1;
+        std::string errors = ReadFileBytes(WorkDir + "/stderr.txt");
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status << ": " << errors;
+        EXPECT_EQ(ReadFileBytes(WorkDir + "/SCRIVEL.SAV"), "unsaved on a frozen display\r\n");
+        EXPECT_NE(errors.find("SCRIVEL.SAV"), std::string::npos) << errors;
     }
-    kill(own.Pid, SIGCONT);
-    StopXServer(&own);
-    ASSERT_TRUE(ended) << "still running";
-    Pid = -1;
-    std::string errors = ReadFileBytes(WorkDir + "/stderr.txt");
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status << ": " << errors;
-    EXPECT_EQ(ReadFileBytes(WorkDir + "/SCRIVEL.SAV"), "unsaved on a frozen display\r\n");
-    EXPECT_NE(errors.find("SCRIVEL.SAV"), std::string::npos) << errors;
 }
