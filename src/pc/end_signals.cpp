@@ -27,8 +27,16 @@ volatile sig_atomic_t EndSignal = 0;
 // The watcher of an end: the first end signal's handler writes 'T' into the pipe, the main
 // thread 'Q' as it begins to end, the close 'X'.
 constexpr int MainThreadGraceMs = 3000;
-int WatchPipe[2] = {-1, -1};
+int WatchRead = -1;
+volatile int WatchWrite = -1; // -1 once the watcher is told to go
 std::thread Watcher;
+
+void TellWatcher(char c)
+{
+    int fd = WatchWrite;
+    if (fd >= 0)
+        (void)!write(fd, &c, 1);
+}
 
 void DefaultCourse(int sig)
 {
@@ -64,11 +72,9 @@ void OnEndSignal(int sig)
         return;
     }
     EndSignal = sig;
-    if (WatchPipe[1] >= 0) {
-        int saved = errno;
-        (void)!write(WatchPipe[1], "T", 1);
-        errno = saved;
-    }
+    int saved = errno;
+    TellWatcher('T');
+    errno = saved;
 }
 
 int64_t NowMs()
@@ -92,7 +98,7 @@ void WatchEnd()
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
     int64_t deadline = -1;
     for (;;) {
-        pollfd p{WatchPipe[0], POLLIN, 0};
+        pollfd p{WatchRead, POLLIN, 0};
         int wait = deadline < 0 ? -1 : static_cast<int>(std::max<int64_t>(0, deadline - NowMs()));
         int ready = poll(&p, 1, wait);
         if (ready < 0 && errno == EINTR)
@@ -105,7 +111,7 @@ void WatchEnd()
             _exit(128 + sig);
         }
         char c = 0;
-        if (ready < 0 || read(WatchPipe[0], &c, 1) != 1 || c == 'Q' || c == 'X')
+        if (ready < 0 || read(WatchRead, &c, 1) != 1 || c == 'Q' || c == 'X')
             return;
         if (c == 'T' && deadline < 0)
             deadline = NowMs() + MainThreadGraceMs;
@@ -149,10 +155,12 @@ void InstallEndSignals()
     EndSignal = 0;
     if (EndInstalled)
         return;
-    if (pipe2(WatchPipe, O_CLOEXEC) == 0)
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) == 0) {
+        WatchRead = fds[0];
+        WatchWrite = fds[1];
         Watcher = std::thread(WatchEnd);
-    else
-        WatchPipe[0] = WatchPipe[1] = -1;
+    }
     for (int i = 0; i < 4; ++i)
         Install(EndSignals[i], OnEndSignal, &OldEnd[i], SA_RESTART);
     EndInstalled = true;
@@ -165,20 +173,21 @@ void RemoveEndSignals()
     for (int i = 0; i < 4; ++i)
         sigaction(EndSignals[i], &OldEnd[i], nullptr);
     EndInstalled = false;
-    if (WatchPipe[1] >= 0) {
-        (void)!write(WatchPipe[1], "X", 1);
+    int fd = WatchWrite;
+    if (fd >= 0) {
+        WatchWrite = -1; // before the close: a handler running late writes nowhere
+        (void)!write(fd, "X", 1);
         if (Watcher.joinable())
             Watcher.join();
-        close(WatchPipe[0]);
-        close(WatchPipe[1]);
-        WatchPipe[0] = WatchPipe[1] = -1;
+        close(WatchRead);
+        close(fd);
+        WatchRead = -1;
     }
 }
 
 void BeginEnding()
 {
-    if (WatchPipe[1] >= 0)
-        (void)!write(WatchPipe[1], "Q", 1);
+    TellWatcher('Q');
 }
 
 int PendingEndSignal()
