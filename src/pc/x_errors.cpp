@@ -1,9 +1,7 @@
 #include "pc/x_errors.h"
 
-#include <dlfcn.h>
-// clang-format off
 #include <X11/Xlib.h>
-// clang-format on
+#include <dlfcn.h>
 
 namespace {
 

@@ -249,6 +249,16 @@ protected:
         ASSERT_NO_FATAL_FAILURE(WriteLineAsBlock("probe.txt", line));
     }
 
+    // The program ended by sig, with line alone in the emergency file, named on its standard
+    // error.
+    void ExpectEndedWithTextSaved(int status, int sig, const std::string& line)
+    {
+        std::string errors = ReadFileBytes(WorkDir + "/stderr.txt");
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status << ": " << errors;
+        EXPECT_EQ(ReadFileBytes(WorkDir + "/SCRIVEL.SAV"), line + "\r\n");
+        EXPECT_NE(errors.find("SCRIVEL.SAV"), std::string::npos) << errors;
+    }
+
     static inline XServerRec Server;
     static inline std::string Display;
     std::string Shown; // the display the test's program is on
@@ -292,11 +302,7 @@ TEST_F(WindowEndToEnd, EveryWayOfEndingFromOutsideLeavesTheTextInAnEmergencyFile
         int status = 0;
         ASSERT_TRUE(WaitExit(Pid, &status)) << "still running";
         Pid = -1;
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.endsWith)
-            << status << ": " << ReadFileBytes(WorkDir + "/stderr.txt");
-        EXPECT_EQ(ReadFileBytes(WorkDir + "/SCRIVEL.SAV"),
-                  std::string("unsaved after ") + c.what + "\r\n");
-        EXPECT_NE(ReadFileBytes(WorkDir + "/stderr.txt").find("SCRIVEL.SAV"), std::string::npos);
+        ExpectEndedWithTextSaved(status, c.endsWith, std::string("unsaved after ") + c.what);
     }
     ASSERT_EQ(setrlimit(RLIMIT_CORE, &oldCore), 0);
 }
@@ -321,11 +327,7 @@ TEST_F(WindowEndToEnd, LosingTheDisplayLeavesTheTextInAnEmergencyFile)
         ASSERT_TRUE(WaitExit(Pid, &status)) << "still running";
         Pid = -1;
         StopXServer(&own);
-        std::string errors = ReadFileBytes(WorkDir + "/stderr.txt");
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP) << status << ": " << errors;
-        EXPECT_EQ(ReadFileBytes(WorkDir + "/SCRIVEL.SAV"),
-                  std::string("unsaved as ") + what + "\r\n");
-        EXPECT_NE(errors.find("SCRIVEL.SAV"), std::string::npos) << errors;
+        ExpectEndedWithTextSaved(status, SIGHUP, std::string("unsaved as ") + what);
     }
 }
 
@@ -356,9 +358,6 @@ TEST_F(WindowEndToEnd, ASignalSavesTheTextWhenTheDisplayHoldsTheProgram)
         StopXServer(&own);
         ASSERT_TRUE(ended) << "still running";
         Pid = -1;
-        std::string errors = ReadFileBytes(WorkDir + "/stderr.txt");
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status << ": " << errors;
-        EXPECT_EQ(ReadFileBytes(WorkDir + "/SCRIVEL.SAV"), "unsaved on a frozen display\r\n");
-        EXPECT_NE(errors.find("SCRIVEL.SAV"), std::string::npos) << errors;
+        ExpectEndedWithTextSaved(status, SIGTERM, "unsaved on a frozen display");
     }
 }
