@@ -37,6 +37,7 @@ bool LoadAll(void* library, SdlFunctions& t)
            Load(library, t.GetMouseState,         "SDL_GetMouseState") &&
            Load(library, t.PollEvent,             "SDL_PollEvent") &&
            Load(library, t.WaitEventTimeout,      "SDL_WaitEventTimeout") &&
+           Load(library, t.EventState,            "SDL_EventState") &&
            Load(library, t.OpenAudioDevice,       "SDL_OpenAudioDevice") &&
            Load(library, t.PauseAudioDevice,      "SDL_PauseAudioDevice") &&
            Load(library, t.CloseAudioDevice,      "SDL_CloseAudioDevice");

@@ -32,6 +32,7 @@ struct SdlFunctions {
     decltype(&SDL_GetMouseState) GetMouseState;
     decltype(&SDL_PollEvent) PollEvent;
     decltype(&SDL_WaitEventTimeout) WaitEventTimeout;
+    decltype(&SDL_EventState) EventState;
     decltype(&SDL_OpenAudioDevice) OpenAudioDevice;
     decltype(&SDL_PauseAudioDevice) PauseAudioDevice;
     decltype(&SDL_CloseAudioDevice) CloseAudioDevice;

@@ -457,6 +457,10 @@ bool WindowOpen()
     (void)WatchXErrors(DisplayLost);
     if (Sdl()->Init(SDL_INIT_VIDEO) != 0)
         return false;
+    // The window takes no drops: without this SDL marks it as taking dragged files and text,
+    // and hands each drop over in a copy the window would never use.
+    for (uint32_t type : {SDL_DROPFILE, SDL_DROPTEXT, SDL_DROPBEGIN, SDL_DROPCOMPLETE})
+        (void)Sdl()->EventState(type, SDL_DISABLE);
     const char* rowsSetting = std::getenv("SCRIVEL_ROWS");
     int rows = rowsSetting != nullptr ? std::atoi(rowsSetting) : 25;
     if (rows < 14 || rows > VideoMaxRows)

@@ -2,7 +2,8 @@
 // through the XTEST extension by xdotool, ended by signals from outside, by a crash signal, by
 // the window's close button and by the X server going away. Each time the unsaved text must be
 // in the emergency file and the program must end by the signal that ended it (the close button
-// and the lost display are hang-ups).
+// and the lost display are hang-ups). And the window offers to take no drops, which it would
+// only throw away.
 // Skipped where Xvfb or xdotool is not installed, and under the sanitizers (SDL's and X's own
 // allocations are not ours to check).
 #include "e2e/program_dir_fixture.h"
@@ -360,4 +361,28 @@ TEST_F(WindowEndToEnd, ASignalSavesTheTextWhenTheDisplayHoldsTheProgram)
         Pid = -1;
         ExpectEndedWithTextSaved(status, SIGTERM, "unsaved on a frozen display");
     }
+}
+
+TEST_F(WindowEndToEnd, TheWindowOffersToTakeNoDrops)
+{
+    Pid = Spawn({Program}, {"DISPLAY=" + Shown, "SCRIVEL_DEVICE=window"}, WorkDir,
+                WorkDir + "/stderr.txt");
+    ASSERT_GT(Pid, 0);
+    Window w = FindWindow();
+    ASSERT_NE(w, 0u) << "no window";
+    ::Display* x = XOpenDisplay(Shown.c_str());
+    ASSERT_NE(x, nullptr);
+    // What a file manager looks for before it lets a file be dropped on a window.
+    Atom aware = XInternAtom(x, "XdndAware", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    int got = XGetWindowProperty(x, w, aware, 0, 1, False, AnyPropertyType, &type, &format, &items,
+                                 &after, &data);
+    if (data != nullptr)
+        XFree(data);
+    XCloseDisplay(x);
+    ASSERT_EQ(got, Success);
+    EXPECT_EQ(type, static_cast<Atom>(None)) << "the window says it takes dragged files";
 }
