@@ -108,15 +108,17 @@ void ReadPromptLine(std::string& s)
 
 bool AskYesNo()
 {
+    auto answer = [](KeyCode k) { return k == 'y' || k == 'Y' || k == 'n' || k == 'N'; };
+    KeyCode k = 0;
+    // Keys typed ahead of the question answer it first; any other of them is dropped.
+    while (TakeTypedAhead(k)) {
+        if (answer(k))
+            return k == 'y' || k == 'Y';
+    }
     for (;;) {
         NextInput();
-        if (CurEvent.Kind != EvKey)
-            continue;
-        KeyCode k = CurEvent.Key;
-        if (k == 'y' || k == 'Y')
-            return true;
-        if (k == 'n' || k == 'N')
-            return false;
+        if (CurEvent.Kind == EvKey && answer(CurEvent.Key))
+            return CurEvent.Key == 'y' || CurEvent.Key == 'Y';
     }
 }
 

@@ -11,6 +11,7 @@
 #include "screen/video_init.h"
 #include "screen/video_output.h"
 #include "shell/editor_state.h"
+#include "shell/key_queue.h"
 
 #include <string>
 
@@ -48,9 +49,15 @@ void ClearListArea()
              ' ');
 }
 
-// Takes input events until the space bar or a click; every other event is dropped.
+// Takes keys typed ahead, then input events, until the space bar or a click; everything
+// else is dropped.
 void WaitForUser()
 {
+    KeyCode k = 0;
+    while (TakeTypedAhead(k)) {
+        if (k == ' ' || k == LeftClickCode)
+            return;
+    }
     for (;;) {
         NextInput();
         if (CurEvent.Kind == EvKey && CurEvent.Key == ' ')

@@ -10,6 +10,7 @@
 #include "pc/title.h"
 #include "screen/video_output.h"
 #include "shell/editor_state.h"
+#include "shell/key_queue.h"
 #include "text/block.h"
 #include "text/line_store.h"
 
@@ -43,8 +44,8 @@ void CloseAnyMenu()
         CloseMenus();
 }
 
-// The message over the start of row 1, then one input event taken and dropped. The prompt
-// line's clearing after the command puts row 1 back.
+// The message over the start of row 1, then one key typed ahead or, when none waits, one
+// input event taken and dropped. The prompt line's clearing after the command puts row 1 back.
 void ShowFileError(const std::string& message)
 {
     std::string row = message.substr(0, CellsPerRow);
@@ -56,7 +57,9 @@ void ShowFileError(const std::string& message)
     PutString(1, 1, NormalAttr, row);
     if (shown)
         MouseShow();
-    NextInput();
+    KeyCode typedAhead = 0;
+    if (!TakeTypedAhead(typedAhead))
+        NextInput();
 }
 
 bool Flush(WriterRec& w)

@@ -66,6 +66,14 @@ bool PollInput()
     return KeyHead != KeyTail;
 }
 
+bool TakeTypedAhead(KeyCode& code)
+{
+    if (KeyHead == KeyTail)
+        return false;
+    code = PopKey();
+    return true;
+}
+
 bool CheckAbort()
 {
     return EditorReady ? PollInput() : false;

@@ -30,5 +30,9 @@ void PushKey(KeyCode code);
 void FlushKeys();
 // Moves at most one input event into the queue; true when a code waits.
 bool PollInput();
+// A key typed ahead of a wait for the user: takes the next code already in the queue, false
+// when none waits. A wait that reads input events itself takes these first, in order, so that
+// keys typed together do what they would do typed one at a time.
+bool TakeTypedAhead(KeyCode& code);
 // False while EditorReady is false, otherwise PollInput.
 [[nodiscard]] bool CheckAbort();

@@ -223,13 +223,13 @@ TEST_F(PromptLineTest, AskYesNoTakesOnlyYesOrNoAndSwallowsTheRest)
     };
     for (const Case& c : cases) {
         StartEditor();
-        PushKey('w'); // waiting in the key queue: not looked at
+        PushKey('w'); // typed ahead, neither yes nor no: dropped
         c.Script();
         HeadlessType("z");
         std::string row1 = ScreenRowText(1);
         EXPECT_EQ(AskYesNo(), c.Answer) << c.Label;
         EXPECT_EQ(ScreenRowText(1), row1) << c.Label << ": nothing is echoed";
-        EXPECT_EQ(PopKey(), 'w') << c.Label;
+        EXPECT_EQ(KeyHead, KeyTail) << c.Label << ": the key typed ahead is gone";
         // The key after the answer is the next input; the ones before it are gone.
         bool waiting = false;
         for (int i = 0; i < 10 && !waiting; ++i) {
@@ -238,6 +238,33 @@ TEST_F(PromptLineTest, AskYesNoTakesOnlyYesOrNoAndSwallowsTheRest)
         }
         ASSERT_TRUE(waiting) << c.Label;
         EXPECT_EQ(PopKey(), 'z') << c.Label;
+    }
+}
+
+// Keys that arrived together with the ones before the question (a burst from a slow link, a
+// script) are already in the key queue: they answer it before any later input does.
+TEST_F(PromptLineTest, AskYesNoTakesTheKeysTypedAheadFirst)
+{
+    struct Case {
+        const char* Queued;
+        bool Answer;
+        const char* Left; // still queued afterwards
+    };
+    const Case cases[] = {
+        {"y", true, ""},     {"N", false, ""},    {"xq\rn", false, ""},
+        {"Ynn", true, "nn"}, {"\x0bY", true, ""},
+    };
+    for (const Case& c : cases) {
+        StartEditor();
+        PushKey(ExtendedCode(ScanF10)); // an extended key typed ahead is dropped too
+        for (const char* p = c.Queued; *p != 0; ++p)
+            PushKey(static_cast<uint8_t>(*p));
+        HeadlessType("y"); // a later key event: not reached
+        EXPECT_EQ(AskYesNo(), c.Answer) << c.Queued;
+        std::string left;
+        while (KeyHead != KeyTail)
+            left.push_back(static_cast<char>(PopKey()));
+        EXPECT_EQ(left, c.Left) << c.Queued;
     }
 }
 

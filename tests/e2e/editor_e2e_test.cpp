@@ -611,6 +611,53 @@ TEST_F(EditorEndToEnd, FindWithItsPromptsAndAGlobalReplace)
     Quit("n");
 }
 
+// Keys that arrive together, as a slow link or a script sends them, do what they do typed one
+// at a time: a question answered by a key that came in the same write, a name typed ahead.
+TEST_F(EditorEndToEnd, KeysTypedAheadAnswerTheQuestionsTheyWereTypedFor)
+{
+    Start();
+    PtySend(&Run, "hello" + Ctrl('K') + "xn");
+    ASSERT_TRUE(PtyWaitExit(&Run)) << PtyScreenText(&Run);
+    ASSERT_TRUE(WIFEXITED(Run.Status));
+    EXPECT_EQ(WEXITSTATUS(Run.Status), 0);
+    PtyStop(&Run);
+
+    Start();
+    PtySend(&Run, "hello" + Ctrl('K') + "xyKEEP.TXT" + Enter);
+    ASSERT_TRUE(PtyWaitExit(&Run)) << PtyScreenText(&Run);
+    ASSERT_TRUE(WIFEXITED(Run.Status));
+    EXPECT_EQ(WEXITSTATUS(Run.Status), 0);
+    EXPECT_EQ(File("KEEP.TXT"), "hello\r\n");
+    PtyStop(&Run);
+
+    // The space bar typed ahead closes the directory listing; the key after it is text.
+    Start();
+    PtySend(&Run, Ctrl('K') + "d Z");
+    ExpectLinCol(1, 2);
+    EXPECT_EQ(PtyRowText(&Run, 2), "Z");
+    PtyStop(&Run);
+
+    // Four confirmations typed ahead of a replace that asks: four changes, nothing typed.
+    Start();
+    PtySend(&Run, "ab ab" + Enter + "ab ab" + Ctrl('Q') + "r");
+    ExpectLinCol(1, 1);
+    PtySend(&Run, Ctrl('Q') + "aab" + Enter + "x" + Enter + "ag" + Enter + "yyyy");
+    EXPECT_TRUE(PtyWaitFor(&Run, [&] {
+        return PtyRowText(&Run, 2) == "x x" && PtyRowText(&Run, 3) == "x x";
+    })) << PtyScreenText(&Run);
+    // Keys typed during the replacements are dropped at their end, after the count has shown
+    // for a while: this waits for the cursor's return to the text.
+    SendAndWait("", 0, "4 changes made");
+    EXPECT_TRUE(PtyWaitFor(&Run, [&] {
+        int row = 0, col = 0;
+        PtyCursor(&Run, &row, &col);
+        return row > 1;
+    })) << PtyScreenText(&Run);
+    PtySend(&Run, Ctrl('K') + "xyDONE.TXT" + Enter);
+    ASSERT_TRUE(PtyWaitExit(&Run)) << PtyScreenText(&Run);
+    EXPECT_EQ(File("DONE.TXT"), "x x\r\nx x\r\n");
+}
+
 TEST_F(EditorEndToEnd, MenusByEscF10AltFEnterAndMouse)
 {
     ASSERT_TRUE(WriteFileBytes(WorkDir + "/ALPHA.TXT", "a\r\n"));
