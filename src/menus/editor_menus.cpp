@@ -6,6 +6,7 @@
 #include "screen/video_init.h"
 #include "screen/video_output.h"
 #include "shell/editor_state.h"
+#include "shell/key_bindings.h"
 #include "shell/key_queue.h"
 #include "text/cursor_move.h"
 #include "text/line_edit.h"
@@ -54,12 +55,15 @@ struct BarEntry {
 struct PullDownShape {
     MenuRec** Menu;
     uint8_t Top, Left, Height, Width;
+    // Where an item's shortcut stands: 0, ending in the last column before the frame; else
+    // starting in this column of the label (0-based), so that shortcuts line up on the left.
+    uint8_t ShortcutAt;
 };
 
 struct ItemRow {
     MenuRec** Menu;
-    const char* Label;
-    const char* Keys; // the codes pushed, one byte each
+    const char* Text; // the label before its shortcut
+    Cmd Command;      // what choosing the item does: the keys of its command are pushed
 };
 
 // clang-format off
@@ -76,65 +80,103 @@ const BarEntry BarEntries[] = {
 
 // Other and Quit are moved left so that their frames end at column 80.
 const PullDownShape PullDowns[] = {
-    {&FileMenu,   3,  1, 6, 19},
-    {&BlockMenu,  3,  9, 8, 30},
-    {&FindMenu,   3, 18, 3, 21},
-    {&GotoMenu,   3, 33, 9, 27},
-    {&DeleteMenu, 3, 42, 5, 16},
-    {&ToggleMenu, 3, 52, 5, 25},
-    {&OtherMenu,  3, 49, 5, 30},
-    {&QuitMenu,   3, 56, 2, 23},
+    {&FileMenu,   3,  1, 6, 19,  0},
+    {&BlockMenu,  3,  9, 8, 30,  0},
+    {&FindMenu,   3, 18, 3, 21,  0},
+    {&GotoMenu,   3, 33, 9, 27, 17},
+    {&DeleteMenu, 3, 42, 5, 16,  0},
+    {&ToggleMenu, 3, 52, 5, 25, 19},
+    {&OtherMenu,  3, 49, 5, 30,  0},
+    {&QuitMenu,   3, 56, 2, 23,  0},
 };
 
-// The shortcut at the right of a label is label text only. " save As    Alt-F2" pushes the
-// same ^K ^S as " Save", while the Alt-F2 key itself gives ^K ^N.
-// " End of block" pushes ^Q ^K, the block-end command (^Q ^E would reach no command).
+// The shortcut at the right of a label is the first PC key bound to the item's command.
+// " End of block" is the block-end move, ^Q ^K.
 const ItemRow Items[] = {
-    {&FileMenu,   " Load file      F3",            "\x0B\x0F"},
-    {&FileMenu,   " Insert file",                  "\x0B\x12"},
-    {&FileMenu,   " Save           F2",            "\x0B\x13"},
-    {&FileMenu,   " save As    Alt-F2",            "\x0B\x13"},
-    {&FileMenu,   " Directory        ",            "\x0B\x04"},
-    {&FileMenu,   " Change directory",             "\x0B\x0A"},
-    {&BlockMenu,  " mark Start of block       F7", "\x0B\x02"},
-    {&BlockMenu,  " mark End of block         F8", "\x0B\x0B"},
-    {&BlockMenu,  " Copy block at cursor",         "\x0B\x03"},
-    {&BlockMenu,  " Move block to cursor",         "\x0B\x16"},
-    {&BlockMenu,  " Delete block",                 "\x0B\x19"},
-    {&BlockMenu,  " Hide/show block        Alt-H", "\x0B\x08"},
-    {&BlockMenu,  " Write block to file",          "\x0B\x17"},
-    {&BlockMenu,  " Read block from file",         "\x0B\x12"},
-    {&FindMenu,   " Find             F9",          "\x11\x06"},
-    {&FindMenu,   " Replace      Alt-F9",          "\x11\x01"},
-    {&FindMenu,   " Next          Alt-N",          "\x0C"},
-    {&GotoMenu,   " Start of block",               "\x11\x02"},
-    {&GotoMenu,   " End of block",                 "\x11\x0B"},
-    {&GotoMenu,   " Line #...",                    "\x0F\x0E"},
-    {&GotoMenu,   " Previous word   Ctrl-left",    "\x01"},
-    {&GotoMenu,   " Next word       Ctrl-right",   "\x06"},
-    {&GotoMenu,   " scroll Up       Ctrl-PgUp",    "\x17"},
-    {&GotoMenu,   " scroll Down     Ctrl-PgDn",    "\x1A"},
-    {&GotoMenu,   " Top of file     Ctrl-Home",    "\x11\x12"},
-    {&GotoMenu,   " Bottom of file  Ctrl-End",     "\x11\x03"},
-    {&DeleteMenu, " Word",                         "\x14"},
-    {&DeleteMenu, " Line",                         "\x19"},
-    {&DeleteMenu, " to End of line",               "\x11\x19"},
-    {&DeleteMenu, " Block",                        "\x0B\x19"},
-    {&DeleteMenu, " All",                          "\x0B\x01"},
-    {&ToggleMenu, " Overwrite/insert  Ins",        "\x16"},
-    {&ToggleMenu, " Alphabet          Alt-A",      "\x0F\x01"},
-    {&ToggleMenu, " autoIndent        Alt-I",      "\x11\x09"},
-    {&ToggleMenu, " Keyboard display  Alt-K",      "\x0F\x04"},
-    {&ToggleMenu, " Shift             Alt-S",      "\x0F\x0B"},
-    {&OtherMenu,  " reformat Paragraph",           "\x02"},
-    {&OtherMenu,  " Center this line",             "\x0F\x03"},
-    {&OtherMenu,  " set Left margin at cursor",    "\x0F\x0C"},
-    {&OtherMenu,  " set Right margin at cursor",   "\x0F\x12"},
-    {&OtherMenu,  " Duplicate last word    Alt-L", "\x0B" "2"},
-    {&QuitMenu,   " Not yet",                      ""},
-    {&QuitMenu,   " Yes, quit now   Alt-X",        "\x0B\x18"},
+    {&FileMenu,   " Load file",                  Cmd::Load},
+    {&FileMenu,   " Insert file",                Cmd::InsertFile},
+    {&FileMenu,   " Save",                       Cmd::Save},
+    {&FileMenu,   " save As",                    Cmd::SaveAs},
+    {&FileMenu,   " Directory        ",          Cmd::Directory},
+    {&FileMenu,   " Change directory",           Cmd::ChangeDir},
+    {&BlockMenu,  " mark Start of block",        Cmd::MarkBegin},
+    {&BlockMenu,  " mark End of block",          Cmd::MarkEnd},
+    {&BlockMenu,  " Copy block at cursor",       Cmd::CopyBlock},
+    {&BlockMenu,  " Move block to cursor",       Cmd::MoveBlock},
+    {&BlockMenu,  " Delete block",               Cmd::DeleteBlock},
+    {&BlockMenu,  " Hide/show block",            Cmd::HideBlock},
+    {&BlockMenu,  " Write block to file",        Cmd::WriteBlock},
+    {&BlockMenu,  " Read block from file",       Cmd::InsertFile},
+    {&FindMenu,   " Find",                       Cmd::Find},
+    {&FindMenu,   " Replace",                    Cmd::Replace},
+    {&FindMenu,   " Next",                       Cmd::RepeatFind},
+    {&GotoMenu,   " Start of block",             Cmd::GoBlockBegin},
+    {&GotoMenu,   " End of block",               Cmd::GoBlockEnd},
+    {&GotoMenu,   " Line #...",                  Cmd::GoToLine},
+    {&GotoMenu,   " Previous word",              Cmd::WordLeft},
+    {&GotoMenu,   " Next word",                  Cmd::WordRight},
+    {&GotoMenu,   " scroll Up",                  Cmd::ScrollUp},
+    {&GotoMenu,   " scroll Down",                Cmd::ScrollDown},
+    {&GotoMenu,   " Top of file",                Cmd::TopOfText},
+    {&GotoMenu,   " Bottom of file",             Cmd::BottomOfText},
+    {&DeleteMenu, " Word",                       Cmd::DeleteWord},
+    {&DeleteMenu, " Line",                       Cmd::DeleteLine},
+    {&DeleteMenu, " to End of line",             Cmd::DeleteToEol},
+    {&DeleteMenu, " Block",                      Cmd::DeleteBlock},
+    {&DeleteMenu, " All",                        Cmd::EraseAll},
+    {&ToggleMenu, " Overwrite/insert",           Cmd::ToggleInsert},
+    {&ToggleMenu, " Alphabet",                   Cmd::Alphabet},
+    {&ToggleMenu, " autoIndent",                 Cmd::ToggleIndent},
+    {&ToggleMenu, " Keyboard display",           Cmd::Keyboard},
+    {&ToggleMenu, " Shift",                      Cmd::OtherShift},
+    {&OtherMenu,  " reformat Paragraph",         Cmd::Reformat},
+    {&OtherMenu,  " Center this line",           Cmd::CenterLine},
+    {&OtherMenu,  " set Left margin at cursor",  Cmd::LeftMarginHere},
+    {&OtherMenu,  " set Right margin at cursor", Cmd::RightMarginHere},
+    {&OtherMenu,  " Duplicate last word",        Cmd::RepeatWord},
+    {&QuitMenu,   " Not yet",                    Cmd::None},
+    {&QuitMenu,   " Yes, quit now",              Cmd::Quit},
 };
 // clang-format on
+
+const PullDownShape& ShapeOf(MenuRec** menu)
+{
+    for (const PullDownShape& shape : PullDowns) {
+        if (shape.Menu == menu)
+            return shape;
+    }
+    return PullDowns[0];
+}
+
+// The label: the text, then the shortcut where its menu puts shortcuts.
+std::string ItemLabel(const ItemRow& row)
+{
+    std::string label = row.Text;
+    std::string shortcut = ShortcutName(row.Command);
+    if (shortcut.empty())
+        return label;
+    const PullDownShape& shape = ShapeOf(row.Menu);
+    size_t at = shape.ShortcutAt != 0 ? shape.ShortcutAt
+                                      : static_cast<size_t>(shape.Width - 1) - shortcut.size();
+    if (label.size() + 1 < at)
+        label.resize(at, ' ');
+    else
+        label += "  ";
+    return label + shortcut;
+}
+
+// The codes an item pushes: its command's key sequence, one byte a code.
+std::string ItemKeys(Cmd command)
+{
+    KeyCode prefix = 0, key = 0;
+    if (!CommandKeys(command, prefix, key))
+        return "";
+    std::string keys;
+    if (prefix != 0)
+        keys.push_back(static_cast<char>(prefix));
+    keys.push_back(static_cast<char>(key));
+    return keys;
+}
 
 MenuRec* NewMenu(MenuRec* old)
 {
@@ -185,7 +227,8 @@ void InitMenus()
                   MenuHotAttr, 1, ' ', false);
     }
     for (const ItemRow& row : Items)
-        AddItem(*row.Menu, MenuTextAttr, MenuHotAttr, row.Label, ChooseItem, row.Keys);
+        AddItem(*row.Menu, MenuTextAttr, MenuHotAttr, ItemLabel(row), ChooseItem,
+                ItemKeys(row.Command));
 
     SetCursorShape(HiddenCursor);
     MouseWindow(1, 80, 1, ScreenRows);

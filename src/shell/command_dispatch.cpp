@@ -1,121 +1,15 @@
 #include "shell/command_dispatch.h"
 
-#include "alphabet/key_map.h"
-#include "alphabet/keyboard_display.h"
 #include "display/prompt_line.h"
 #include "display/screen_view.h"
-#include "files/directory.h"
-#include "files/file_commands.h"
 #include "input/event_queue.h"
 #include "menus/editor_menus.h"
-#include "search/reformat.h"
-#include "search/search_replace.h"
 #include "shell/editor_state.h"
+#include "shell/key_bindings.h"
 #include "shell/key_queue.h"
-#include "text/block.h"
 #include "text/cursor_move.h"
-#include "text/line_edit.h"
 
 namespace {
-
-// The first keys: control codes 0..31. Null entries go to MenuShortcut.
-// clang-format off
-const CommandProc ControlCommands[32] = {
-    nullptr,           // 0
-    WordLeft,          // ^A
-    ReformatParagraph, // ^B
-    PageDown,          // ^C
-    CursorRight,       // ^D
-    LineUp,            // ^E
-    WordRight,         // ^F
-    DeleteChar,        // ^G
-    Backspace,         // ^H, Backspace
-    TabRelative,       // ^I, Tab
-    StartOrEnd,        // ^J
-    DispatchK,         // ^K
-    RepeatSearch,      // ^L
-    EnterKey,          // ^M, Enter
-    NoCommand,         // ^N
-    DispatchO,         // ^O
-    NoCommand,         // ^P
-    DispatchQ,         // ^Q
-    PageUp,            // ^R
-    CursorLeft,        // ^S
-    DeleteWord,        // ^T
-    NoCommand,         // ^U
-    ToggleInsert,      // ^V
-    ScrollUp,          // ^W
-    LineDown,          // ^X
-    DeleteLineCmd,     // ^Y
-    ScrollDown,        // ^Z
-    OpenMenuBar,       // Esc
-    nullptr,           // 28..31: MenuShortcut, which finds nothing for them
-    nullptr,
-    nullptr,
-    nullptr,
-};
-// clang-format on
-
-struct PrefixBinding {
-    uint8_t Key; // the folded second key
-    CommandProc Run;
-};
-
-// clang-format off
-const PrefixBinding KCommands[] = {
-    {'2', DupLastWord},
-    {'A', EraseAll},
-    {'B', MarkBlockBegin},
-    {'C', CopyBlock},
-    {'D', ListDirectory},
-    {'H', ToggleBlockHidden},
-    {'J', ChangeDir},
-    {'K', MarkBlockEnd},
-    {'M', MarkLineCmd},
-    {'N', SaveTextAsCmd},
-    {'O', ReplaceFileCmd},
-    {'R', InsertFileCmd},
-    {'S', SaveTextCmd},
-    {'V', MoveBlock},
-    {'W', WriteBlock},
-    {'X', QuitEditor},
-    {'Y', DeleteBlock},
-};
-
-const PrefixBinding OCommands[] = {
-    {'A', ToggleAlphabet},
-    {'C', CenterLine},
-    {'D', ToggleKeyboard},
-    {'I', GoToColCmd},
-    {'K', SwapShiftAtCursor},
-    {'L', LeftMarginCmd},
-    {'N', GoToLineCmd},
-    {'R', RightMarginCmd},
-};
-
-const PrefixBinding QCommands[] = {
-    {'A', ReplaceCommand},
-    {'B', GoBlockBegin},
-    {'C', BottomOfText},
-    {'D', EndOfLine},
-    {'F', FindCommand},
-    {'I', ToggleAutoIndent},
-    {'J', JumpMarkCmd},
-    {'K', GoBlockEnd},
-    {'R', TopOfText},
-    {'S', StartOfLine},
-    {'Y', DeleteToEol},
-};
-// clang-format on
-
-template <size_t N> CommandProc FindBinding(const PrefixBinding (&table)[N], uint8_t key)
-{
-    for (const PrefixBinding& binding : table) {
-        if (binding.Key == key)
-            return binding.Run;
-    }
-    return nullptr;
-}
 
 // The second key of a prefix. The window is brought up to date while the editor waits for it.
 KeyCode ReadCommandKey()
@@ -181,60 +75,16 @@ uint8_t FoldCommandKey(KeyCode code)
 
 CommandProc ControlCommand(KeyCode code)
 {
-    if (code >= 0 && code < 32)
-        return ControlCommands[code];
-    if (code == DelCode)
-        return DeleteChar;
-    if (code == F10Code)
-        return OpenMenuBar;
-    if (code == LeftClickCode)
-        return ClickMenuBar;
-    return nullptr;
+    // The prefixes are the dispatch's own: it reads their second key itself.
+    switch (FirstKeyCommand(code)) {
+    case Cmd::PrefixK: return DispatchK;
+    case Cmd::PrefixO: return DispatchO;
+    case Cmd::PrefixQ: return DispatchQ;
+    default: return CommandOf(FirstKeyCommand(code)).Run;
+    }
 }
 
 CommandProc PrefixCommand(uint8_t prefix, uint8_t key)
 {
-    switch (prefix) {
-    case 'K': return FindBinding(KCommands, key);
-    case 'O': return FindBinding(OCommands, key);
-    case 'Q': return FindBinding(QCommands, key);
-    default: return nullptr;
-    }
-}
-
-void NoCommand() {}
-
-void SaveTextCmd()
-{
-    SaveText(false);
-}
-
-void SaveTextAsCmd()
-{
-    SaveText(true);
-}
-
-void ReplaceFileCmd()
-{
-    LoadFile(true);
-}
-
-void InsertFileCmd()
-{
-    LoadFile(false);
-}
-
-void LeftMarginCmd()
-{
-    SetLeftMargin(CurCol);
-}
-
-void RightMarginCmd()
-{
-    SetRightMargin(CurCol);
-}
-
-void ToggleAutoIndent()
-{
-    AutoIndent = !AutoIndent;
+    return CommandOf(SecondKeyCommand(CtrlCode(static_cast<char>(prefix)), key)).Run;
 }

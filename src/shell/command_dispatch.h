@@ -4,14 +4,13 @@
 // Rules for callers:
 // - DispatchCommand takes every code that is not typed: below 32, above 255, 127 and the
 //   left-click code.
-// - The binding tables are read through ControlCommand and PrefixCommand; what they return is
-//   exactly what the dispatch runs.
+// - The bindings are the table of shell/key_bindings, read through ControlCommand and
+//   PrefixCommand; what they return is exactly what the dispatch runs.
 
 #include "input/key_codes.h"
+#include "shell/commands.h"
 
 #include <cstdint>
-
-using CommandProc = void (*)();
 
 // For every code below 32, above 255, and 127.
 void DispatchCommand(KeyCode code);
@@ -26,13 +25,3 @@ void DispatchQ();
 [[nodiscard]] CommandProc ControlCommand(KeyCode code);
 // The operation bound to a folded second key after prefix 'K', 'O' or 'Q'; null: nothing.
 [[nodiscard]] CommandProc PrefixCommand(uint8_t prefix, uint8_t key);
-
-// Bound operations that are not an operation of another module as they stand.
-void NoCommand();        // ^N, ^P, ^U
-void SaveTextCmd();      // ^K S: to FileName, asking for a name only for a new file
-void SaveTextAsCmd();    // ^K N: always asks for a name, FileName unchanged
-void ReplaceFileCmd();   // ^K O: the file replaces the text
-void InsertFileCmd();    // ^K R: the file goes in at the cursor
-void LeftMarginCmd();    // ^O L: LeftMargin := CurCol
-void RightMarginCmd();   // ^O R: RightMargin := CurCol
-void ToggleAutoIndent(); // ^Q I

@@ -6,7 +6,9 @@
 #include "pc/headless_device.h"
 #include "pc/video.h"
 #include "shell/editor_state.h"
+#include "shell/key_bindings.h"
 #include "shell/key_queue.h"
+#include "shell/key_translation.h"
 #include "support/editor_fixture.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +18,14 @@
 namespace {
 
 using EditorMenus = EditorTest;
+
+// A label as the menu engine keeps it, padded to the menu's width, without the padding.
+std::string Unpadded(std::string label)
+{
+    while (!label.empty() && label.back() == ' ')
+        label.pop_back();
+    return label;
+}
 
 std::vector<KeyCode> QueuedCodes()
 {
@@ -59,6 +69,7 @@ TEST_F(EditorMenus, BarShowsEightTitlesWithHotLetters)
     EXPECT_FALSE(MenuActive);
 }
 
+// save As (FileMenu 3) pushes ^K ^N, the command its label's Alt-F2 gives.
 TEST_F(EditorMenus, EveryItemPushesTheKeysOfItsRow)
 {
     struct Case {
@@ -68,7 +79,7 @@ TEST_F(EditorMenus, EveryItemPushesTheKeysOfItsRow)
     };
     const Case cases[] = {
         {&FileMenu, 0, {11, 15}},  {&FileMenu, 1, {11, 18}},   {&FileMenu, 2, {11, 19}},
-        {&FileMenu, 3, {11, 19}},  {&FileMenu, 4, {11, 4}},    {&FileMenu, 5, {11, 10}},
+        {&FileMenu, 3, {11, 14}},  {&FileMenu, 4, {11, 4}},    {&FileMenu, 5, {11, 10}},
         {&BlockMenu, 0, {11, 2}},  {&BlockMenu, 1, {11, 11}},  {&BlockMenu, 2, {11, 3}},
         {&BlockMenu, 3, {11, 22}}, {&BlockMenu, 4, {11, 25}},  {&BlockMenu, 5, {11, 8}},
         {&BlockMenu, 6, {11, 23}}, {&BlockMenu, 7, {11, 18}},  {&FindMenu, 0, {17, 6}},
@@ -95,6 +106,103 @@ TEST_F(EditorMenus, EveryItemPushesTheKeysOfItsRow)
         EXPECT_FALSE(MenuActive);
         EXPECT_EQ(QueuedCodes(), c.keys);
     }
+}
+
+// The labels as the menus show them: each item's text with its command's shortcut, lined up.
+TEST_F(EditorMenus, EveryLabelShowsItsTextAndTheShortcutOfItsCommand)
+{
+    const std::vector<std::string> labels = {
+        " Load file      F3",
+        " Insert file",
+        " Save           F2",
+        " save As    Alt-F2",
+        " Directory        ",
+        " Change directory",
+        " mark Start of block       F7",
+        " mark End of block         F8",
+        " Copy block at cursor",
+        " Move block to cursor",
+        " Delete block",
+        " Hide/show block        Alt-H",
+        " Write block to file",
+        " Read block from file",
+        " Find             F9",
+        " Replace      Alt-F9",
+        " Next          Alt-N",
+        " Start of block",
+        " End of block",
+        " Line #...",
+        " Previous word   Ctrl-left",
+        " Next word       Ctrl-right",
+        " scroll Up       Ctrl-PgUp",
+        " scroll Down     Ctrl-PgDn",
+        " Top of file     Ctrl-Home",
+        " Bottom of file  Ctrl-End",
+        " Word",
+        " Line",
+        " to End of line",
+        " Block",
+        " All",
+        " Overwrite/insert  Ins",
+        " Alphabet          Alt-A",
+        " autoIndent        Alt-I",
+        " Keyboard display  Alt-K",
+        " Shift             Alt-S",
+        " reformat Paragraph",
+        " Center this line",
+        " set Left margin at cursor",
+        " set Right margin at cursor",
+        " Duplicate last word    Alt-L",
+        " Not yet",
+        " Yes, quit now   Alt-X",
+    };
+    std::vector<std::string> shown;
+    for (MenuRec* m :
+         {FileMenu, BlockMenu, FindMenu, GotoMenu, DeleteMenu, ToggleMenu, OtherMenu, QuitMenu}) {
+        for (MenuItem* item = m->First; item != nullptr; item = item->Next)
+            shown.push_back(Unpadded(item->Label));
+    }
+    std::vector<std::string> wanted;
+    for (const std::string& label : labels)
+        wanted.push_back(Unpadded(label));
+    EXPECT_EQ(shown, wanted);
+}
+
+// The key a label names does what choosing the item does: the same codes reach the queue.
+TEST_F(EditorMenus, EveryShortcutInALabelPushesWhatItsItemPushes)
+{
+    size_t count = 0;
+    const BindingRec* bindings = Bindings(count);
+    int named = 0;
+    for (MenuRec* m :
+         {FileMenu, BlockMenu, FindMenu, GotoMenu, DeleteMenu, ToggleMenu, OtherMenu, QuitMenu}) {
+        for (MenuItem* item = m->First; item != nullptr; item = item->Next) {
+            std::string label = Unpadded(item->Label);
+            const BindingRec* key = nullptr;
+            for (size_t i = 0; i < count; ++i) {
+                std::string name = " " + KeyName(bindings[i]);
+                if (bindings[i].Key >= 256 && label.size() > name.size() &&
+                    label.compare(label.size() - name.size(), name.size(), name) == 0)
+                    key = &bindings[i];
+            }
+            if (key == nullptr)
+                continue;
+            ++named;
+            SCOPED_TRACE(label);
+            CurItem = MenuBar->First;
+            OpenPullDown(m);
+            CurItem = item;
+            CurItem->Handler();
+            std::vector<KeyCode> chosen = QueuedCodes();
+            CurEvent.Kind = EvKey;
+            CurEvent.Key = key->Key;
+            KeyCode last = TranslateEvent();
+            if (last != 0)
+                PushKey(last);
+            EXPECT_EQ(QueuedCodes(), chosen);
+        }
+    }
+    EXPECT_EQ(named, 22);
 }
 
 TEST_F(EditorMenus, PullDownsLieWhereTheTableSays)
