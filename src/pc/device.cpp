@@ -13,6 +13,14 @@ namespace {
 constexpr int MaxDevices = 8;
 const Device* OfferedDevices[MaxDevices];
 int OfferedCount = 0;
+std::string FailureNoted;
+
+// Opens one device; what an earlier one said of its own failure is forgotten first.
+bool TryOpen(const Device* device)
+{
+    FailureNoted.clear();
+    return device->Open();
+}
 
 } // namespace
 
@@ -35,7 +43,7 @@ bool PickDevice()
         for (int i = 0; i < OfferedCount; ++i)
             all[n++] = OfferedDevices[i];
         for (int i = 0; i < n; ++i) {
-            if (std::strcmp(all[i]->Name, wanted) == 0 && all[i]->Open()) {
+            if (std::strcmp(all[i]->Name, wanted) == 0 && TryOpen(all[i])) {
                 CurrentDevice = all[i];
                 return true;
             }
@@ -43,12 +51,22 @@ bool PickDevice()
         return false;
     }
     for (int i = 0; i < OfferedCount; ++i) {
-        if (OfferedDevices[i]->Open()) {
+        if (TryOpen(OfferedDevices[i])) {
             CurrentDevice = OfferedDevices[i];
             return true;
         }
     }
     return false;
+}
+
+void NoteDeviceFailure(const std::string& why)
+{
+    FailureNoted = why;
+}
+
+const std::string& DeviceFailure()
+{
+    return FailureNoted;
 }
 
 void DevicePresent()

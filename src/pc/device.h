@@ -8,6 +8,7 @@
 // - The rest of the system calls the wrappers below, never the pointers.
 
 #include <cstdint>
+#include <string>
 
 struct Device {
     const char* Name;
@@ -35,6 +36,12 @@ extern const Device* CurrentDevice;
 // environment variable SCRIVEL_DEVICE, else the first that opens. False when
 // none can show the PC; the headless device stays current then.
 [[nodiscard]] bool PickDevice();
+
+// Why the last device that was tried could not open, in words ("the display :1 did not
+// answer"); empty when it had nothing to say (it is not meant for this place, say). A device's
+// Open sets it before it returns false.
+void NoteDeviceFailure(const std::string& why);
+[[nodiscard]] const std::string& DeviceFailure();
 
 // Registers a device that PickDevice may choose, in the order of preference.
 void OfferDevice(const Device* device);

@@ -386,6 +386,21 @@ bool DosFileExists(const std::string& name)
     return !path.empty() && stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
+std::string DosReadProblem(const std::string& name, long long* size)
+{
+    *size = -1;
+    std::string path = DosPath(name);
+    struct stat st;
+    if (path.empty() || stat(path.c_str(), &st) != 0)
+        return errno == EACCES ? "cannot be reached: permission denied" : "not found";
+    if (!S_ISREG(st.st_mode))
+        return "not a regular file";
+    if (access(path.c_str(), R_OK) != 0)
+        return std::string("cannot be read: ") + std::strerror(errno);
+    *size = static_cast<long long>(st.st_size);
+    return std::string();
+}
+
 bool DosRegularFile(const std::string& name)
 {
     std::string path = DosPath(name);

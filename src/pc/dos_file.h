@@ -60,6 +60,9 @@ bool DosTakeOwnerOf(int handle, const std::string& name);
 [[nodiscard]] bool DosFileExists(const std::string& name);
 // The program may write into the existing file of that name.
 [[nodiscard]] bool DosFileWritable(const std::string& name);
+// Why the file of that name cannot be read, in words ("not found", "not a regular file",
+// "cannot be read: Permission denied"); empty when it can, with its size in *size (else -1).
+[[nodiscard]] std::string DosReadProblem(const std::string& name, long long* size);
 // The existing entry of that name (a link followed) is a regular file: not a device, a FIFO
 // or a socket, which a save must not move or replace.
 [[nodiscard]] bool DosRegularFile(const std::string& name);

@@ -49,6 +49,29 @@ void WriteStdout(const std::string& text)
     std::fflush(stdout);
 }
 
+void WriteStderr(const std::string& text)
+{
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+}
+
+namespace {
+
+char* NoArguments[] = {nullptr};
+char** Arguments = NoArguments;
+
+} // namespace
+
+void SetProgramArguments(int argc, char** argv)
+{
+    Arguments = argc > 0 && argv != nullptr ? argv : NoArguments;
+}
+
+char** ProgramArguments()
+{
+    return Arguments;
+}
+
 std::string ExecutablePath()
 {
     std::vector<char> buf(256);

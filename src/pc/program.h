@@ -26,6 +26,13 @@ extern void (*EmergencySaveHook)();
 
 // Writes to standard output as the run time's console does (raw bytes).
 void WriteStdout(const std::string& text);
+// Writes to standard error (raw bytes).
+void WriteStderr(const std::string& text);
+
+// The program's command line as main was given it, kept for a program that hands the run on
+// to another (the window's, window_exec.h).
+void SetProgramArguments(int argc, char** argv);
+[[nodiscard]] char** ProgramArguments(); // null-ended; {nullptr} until set
 
 // The full path of the running executable as the kernel knows it; empty when
 // it cannot be found.

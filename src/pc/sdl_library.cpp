@@ -23,6 +23,8 @@ bool LoadAll(void* library, SdlFunctions& t)
            Load(library, t.SetHint,               "SDL_SetHint") &&
            Load(library, t.QuitSubSystem,         "SDL_QuitSubSystem") &&
            Load(library, t.Quit,                  "SDL_Quit") &&
+           Load(library, t.GetError,              "SDL_GetError") &&
+           Load(library, t.GetCurrentVideoDriver, "SDL_GetCurrentVideoDriver") &&
            Load(library, t.CreateWindow,          "SDL_CreateWindow") &&
            Load(library, t.DestroyWindow,         "SDL_DestroyWindow") &&
            Load(library, t.SetWindowTitle,        "SDL_SetWindowTitle") &&
@@ -44,16 +46,30 @@ bool LoadAll(void* library, SdlFunctions& t)
     // clang-format on
 }
 
+constexpr char LibraryName[] = "libSDL2-2.0.so.0";
+std::string Problem;
+
 const SdlFunctions* Open()
 {
     // Opened once and kept for the whole run: SDL's threads and atexit handlers live in it.
     static SdlFunctions table = {};
-    if (!ProgramCanOpenLibraries())
+    if (!ProgramCanOpenLibraries()) {
+        Problem = "a static program cannot load the SDL2 library";
         return nullptr;
-    void* library = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr)
+    }
+    void* library = dlopen(LibraryName, RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+        const char* why = dlerror();
+        Problem = std::string("the SDL2 library cannot be loaded (") +
+                  (why != nullptr ? why : LibraryName) + ")";
         return nullptr;
-    return LoadAll(library, table) ? &table : nullptr;
+    }
+    if (!LoadAll(library, table)) {
+        Problem =
+            std::string("the SDL2 library ") + LibraryName + " is too old: a function is missing";
+        return nullptr;
+    }
+    return &table;
 }
 
 } // namespace
@@ -62,4 +78,10 @@ const SdlFunctions* Sdl()
 {
     static const SdlFunctions* functions = Open();
     return functions;
+}
+
+const std::string& SdlProblem()
+{
+    (void)Sdl();
+    return Problem;
 }

@@ -10,6 +10,7 @@
 //   the table from then on.
 
 #include <SDL.h>
+#include <string>
 
 struct SdlFunctions {
     decltype(&SDL_Init) Init;
@@ -18,6 +19,8 @@ struct SdlFunctions {
     decltype(&SDL_SetHint) SetHint;
     decltype(&SDL_QuitSubSystem) QuitSubSystem;
     decltype(&SDL_Quit) Quit;
+    decltype(&SDL_GetError) GetError;
+    decltype(&SDL_GetCurrentVideoDriver) GetCurrentVideoDriver;
     decltype(&SDL_CreateWindow) CreateWindow;
     decltype(&SDL_DestroyWindow) DestroyWindow;
     decltype(&SDL_SetWindowTitle) SetWindowTitle;
@@ -40,3 +43,5 @@ struct SdlFunctions {
 
 // The table, loaded on the first call (from any thread); null without a complete library.
 [[nodiscard]] const SdlFunctions* Sdl();
+// Why Sdl() is null, in words; empty while it is not.
+[[nodiscard]] const std::string& SdlProblem();

@@ -1,9 +1,11 @@
 #include "pc/window_device.h"
 
+#include "pc/answer_watch.h"
 #include "pc/audio_speaker.h"
 #include "pc/chargen.h"
 #include "pc/clock.h"
 #include "pc/cp437.h"
+#include "pc/device.h"
 #include "pc/end_signals.h"
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
@@ -18,6 +20,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -442,12 +445,76 @@ void ShowChanges()
         Sdl()->UpdateWindowSurfaceRects(Window, spans, count);
 }
 
+// The display a window goes to, as a message names it: control characters shown as "?".
+std::string DisplayShown()
+{
+    const char* names[] = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    for (const char* name : names) {
+        const char* value = std::getenv(name);
+        if (value == nullptr)
+            continue;
+        std::string shown = std::string(name) + "=" + value;
+        for (char& c : shown)
+            if (static_cast<unsigned char>(c) < 32 || c == 127)
+                c = '?';
+        return "the display " + shown;
+    }
+    return "no display";
+}
+
+// SDL falls back on drivers that show nothing (offscreen, a console's) when the display named
+// cannot be opened; only a driver the user chose by SDL_VIDEODRIVER, or a desktop's, counts.
+bool DriverShowsAWindow()
+{
+    if (std::getenv("SDL_VIDEODRIVER") != nullptr)
+        return true;
+    const char* driver = Sdl()->GetCurrentVideoDriver();
+    return driver != nullptr &&
+           (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
+}
+
+// SDL's video started, a window made and its surface there; false with the reason noted.
+bool OpenWindowOnDisplay(int rows)
+{
+    if (Sdl()->Init(SDL_INIT_VIDEO) != 0) {
+        NoteDeviceFailure(DisplayShown() + " cannot be opened: " + Sdl()->GetError());
+        return false;
+    }
+    if (!DriverShowsAWindow()) {
+        NoteDeviceFailure(DisplayShown() + " cannot be opened");
+        Sdl()->Quit();
+        return false;
+    }
+    // The window takes no drops: without this SDL marks it as taking dragged files and text,
+    // and hands each drop over in a copy the window would never use.
+    for (uint32_t type : {SDL_DROPFILE, SDL_DROPTEXT, SDL_DROPBEGIN, SDL_DROPCOMPLETE})
+        (void)Sdl()->EventState(type, SDL_DISABLE);
+    Window = Sdl()->CreateWindow("scrivel", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                 FrameWidth * 2, rows * CellHeight * 2, SDL_WINDOW_RESIZABLE);
+    if (Window == nullptr || Sdl()->GetWindowSurface(Window) == nullptr) {
+        NoteDeviceFailure("no window can be made on " + DisplayShown() + ": " + Sdl()->GetError());
+        if (Window != nullptr)
+            Sdl()->DestroyWindow(Window);
+        Window = nullptr;
+        Sdl()->Quit();
+        return false;
+    }
+    return true;
+}
+
+// Seconds a display has to take the window before the program gives up on it.
+constexpr int DisplayAnswerSeconds = 5;
+
 bool WindowOpen()
 {
-    if (!WindowDisplayNamed())
+    if (!WindowDisplayNamed()) {
+        NoteDeviceFailure(NoDisplayNamed);
         return false;
-    if (Sdl() == nullptr)
+    }
+    if (Sdl() == nullptr) {
+        NoteDeviceFailure(SdlProblem());
         return false;
+    }
     // The program's own handlers end it on SIGTERM and its kind, not SDL's quit event.
     Sdl()->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // The window's pixels as the display's own shared image, not a 3D texture: a blink of the
@@ -455,27 +522,18 @@ bool WindowOpen()
     Sdl()->SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Before SDL's video starts, so that what SDL keeps and puts back is these handlers.
     (void)WatchXErrors(DisplayLost);
-    if (Sdl()->Init(SDL_INIT_VIDEO) != 0)
-        return false;
-    // The window takes no drops: without this SDL marks it as taking dragged files and text,
-    // and hands each drop over in a copy the window would never use.
-    for (uint32_t type : {SDL_DROPFILE, SDL_DROPTEXT, SDL_DROPBEGIN, SDL_DROPCOMPLETE})
-        (void)Sdl()->EventState(type, SDL_DISABLE);
     const char* rowsSetting = std::getenv("SCRIVEL_ROWS");
     int rows = rowsSetting != nullptr ? std::atoi(rowsSetting) : 25;
     if (rows < 14 || rows > VideoMaxRows)
         rows = 25;
-    Window = Sdl()->CreateWindow("scrivel", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                 FrameWidth * 2, rows * CellHeight * 2, SDL_WINDOW_RESIZABLE);
-    if (Window == nullptr) {
-        Sdl()->Quit();
+    // A display that takes the connection and never answers would hold the start for ever.
+    AnswerWatchBegin(DisplayShown() + " did not answer within " +
+                         std::to_string(DisplayAnswerSeconds) + " seconds",
+                     DisplayAnswerSeconds);
+    bool opened = OpenWindowOnDisplay(rows);
+    AnswerWatchEnd();
+    if (!opened)
         return false;
-    }
-    if (Sdl()->GetWindowSurface(Window) == nullptr) {
-        Sdl()->DestroyWindow(Window);
-        Sdl()->Quit();
-        return false;
-    }
     FrameStale = true;
     TitleShown = 0;
     UseVirtualClock(false);

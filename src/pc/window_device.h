@@ -18,6 +18,10 @@
 
 extern const Device WindowDevice;
 
+// Why no window was tried, for a message.
+constexpr char NoDisplayNamed[] = "no display is named for a window (DISPLAY and WAYLAND_DISPLAY "
+                                  "are not set)";
+
 // A display to open a window on is named (DISPLAY or WAYLAND_DISPLAY), or a video driver of
 // SDL's own (SDL_VIDEODRIVER): without either no window is tried.
 [[nodiscard]] bool WindowDisplayNamed();
