@@ -8,6 +8,7 @@
 #include "pc/program.h"
 
 #include <cstdlib>
+#include <cstring>
 
 uint8_t FontTable[FontBytes];
 
@@ -70,6 +71,29 @@ DosName SplitDosName(const std::string& full)
     }
     return parts;
 }
+
+// Why a font file could not be loaded, in words.
+std::string FontFileProblem(const std::string& name)
+{
+    long long size = -1;
+    std::string problem = DosReadProblem(name, &size);
+    if (!problem.empty())
+        return problem;
+    if (size < FontBytes)
+        return "too short: " + std::to_string(size) + " bytes, a font has " +
+               std::to_string(FontBytes);
+    return "cannot be read";
+}
+
+constexpr char Usage[] = "Usage : GLYPHIN filename.ext\n";
+
+constexpr char Help[] =
+    "Loads a font of 256 glyphs of 8x16 pixels (the first 4096 bytes of the file) for\n"
+    "scrivel's displays. \".FNT\" is added to a name without an extension; a name without a\n"
+    "directory is taken from the directory that holds glyphin.\n"
+    "\n"
+    "Exit status: 0 when the font was loaded; 1 when it was not (a wrong number of\n"
+    "parameters, a font file that cannot be loaded, a font that cannot be kept).\n";
 
 } // namespace
 
@@ -148,9 +172,15 @@ int GlyphinMain(int argc, char** argv)
 {
     WriteStdout("GLYPHIN v2.0\n\n");
     if (argc != 2) {
-        WriteStdout("Wrong number of parameters.\nUsage : GLYPHIN filename.ext\n");
+        WriteStdout(std::string("Wrong number of parameters.\n") + Usage);
         return 1;
     }
+    if (std::strcmp(argv[1], "--help") == 0) {
+        WriteStdout(std::string(Usage) + Help);
+        return 0;
+    }
+    if (std::strcmp(argv[1], "--version") == 0)
+        return 0;
     // Quirk kept from the PC: the name is taken as typed; a bare name comes
     // from glyphin's own directory, and ".FNT" is added when there is no
     // extension. Real paths are not cut to the PC's lengths.
@@ -171,7 +201,8 @@ int GlyphinMain(int argc, char** argv)
         }
         WriteStdout("Font " + Shown(parts.Name) + " loaded.\n");
     } else {
-        WriteStdout("Error loading fontfile " + Shown(name) + "\n");
+        WriteStdout("Error loading fontfile " + Shown(name) + " (" + FontFileProblem(name) + ")\n");
+        return 1;
     }
     return 0;
 }

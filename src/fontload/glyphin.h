@@ -19,6 +19,7 @@ void LoadUnicodeTable(const std::string& fontName, char32_t table[256]);
 // Loads glyphs 0..254 of FontTable into the adapter; glyph 255 keeps its old shape. False when
 // the character generator could not be kept for the displays.
 [[nodiscard]] bool LoadFontBios();
-// The whole program: banner, one parameter, messages; exit code 1 for a wrong parameter count
-// and for a font that could not be kept.
+// The whole program: banner, one parameter (or --help, --version), messages; exit code 0 when
+// the font was loaded (and after --help, --version), 1 for a wrong parameter count, a font file
+// that could not be loaded (with the reason) and a font that could not be kept.
 int GlyphinMain(int argc, char** argv);

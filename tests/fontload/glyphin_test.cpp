@@ -121,6 +121,20 @@ TEST_F(Glyphin, WrongParameterCountsShowTheUsage)
     EXPECT_NE(stat(Chargen.c_str(), &st), 0) << "nothing may be loaded";
 }
 
+TEST_F(Glyphin, HelpAndVersionLoadNothing)
+{
+    RunResult help = Run({"--help"});
+    EXPECT_EQ(help.ExitCode, 0);
+    EXPECT_EQ(help.Output.rfind("GLYPHIN v2.0\n\nUsage : GLYPHIN filename.ext\n", 0), 0u)
+        << help.Output;
+    EXPECT_NE(help.Output.find("Exit status"), std::string::npos) << help.Output;
+    RunResult version = Run({"--version"});
+    EXPECT_EQ(version.ExitCode, 0);
+    EXPECT_EQ(version.Output, "GLYPHIN v2.0\n\n");
+    struct stat st;
+    EXPECT_NE(stat(Chargen.c_str(), &st), 0) << "nothing may be loaded";
+}
+
 TEST_F(Glyphin, NamesFollowTheDosRules)
 {
     ASSERT_TRUE(WriteFileBytes(ProgDir + "/GREEK.FNT", PatternFont(1)));
@@ -155,21 +169,28 @@ TEST_F(Glyphin, BadFontFilesAreReportedAndLoadNothing)
         std::string arg;
         std::string shown;
     };
+    ASSERT_TRUE(WriteFileBytes(WorkDir + "/LOCKED.FNT", PatternFont(1)));
+    ASSERT_EQ(chmod((WorkDir + "/LOCKED.FNT").c_str(), 0), 0);
+    bool rootReadsAll = geteuid() == 0;
     const Case cases[] = {
-        {"missing", "./MISSING", "./MISSING.FNT"},
-        {"too short", "./SHORT", "./SHORT.FNT"},
-        {"directory", "./DIR", "./DIR.FNT"},
-        {"bare name", "NOWHERE", ProgDir + "/NOWHERE.FNT"},
+        {"missing", "./MISSING", "./MISSING.FNT (not found)"},
+        {"too short", "./SHORT", "./SHORT.FNT (too short: 4095 bytes, a font has 4096)"},
+        {"directory", "./DIR", "./DIR.FNT (not a regular file)"},
+        {"bare name", "NOWHERE", ProgDir + "/NOWHERE.FNT (not found)"},
+        {"unreadable", "./LOCKED",
+         rootReadsAll ? "" : "./LOCKED.FNT (cannot be read: Permission denied)"},
         // No name sends the terminal a command: C0 and C1 controls and broken UTF-8 show as ?.
         {"control characters",
          "./\x1b]2;x\x07\xc2\x9b"
          "5n\x9b\xc3\xa9",
-         "./?]2;x??5n?é.FNT"},
+         "./?]2;x??5n?é.FNT (not found)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.shown.empty())
+            continue; // root reads a file whatever its permission bits
         RunResult r = Run({c.arg});
-        EXPECT_EQ(r.ExitCode, 0);
+        EXPECT_EQ(r.ExitCode, 1);
         EXPECT_EQ(r.Output, "GLYPHIN v2.0\n\nError loading fontfile " + c.shown + "\n");
     }
     struct stat st;
