@@ -2,6 +2,7 @@
 
 #include "alphabet/keyboard_display.h"
 #include "alphabet/program_dir.h"
+#include "display/screen_view.h"
 #include "pc/dos_file.h"
 #include "screen/tones.h"
 #include "shell/editor_state.h"
@@ -284,12 +285,41 @@ const std::string KeyboardRows[KeyboardRowCount] = {
 };
 // clang-format on
 
+namespace {
+
+// A key map named by SCRIVEL_MAP that cannot be opened is named on row 1, with its path, until
+// the next key: the user chose it and would otherwise type plain letters without knowing why.
+// A missing SCRIVEL.MAP has the tone alone.
+void NoteChosenMapMissing()
+{
+    const char* chosen = std::getenv("SCRIVEL_MAP");
+    std::string path = KeyMapPath();
+    if (chosen == nullptr || *chosen == '\0' || path.empty())
+        return;
+    int handle = DosOpenRead(path);
+    if (handle >= 0) {
+        (void)DosClose(handle); // there, but not a good key map: the tone says so
+        return;
+    }
+    // A long path keeps its end, where the name is.
+    const std::string words = "Key map not found: ";
+    size_t room = static_cast<size_t>(CellsPerRow) - words.size();
+    if (path.size() > room)
+        path = "..." + path.substr(path.size() - (room - 3));
+    StatusNotice = words + path;
+    DrawStatus();
+}
+
+} // namespace
+
 void LoadKeyMap()
 {
     InitClasses();
     InitAlphabets();
-    if (!ReadKeyMapFile())
+    if (!ReadKeyMapFile()) {
+        NoteChosenMapMissing();
         ErrorTone();
+    }
     BuildShiftSwap();
     ActiveAlphabet = PlainAlphabet;
 }

@@ -63,6 +63,7 @@ struct StatusDrawnRec {
     bool Drawn = false;
     StatusFieldsRec Fields;
     std::string FileName;
+    std::string Notice;
     uint16_t Cells[CellsPerRow];
 };
 
@@ -105,6 +106,29 @@ void DrawTextRow(int16_t row, const LineRec* line)
         UnmarkCols(row, BlockEndCol - LeftCol + 2, TextWidth);
 }
 
+// The status line's fields: the file's name, the menu key, margins, free memory, line, column,
+// auto-indent and insert mode.
+void PutStatusFields(std::string& row)
+{
+    PutField(row, 1, FileName);
+    PutField(row, 18, "F10: menu");
+    // The margins as "left..right", each cut to three characters.
+    int col = PutField(row, 30, Decimal(LeftMargin).View().substr(0, 3));
+    col = PutField(row, col, "..");
+    PutField(row, col, Decimal(RightMargin).View().substr(0, 3));
+    PutField(row, 38, "Free:");
+    // Integer division rounds toward zero, also for the negative figure of a nearly full heap.
+    PutField(row, 44, Decimal((TotalFree() - StatusReserve) / 1024).View());
+    PutField(row, 52, "Lin.");
+    PutField(row, 57, Decimal(CurLineNo).View());
+    PutField(row, 62, "Col.");
+    PutField(row, 66, Decimal(CurCol).View());
+    if (AutoIndent)
+        PutField(row, 72, "AI");
+    if (InsertMode)
+        PutField(row, 75, "INS");
+}
+
 } // namespace
 
 void Redraw()
@@ -133,32 +157,21 @@ void DrawStatus()
                         AutoIndent, InsertMode,  ScreenCols,  VideoSeg};
     const uint16_t* video = VideoCells(VideoSeg);
     if (drawn.Drawn && now == drawn.Fields && FileName == drawn.FileName &&
+        StatusNotice == drawn.Notice &&
         std::memcmp(ShadowScreen[0], drawn.Cells, sizeof drawn.Cells) == 0 &&
         std::memcmp(video, drawn.Cells, sizeof drawn.Cells) == 0)
         return;
     static std::string row; // kept from call to call, as DrawTextRow's
     row.assign(ScreenCols, ' ');
-    PutField(row, 1, FileName);
-    PutField(row, 18, "F10: menu");
-    // The margins as "left..right", each cut to three characters.
-    int col = PutField(row, 30, Decimal(LeftMargin).View().substr(0, 3));
-    col = PutField(row, col, "..");
-    PutField(row, col, Decimal(RightMargin).View().substr(0, 3));
-    PutField(row, 38, "Free:");
-    // Integer division rounds toward zero, also for the negative figure of a nearly full heap.
-    PutField(row, 44, Decimal((TotalFree() - StatusReserve) / 1024).View());
-    PutField(row, 52, "Lin.");
-    PutField(row, 57, Decimal(CurLineNo).View());
-    PutField(row, 62, "Col.");
-    PutField(row, 66, Decimal(CurCol).View());
-    if (AutoIndent)
-        PutField(row, 72, "AI");
-    if (InsertMode)
-        PutField(row, 75, "INS");
+    if (!StatusNotice.empty())
+        PutField(row, 1, StatusNotice);
+    else
+        PutStatusFields(row);
     PutShadowRow(row, 1, NormalAttr);
     FlushShadowRow(1);
     drawn.Fields = now;
     drawn.FileName = FileName;
+    drawn.Notice = StatusNotice;
     std::memcpy(drawn.Cells, ShadowScreen[0], sizeof drawn.Cells);
     drawn.Drawn = true;
 }

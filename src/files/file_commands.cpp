@@ -131,6 +131,14 @@ SaveOutcome SaveNamed(bool askName)
     return ok ? SaveOutcome::Saved : SaveOutcome::Failed;
 }
 
+// The quit's save wrote nothing (no name was given) or failed: ending would lose the text, so the
+// editor goes on with it, still changed, and says so until the next key.
+void KeepEditingUnsaved()
+{
+    QuitFlag = false;
+    StatusNotice = "Not saved, so not quitting: the text is still here (^K X, n quits anyway)";
+}
+
 } // namespace
 
 void EraseText()
@@ -240,6 +248,11 @@ void LoadFile(bool replace)
     ReadPromptLine(typed);
     if (typed.empty())
         return;
+    LoadNamedFile(typed, replace);
+}
+
+void LoadNamedFile(const std::string& typed, bool replace)
+{
     std::string name = typed;
     UpperCase(name);
     if (replace)
@@ -312,9 +325,8 @@ void QuitEditor()
 {
     CloseAnyMenu();
     QuitFlag = true;
-    // A save that was asked for and failed keeps the editor open: ending would lose the text.
-    if (TextChanged && AskSaveChanges() && SaveNamed(false) == SaveOutcome::Failed)
-        QuitFlag = false;
+    if (TextChanged && AskSaveChanges() && SaveNamed(false) != SaveOutcome::Saved)
+        KeepEditingUnsaved();
 }
 
 std::string FileNameOnDisk()

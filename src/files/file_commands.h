@@ -26,9 +26,13 @@ void EraseText();
 void SaveText(bool askName);
 // ^K O (replace true), ^K R (replace false: insert at the cursor as the shown block).
 void LoadFile(bool replace);
+// What ^K O or ^K R does once the name is typed: the file of that name (as typed) read in place
+// of the text or inserted at the cursor. The file named on the command line is loaded by it too.
+void LoadNamedFile(const std::string& typed, bool replace);
 void WriteBlock(); // ^K W
 void EraseAll();   // ^K A
-void QuitEditor(); // ^K X
+// ^K X: a save asked for that writes nothing or fails keeps the editor and the text.
+void QuitEditor();
 
 // The name FileName stands for on the disk: the spelling typed when it was given, so that a file
 // created anew gets that spelling while FileName shows capitals. NewFileName when it has none.

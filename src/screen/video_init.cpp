@@ -73,7 +73,8 @@ void FatalError(uint8_t n)
 {
     if (n < MessageCount)
         WriteStdout(std::string(Messages[n]) + "\n");
-    ProgramExit(0);
+    // The program did not run: a script that started it must not take that for success.
+    ProgramExit(1);
 }
 
 void WaitMs(double ms)

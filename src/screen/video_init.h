@@ -27,7 +27,7 @@ void VideoInit();
 [[nodiscard]] uint8_t GetVideoMode();
 [[nodiscard]] int16_t ReadBiosCursor();
 [[nodiscard]] uint8_t GetScreenRows();
-// Writes message n of the library's message table and ends the program with exit code 0.
+// Writes message n of the library's message table and ends the program with exit code 1.
 [[noreturn]] void FatalError(uint8_t n);
 // Returns after about ms milliseconds (BIOS wait service; returns at once without it).
 void WaitMs(double ms);

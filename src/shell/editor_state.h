@@ -90,6 +90,9 @@ struct PromptRec {
     std::string SearchText;    // at most 80 characters
     std::string ReplaceText;   // at most 80 characters
     std::string SearchOptions; // option letters as last typed, in capitals
+    // Words shown on row 1 in place of the status line until the next key is taken; empty:
+    // none. Prompts are written over it while they are shown.
+    std::string StatusNotice;
 
     bool operator==(const PromptRec&) const = default;
 };
@@ -151,6 +154,7 @@ inline bool& PromptActive = PromptState.PromptActive;
 inline std::string& SearchText = PromptState.SearchText;
 inline std::string& ReplaceText = PromptState.ReplaceText;
 inline std::string& SearchOptions = PromptState.SearchOptions;
+inline std::string& StatusNotice = PromptState.StatusNotice;
 
 inline int16_t& KeyHead = KeyIndexState.KeyHead;
 inline int16_t& KeyTail = KeyIndexState.KeyTail;

@@ -45,6 +45,8 @@ KeyCode PopKey()
 {
     KeyCode code = KeyQueue[KeyTail];
     KeyTail = static_cast<int16_t>(KeyTail + 1 == KeyQueueSize ? 0 : KeyTail + 1);
+    // A notice on row 1 stands until the next key; the status line comes back at its drawing.
+    StatusNotice.clear();
     return code;
 }
 

@@ -1,6 +1,6 @@
 #include "shell/main_loop.h"
 
-int main()
+int main(int argc, char** argv)
 {
-    return ScrivelMain();
+    return ScrivelMain(argc, argv);
 }

@@ -17,6 +17,7 @@
 #include "screen/video_init.h"
 #include "screen/video_output.h"
 #include "shell/command_dispatch.h"
+#include "shell/command_line.h"
 #include "shell/editor_state.h"
 #include "shell/key_queue.h"
 #include "shell/key_translation.h"
@@ -85,18 +86,41 @@ LineRec* FirstLine()
     return line;
 }
 
+// The file named on the command line, loaded as ^K O loads a typed name.
+void LoadFileAtStart(const std::string& name)
+{
+    LoadNamedFile(name, true);
+    ClearPrompt();
+    RedrawNeeded = true;
+}
+
 } // namespace
 
-int ScrivelMain()
+int ScrivelMain(int argc, char** argv)
 {
+    CommandLineRec line = ReadCommandLine(argc, argv);
+    switch (line.Action) {
+    case CommandLineAction::Help: WriteStdout(UsageText()); return 0;
+    case CommandLineAction::Version: WriteStdout(VersionText()); return 0;
+    case CommandLineAction::Wrong:
+        WriteStderr("scrivel: " + line.Problem +
+                    "\nUsage: scrivel [FILE]; scrivel --help tells more.\n");
+        return 2;
+    case CommandLineAction::Edit: break;
+    }
+    SetProgramArguments(argc, argv);
     HeapInit(HeapBudgetForRun());
     OfferStandardDevices();
     if (!PickDevice()) {
         WriteStdout("Wrong video mode\n");
         WriteStdout(std::string(NoDeviceMessage()) + "\n");
-        return 0;
+        if (!DeviceFailure().empty())
+            WriteStderr("scrivel: " + DeviceFailure() + "\n");
+        return 1;
     }
     StartScrivel();
+    if (!line.FileName.empty())
+        LoadFileAtStart(line.FileName);
     do {
         MainLoopPass();
     } while (!QuitFlag);

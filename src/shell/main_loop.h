@@ -1,9 +1,10 @@
 #pragma once
 // The program: start-up in its fixed order, the main loop and the orderly shutdown.
 
-// Runs scrivel from start to end on the device PickDevice chooses; the command line is not
-// read. Returns the exit code, 0.
-int ScrivelMain();
+// Runs scrivel from start to end on the device PickDevice chooses, with the file the command
+// line names (command_line.h). Returns the exit code: 0 after ^K X, --help or --version; 1 when
+// no device can show the editor; 2 for a wrong command line.
+int ScrivelMain(int argc, char** argv);
 
 // The start-up sequence on the current device: input, video, menus, editor state, mouse.
 void StartScrivel();

@@ -50,23 +50,9 @@ const char KeyMapText[] = "SCRIVEL.MAP\r\n"
 constexpr int MenuBg = 4;
 constexpr int HighlightBg = 1;
 
-class EditorEndToEnd : public ::testing::Test {
+class EditorEndToEnd : public ProgramDirTest {
 protected:
-    void SetUp() override
-    {
-        BinDir = MakeTempDir("e2e-bin");
-        WorkDir = MakeTempDir("e2e-work");
-        ASSERT_FALSE(BinDir.empty());
-        ASSERT_FALSE(WorkDir.empty());
-        ASSERT_NO_FATAL_FAILURE(PlaceProgram(BinDir, KeyMapText, &Program));
-    }
-    void TearDown() override
-    {
-        PtyStop(&Run);
-        std::error_code ec;
-        fs::remove_all(BinDir, ec);
-        fs::remove_all(WorkDir, ec);
-    }
+    EditorEndToEnd() : ProgramDirTest(KeyMapText) {}
 
     // Starts scrivel in WorkDir and waits for its first screen.
     void Start(int rows = 25, int cols = 80, const std::vector<std::string>& env = {})
@@ -144,9 +130,6 @@ protected:
     // Columns of the status fields, 0-based.
     static constexpr int LinCol = 51;
     static constexpr int ColCol = 61;
-
-    PtyRunRec Run;
-    std::string BinDir, WorkDir, Program;
 };
 
 TEST_F(EditorEndToEnd, TypingAParagraphShowsItWithLineAndColumn)

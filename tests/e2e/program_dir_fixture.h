@@ -5,6 +5,7 @@
 // (the speaker's player, the editor that opens windows) beside it too, as an installed tree
 // has them.
 
+#include "e2e/pty_harness.h"
 #include "support/machine_fixture.h"
 
 #include <filesystem>
@@ -29,3 +30,29 @@ inline void PlaceProgram(const std::string& binDir, const std::string& keyMap, s
     }
     ASSERT_TRUE(WriteFileBytes(binDir + "/SCRIVEL.MAP", keyMap));
 }
+
+// A test of scrivel in a pseudo-terminal: a program directory (scrivel with the key map) and a
+// working directory of its own, both removed afterwards, when the program has been stopped.
+class ProgramDirTest : public ::testing::Test {
+protected:
+    explicit ProgramDirTest(const char* keyMap) : KeyMap(keyMap) {}
+    void SetUp() override
+    {
+        BinDir = MakeTempDir("e2e-bin");
+        WorkDir = MakeTempDir("e2e-work");
+        ASSERT_FALSE(BinDir.empty());
+        ASSERT_FALSE(WorkDir.empty());
+        ASSERT_NO_FATAL_FAILURE(PlaceProgram(BinDir, KeyMap, &Program));
+    }
+    void TearDown() override
+    {
+        PtyStop(&Run);
+        std::error_code ec;
+        std::filesystem::remove_all(BinDir, ec);
+        std::filesystem::remove_all(WorkDir, ec);
+    }
+
+    const char* KeyMap;
+    PtyRunRec Run;
+    std::string BinDir, WorkDir, Program;
+};

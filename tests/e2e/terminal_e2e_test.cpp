@@ -41,12 +41,12 @@ protected:
         size_t at = row.find("code ");
         return at == std::string::npos ? -1 : std::atoi(row.c_str() + at + 5);
     }
-    // The program ended by itself with exit code 0 and left the terminal as it found it.
-    void ExpectCleanExit()
+    // The program ended by itself with the exit code and left the terminal as it found it.
+    void ExpectCleanExit(int code = 0)
     {
         ASSERT_TRUE(PtyWaitExit(&Run)) << PtyScreenText(&Run);
         ASSERT_TRUE(WIFEXITED(Run.Status));
-        EXPECT_EQ(WEXITSTATUS(Run.Status), 0);
+        EXPECT_EQ(WEXITSTATUS(Run.Status), code);
         ExpectTerminalRestored();
     }
     void ExpectTerminalRestored()
@@ -569,7 +569,7 @@ TEST_F(TerminalEndToEnd, ScrivelOnANarrowTerminalIsTheWrongVideoMode)
     PtyPump(&Run, 50);
     EXPECT_EQ(PtyRowText(&Run, 0), "Wrong video mode");
     EXPECT_NE(PtyRowText(&Run, 1).find("at least 80 columns"), std::string::npos);
-    ExpectCleanExit();
+    ExpectCleanExit(1); // the editor did not run
 }
 
 // However narrow the terminal, the explanation breaks between words: its rows, each within
@@ -594,7 +594,7 @@ TEST_F(TerminalEndToEnd, TheNarrowTerminalMessageBreaksBetweenWords)
                           "terminal has " +
                               std::to_string(cols) + " columns and 25 rows.")
             << PtyScreenText(&Run);
-        ExpectCleanExit();
+        ExpectCleanExit(1);
         PtyStop(&Run);
     }
 }

@@ -146,7 +146,8 @@ TEST_F(FileCommandsTest, QuitAsksAboutChanges)
     };
     const Case cases[] = {
         {"n quits without writing", std::string(CtrlKX) + "n", true, nullptr},
-        {"y with an empty name quits without writing", std::string(CtrlKX) + "y\r", true, nullptr},
+        {"y with an empty name writes nothing and keeps the editor", std::string(CtrlKX) + "y\r",
+         false, nullptr},
         {"y with a name saves and quits", std::string(CtrlKX) + "yq.txt\r", true, "q.txt"},
     };
     for (const Case& c : cases) {
@@ -155,6 +156,11 @@ TEST_F(FileCommandsTest, QuitAsksAboutChanges)
         TypeKeys("z");
         TypeKeys(c.keys);
         EXPECT_EQ(QuitFlag, c.quits);
+        // What is not saved stays, changed, and row 1 says so until the next key.
+        EXPECT_EQ(TextChanged, c.written == nullptr);
+        EXPECT_EQ(TextLine(1), "z");
+        EXPECT_EQ(StartsWith(ScreenRowText(1), "Not saved, so not quitting"), !c.quits)
+            << ScreenRowText(1);
         if (c.written != nullptr) {
             EXPECT_EQ(ReadFileBytes(Dir + "/" + c.written), "z\r\n");
         }

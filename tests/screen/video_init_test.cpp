@@ -76,7 +76,7 @@ void ReportCapturedStdout()
     std::fprintf(stderr, "stdout=[%s]\n", shown.c_str());
 }
 
-TEST(VideoInitDeathTest, AnUnsupportedModeStopsWithWrongVideoModeAndExitCode0)
+TEST(VideoInitDeathTest, AnUnsupportedModeStopsWithWrongVideoModeAndExitCode1)
 {
     EXPECT_EXIT(
         {
@@ -86,7 +86,7 @@ TEST(VideoInitDeathTest, AnUnsupportedModeStopsWithWrongVideoModeAndExitCode0)
             VideoInit();
             std::fprintf(stderr, "VideoInit returned\n");
         },
-        testing::ExitedWithCode(0), "^stdout=\\[Wrong video mode\\\\n\\]\n$");
+        testing::ExitedWithCode(1), "^stdout=\\[Wrong video mode\\\\n\\]\n$");
 }
 
 TEST(WaitMs, WaitsTheMicrosecondsRoundedOnTheClock)

@@ -188,13 +188,15 @@ using ScrivelMainDeathTest = MainLoopTest;
 TEST_F(ScrivelMainDeathTest, RunsOnTheHeadlessDeviceAndEndsWithExitCodeZero)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    char name[] = "scrivel";
+    char* argv[] = {name, nullptr};
     EXPECT_EXIT(
         {
             setenv("SCRIVEL_DEVICE", "headless", 1);
             ResetMachine();
             HeadlessType("abc");
             HeadlessStarved = QuitWhenStarved;
-            int code = ScrivelMain();
+            int code = ScrivelMain(1, argv);
             bool typed = TextLine(1) == "abc";
             std::exit(code == 0 && typed ? 0 : 10 + code);
         },
@@ -214,7 +216,7 @@ TEST(ScrivelProgram, WithoutAUsableDeviceSaysWhatIsNeeded)
     int status = pclose(out);
     EXPECT_EQ(text, std::string("Wrong video mode\n") + NoDeviceMessage() + "\n");
     EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
 }
 
 TEST_F(MainLoopTest, DelIsACommandAndHighCodesAreTyped)
