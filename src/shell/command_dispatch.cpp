@@ -9,55 +9,47 @@
 #include "shell/key_queue.h"
 #include "text/cursor_move.h"
 
-namespace {
-
-// The second key of a prefix. The window is brought up to date while the editor waits for it.
-KeyCode ReadCommandKey()
-{
-    for (;;) {
-        Redraw();
-        if (PollInput())
-            break;
-        // Nothing waits and the window is drawn: sleep instead of drawing it again and again.
-        WaitForInput(nullptr);
-    }
-    return PopKey();
-}
-
-// Reads the second key of a prefix and runs its command; an unbound key does nothing.
-void RunPrefix(uint8_t prefix)
-{
-    CommandProc run = PrefixCommand(prefix, FoldCommandKey(ReadCommandKey()));
-    if (run != nullptr)
-        run();
-}
-
-} // namespace
-
 void DispatchCommand(KeyCode code)
 {
-    CommandProc run = ControlCommand(code);
-    if (run != nullptr)
-        run();
-    else
-        MenuShortcut(code);
+    if (PendingPrefix != 0) {
+        // The second key of a prefix: its command, or nothing for a key bound to none.
+        KeyCode prefix = PendingPrefix;
+        PendingPrefix = 0;
+        CommandProc run = PrefixCommand(static_cast<uint8_t>(prefix + 64), FoldCommandKey(code));
+        if (run != nullptr)
+            run();
+    } else {
+        CommandProc run = ControlCommand(code);
+        if (run != nullptr)
+            run();
+        else
+            MenuShortcut(code);
+        // A prefix is one command with its second key: it ends only then.
+        if (PendingPrefix != 0)
+            return;
+    }
     ClearPrompt();
     RedrawNeeded = true;
 }
 
+bool PrefixPending()
+{
+    return PendingPrefix != 0;
+}
+
 void DispatchK()
 {
-    RunPrefix('K');
+    PendingPrefix = CtrlCode('K');
 }
 
 void DispatchO()
 {
-    RunPrefix('O');
+    PendingPrefix = CtrlCode('O');
 }
 
 void DispatchQ()
 {
-    RunPrefix('Q');
+    PendingPrefix = CtrlCode('Q');
 }
 
 uint8_t FoldCommandKey(KeyCode code)

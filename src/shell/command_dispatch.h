@@ -12,11 +12,15 @@
 
 #include <cstdint>
 
-// For every code below 32, above 255, and 127.
+// For every code below 32, above 255, and 127, and for every code while a prefix waits for its
+// second key (PrefixPending).
 void DispatchCommand(KeyCode code);
+// ^K, ^O and ^Q: the dispatch waits for the second key, which the next code it is given is.
 void DispatchK();
 void DispatchO();
 void DispatchQ();
+// A prefix was typed and its second key has not come yet.
+[[nodiscard]] bool PrefixPending();
 // The letter that selects the command for a second key: ^A..^Z and a..z become A..Z; codes of
 // 256 and up (and the negative mouse code) give 0; everything else is unchanged.
 [[nodiscard]] uint8_t FoldCommandKey(KeyCode code);

@@ -97,10 +97,11 @@ struct PromptRec {
     bool operator==(const PromptRec&) const = default;
 };
 
-// The key queue's indices (key_queue).
+// The key queue's indices (key_queue) and the dispatch's prefix (command_dispatch).
 struct KeyIndexRec {
-    int16_t KeyHead = 0; // next KeyQueue slot to write
-    int16_t KeyTail = 0; // next KeyQueue slot to read
+    int16_t KeyHead = 0;       // next KeyQueue slot to write
+    int16_t KeyTail = 0;       // next KeyQueue slot to read
+    int16_t PendingPrefix = 0; // the key code of ^K, ^O or ^Q, waiting for its second key; 0: none
 
     bool operator==(const KeyIndexRec&) const = default;
 };
@@ -158,6 +159,7 @@ inline std::string& StatusNotice = PromptState.StatusNotice;
 
 inline int16_t& KeyHead = KeyIndexState.KeyHead;
 inline int16_t& KeyTail = KeyIndexState.KeyTail;
+inline int16_t& PendingPrefix = KeyIndexState.PendingPrefix;
 
 // Copy of the screen cells where whole rows are composed before they go to video memory; a
 // cell is one word as in video memory (character low byte, attribute high byte). Row r, column

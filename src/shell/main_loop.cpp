@@ -42,7 +42,8 @@ constexpr size_t PasteRun = 4096;
 // for every run.
 bool PasteCanGo()
 {
-    return !MenuActive && !PromptActive && KeyHead == KeyTail && PasteAvailable() > 0;
+    return !MenuActive && !PromptActive && !PrefixPending() && KeyHead == KeyTail &&
+           PasteAvailable() > 0;
 }
 
 bool PasteStep()
@@ -176,7 +177,7 @@ void InitEditor()
 void EditKeyStep()
 {
     KeyCode c = PopKey();
-    if (c < 32 || c > 255 || c == DelCode)
+    if (c < 32 || c > 255 || c == DelCode || PrefixPending())
         DispatchCommand(c);
     else
         TypeChar(TranslateChar(static_cast<uint8_t>(c)));
@@ -205,13 +206,15 @@ void MainLoopPass()
         return;
     bool eventWaited = InputPending();
     if (PollInput()) {
-        if (MenuActive)
+        // The second key of a prefix goes to the dispatch, also when the pointer has opened the
+        // menu bar meanwhile.
+        if (MenuActive && !PrefixPending())
             MenuKey();
         else
             EditKeyStep();
         return;
     }
-    if (!MenuActive) {
+    if (!MenuActive || PrefixPending()) {
         bool redraw = RedrawNeeded;
         IdleStep();
         if (redraw)

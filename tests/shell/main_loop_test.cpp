@@ -4,8 +4,10 @@
 #include "input/event_queue.h"
 #include "menus/menu_engine.h"
 #include "pc/headless_device.h"
+#include "pc/paste.h"
 #include "pc/standard_devices.h"
 #include "screen/video_init.h"
+#include "shell/command_dispatch.h"
 #include "shell/editor_state.h"
 #include "shell/key_queue.h"
 #include "shell/main_loop.h"
@@ -240,4 +242,24 @@ TEST_F(MainLoopTest, F7WithAPullDownOpenClosesItAndMarksTheBlockBegin)
     PressKey(BiosKeyF7);
     EXPECT_FALSE(MenuActive);
     EXPECT_EQ(BlockBegin, CurLine);
+}
+
+// A prefix is one command with its second key: what comes between them (a paste, the pointer
+// opening the menu bar) neither takes the second key nor runs before the command is whole.
+TEST_F(MainLoopTest, APrefixWaitsForItsSecondKeyWhateverComesMeanwhile)
+{
+    RunEditor();
+    TypeKeys("abc");
+    PressKey(CtrlKey('k'));
+    PasteAppend("xyz", true);
+    RunEditor();
+    EXPECT_EQ(Trimmed(TextLine(1)), "abc") << "the paste waits for the second key";
+    HeadlessMouse(8 * 2, 8 * 1, 0); // the pointer over the menu bar's File
+    RunEditor();
+    PressKey(AsciiBiosKey('b'));
+    EXPECT_EQ(BlockBegin, CurLine) << "^K B marks the block's begin";
+    HeadlessMouse(8 * 2, 8 * 9, 0); // the pointer back over the text: the bar lets go
+    RunEditor();
+    EXPECT_EQ(Trimmed(TextLine(1)), "abcxyz") << "then the paste goes in";
+    EXPECT_FALSE(PrefixPending());
 }
