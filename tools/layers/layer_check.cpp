@@ -1,11 +1,14 @@
 // The layer check: reads every #include "folder/module.h" of src/ and fails when a file
 // includes what the rules file does not allow it, or when modules (a .h/.cpp pair, named by its
 // path without the extension) include each other in a circle the rules do not keep.
-// Usage: layer_check RULES SRC [--graph]
+// Usage: layer_check RULES SRC [--graph | --order]
 //   RULES: lines "folder: folders or folder/modules it may include besides its own folder",
 //          "folder/module: what that module may include, in place of its folder's line",
 //          "circle: modules" for a circle that is kept; '#' starts a comment.
 //   --graph: prints the folder graph and the module circles instead of checking.
+//   --order: prints the editor's modules from the bottom up instead of checking: each line one
+//            level, whose modules include only modules of the levels before it (a kept circle
+//            counts as one module).
 // Exit code 0 when the tree keeps the rules, 1 when it breaks one, 2 on a usage error.
 
 #include <algorithm>
@@ -168,12 +171,68 @@ void PrintGraph(const Graph& graph)
     }
 }
 
+// The folders of the editor itself, whose modules --order prints.
+const std::set<std::string> EditorFolders = {"alphabet", "display", "files", "menus",
+                                             "search",   "shell",   "text"};
+
+// Each module's level: 0 for one that includes no other module, else one more than the highest
+// level it includes; the members of a circle share their level.
+void PrintOrder(const Graph& modules, const std::vector<std::vector<std::string>>& circles)
+{
+    std::map<std::string, std::string> leader; // each module's circle, named by its first member
+    for (const std::vector<std::string>& circle : circles) {
+        for (const std::string& m : circle)
+            leader[m] = circle.front();
+    }
+    auto nodeOf = [&](const std::string& m) {
+        auto it = leader.find(m);
+        return it == leader.end() ? m : it->second;
+    };
+    Graph nodes;
+    for (const auto& [from, to] : modules) {
+        nodes[nodeOf(from)];
+        for (const std::string& t : to) {
+            nodes[nodeOf(t)];
+            if (nodeOf(t) != nodeOf(from))
+                nodes[nodeOf(from)].insert(nodeOf(t));
+        }
+    }
+    std::map<std::string, int> level;
+    std::function<int(const std::string&)> levelOf = [&](const std::string& node) {
+        auto known = level.find(node);
+        if (known != level.end())
+            return known->second;
+        int l = 0;
+        for (const std::string& t : nodes[node])
+            l = std::max(l, levelOf(t) + 1);
+        level[node] = l;
+        return l;
+    };
+    std::set<std::string> all;
+    for (const auto& [from, to] : modules) {
+        all.insert(from);
+        all.insert(to.begin(), to.end());
+    }
+    std::map<int, std::vector<std::string>> byLevel;
+    for (const std::string& module : all) {
+        if (EditorFolders.count(FolderOf(module)) != 0)
+            byLevel[levelOf(nodeOf(module))].push_back(module);
+    }
+    for (const auto& [l, members] : byLevel) {
+        std::string line = std::to_string(l) + ":";
+        for (const std::string& m : members)
+            line += " " + m;
+        std::printf("%s\n", line.c_str());
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 3 || argc > 4 || (argc == 4 && std::string(argv[3]) != "--graph")) {
-        std::fprintf(stderr, "usage: layer_check RULES SRC [--graph]\n");
+    std::string mode = argc == 4 ? argv[3] : "";
+    if (argc < 3 || argc > 4 || (argc == 4 && mode != "--graph" && mode != "--order")) {
+        std::fprintf(stderr, "usage: layer_check RULES SRC [--graph | --order]\n");
         return 2;
     }
     Rules rules;
@@ -196,7 +255,11 @@ int main(int argc, char** argv)
             modules[module].insert(inc.Target);
     }
     std::vector<std::vector<std::string>> circles = Circles(modules);
-    if (argc == 4) {
+    if (mode == "--order") {
+        PrintOrder(modules, circles);
+        return 0;
+    }
+    if (mode == "--graph") {
         PrintGraph(folders);
         for (const std::vector<std::string>& circle : circles) {
             std::string line = "circle of " + std::to_string(circle.size()) + " modules:";
