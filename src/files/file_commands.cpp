@@ -159,7 +159,7 @@ void EraseText()
         fresh = first;
         std::fill(fresh->Text + 1, fresh->Text + 1 + fresh->Capacity, ' ');
         fresh->Text[0] = 0;
-        fresh->Flags = 0;
+        ClearBlockFlag(fresh);
     }
     LinksChanged();
     fresh->Next = nullptr;

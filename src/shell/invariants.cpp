@@ -3,10 +3,13 @@
 #include "input/event_queue.h"
 #include "pc/heap.h"
 #include "shell/editor_state.h"
+#include "text/block.h"
 #include "text/line_store.h"
 
 #include <cstdint>
 #include <sstream>
+#include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -130,6 +133,44 @@ bool CheckHeap(std::string* why)
     return true;
 }
 
+// The flags MarkBlockLines would leave are those of a whole walk over the block: every line of
+// the shown block flagged, and no other line besides those flagged already; when it would look
+// at the made lines alone, no line outside the block is flagged. The line store's count of
+// flagged lines is right.
+bool CheckBlockFlags(std::string* why)
+{
+    const LineRec* first = WalkToFirstLine();
+    int64_t flagged = 0;
+    for (const LineRec* line = first; line != nullptr; line = line->Next)
+        flagged += (line->Flags & BlockFlag) != 0 ? 1 : 0;
+    if (flagged != BlockFlagged)
+        return Broken(why, std::to_string(flagged) + " lines carry the block flag, counted " +
+                               std::to_string(BlockFlagged));
+    std::vector<const LineRec*> toSet;
+    if (!BlockFlagsToSet(&toSet))
+        return true; // a walk over the block, or nothing, is what follows
+    std::unordered_set<const LineRec*> willSet(toSet.begin(), toSet.end());
+    size_t setInBlock = 0;
+    int64_t flaggedInBlock = 0;
+    int64_t lineNo = 1;
+    for (const LineRec* line = BlockBegin; line != nullptr; line = line->Next, ++lineNo) {
+        if (willSet.count(line) != 0)
+            ++setInBlock;
+        else if ((line->Flags & BlockFlag) == 0)
+            return Broken(why, Where("the block's", lineNo) + "left without its flag");
+        else
+            ++flaggedInBlock;
+        if (line == BlockEnd)
+            break;
+    }
+    if (setInBlock != willSet.size())
+        return Broken(why, "a line outside the block would be flagged");
+    // Which made lines lie inside the block is told by the flags around them.
+    if (flaggedInBlock != flagged)
+        return Broken(why, "a line outside the block carries the block flag");
+    return true;
+}
+
 } // namespace
 
 bool CheckLineStore(std::string* why)
@@ -183,5 +224,5 @@ bool CheckEditorInvariants(std::string* why)
         return false;
     if (ScratchFirst != nullptr)
         return Broken(why, "ScratchList holds lines between commands");
-    return CheckHeap(why);
+    return CheckHeap(why) && CheckBlockFlags(why);
 }

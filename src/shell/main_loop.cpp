@@ -161,6 +161,8 @@ void InitEditor()
         for (uint16_t& cell : ShadowScreen[row])
             cell = 0x0E00;
     }
+    // The heap was laid anew for this run: no line of before is counted any more.
+    ForgetEveryLine();
     LineRec* first = FirstLine();
     ViewRec view{.TopLine = first, .CurLine = first, .BodyRows = bodyRows};
     view.WinBottom = static_cast<int16_t>(view.WinTop + view.BodyRows - 1);

@@ -6,6 +6,7 @@
 // - BlockBegin, BlockEnd, BlockHidden and MarkedLines are editor state (shell/editor_state.h).
 
 #include <cstdint>
+#include <vector>
 
 struct LineRec;
 
@@ -23,7 +24,13 @@ void GoBlockEnd();        // ^Q K
 void MarkLineCmd();       // ^K M
 void JumpMarkCmd();       // ^Q J
 // Sets the block flag of every line of the shown block; stops early when CheckAbort says so.
+// Once the block is flagged, only the lines made since are looked at, as long as the marks stay
+// (or one moves onto a line of the block) and no flag was cleared: a key costs the same however
+// long the block is.
 void MarkBlockLines();
+// For the invariant checker: true when MarkBlockLines would look at the made lines alone, with
+// the lines it would flag in *lines; false when it would walk the block or do nothing.
+[[nodiscard]] bool BlockFlagsToSet(std::vector<const LineRec*>* lines);
 void ClearBlockFlags();
 // Moves or copies the block into ScratchList; does nothing (after MemoryTone) when memory is short.
 // A block whose end mark lies before its begin mark is left alone.

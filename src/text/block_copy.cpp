@@ -155,7 +155,7 @@ void RemoveSingleLine()
         else if (CurCol > BlockBeginCol)
             CurCol = BlockBeginCol;
     }
-    line->Flags &= static_cast<uint16_t>(~BlockFlag);
+    ClearBlockFlag(line);
     RemovedAt = line;
     RemovedCol = BlockBeginCol;
 }
@@ -187,8 +187,8 @@ void RemoveLines(const BlockWalk& walk)
         DeleteLine(line);
         line = above;
     }
-    first->Flags &= static_cast<uint16_t>(~BlockFlag);
-    last->Flags &= static_cast<uint16_t>(~BlockFlag);
+    ClearBlockFlag(first);
+    ClearBlockFlag(last);
 
     // The remaining parts are joined without padding up to the cursor; when they do not fit
     // one line (or memory is short) they stay two lines.

@@ -5,6 +5,8 @@
 #include "text/cursor_move.h"
 #include "text/line_store.h"
 
+#include <vector>
+
 int16_t BlockBeginCol = 0;
 int16_t BlockEndCol = 0;
 
@@ -15,6 +17,109 @@ constexpr int16_t MarkCount = 9;
 bool BothMarksSet()
 {
     return BlockBegin != nullptr && BlockEnd != nullptr;
+}
+
+bool Flagged(const LineRec* line)
+{
+    return (line->Flags & BlockFlag) != 0;
+}
+
+// What MarkBlockLines knows of the flags it set, so that a key costs the same however long the
+// block is. Whole: every line of the block from Begin to End carries its flag, but for lines
+// made since (MadeLines), and no line outside it does; nothing cleared a flag since (Clears).
+// Otherwise Reached, when not null, is the last line that a walk cut short by input flagged,
+// from Begin on; the walk may go on after it while no link has changed (Links).
+struct MarkingRec {
+    LineRec* Begin;
+    LineRec* End;
+    bool Whole;
+    LineRec* Reached;
+    uint32_t Links;
+    uint32_t Clears;
+};
+MarkingRec Marking = {};
+
+void ForgetMarking()
+{
+    Marking.Whole = false;
+    Marking.Reached = nullptr;
+}
+
+// Whether the flags of the block as marked now are those of Marking but for made lines. One
+// mark may have moved onto a line of the block, flagged or made since, as removing a line at the
+// block's end moves it, or a paste at its end: the other mark staying where it was, the block is
+// then the one flagged with some lines made and some removed.
+bool MadeLinesAloneLackFlags()
+{
+    if (!Marking.Whole || MadeLines.Lost || Marking.Clears != BlockFlagClears)
+        return false;
+    bool beginKept = BlockBegin == Marking.Begin;
+    bool endKept = BlockEnd == Marking.End;
+    if (beginKept && endKept)
+        return true;
+    if (beginKept)
+        return Flagged(BlockEnd) || LineMadeLately(BlockEnd);
+    return endKept && (Flagged(BlockBegin) || LineMadeLately(BlockBegin));
+}
+
+// Whether a line made since the block was flagged lies inside it. The lines before it, back to
+// a line of the block (flagged, or BlockBegin) or to one outside it, are made lines as well: a
+// line of before that carries no flag lies outside the block.
+bool MadeLineInBlock(const LineRec* line)
+{
+    if (line == BlockBegin)
+        return true;
+    for (const LineRec* before = line->Prev; before != nullptr; before = before->Prev) {
+        if (before == BlockEnd)
+            return false;
+        if (before == BlockBegin || Flagged(before))
+            return true;
+        if (!LineMadeLately(before))
+            return false;
+    }
+    return false;
+}
+
+// The flags are those of a whole walk over the block as marked now.
+void MarkingDone()
+{
+    ForgetMadeLines();
+    Marking.Begin = BlockBegin;
+    Marking.End = BlockEnd;
+    Marking.Whole = true;
+    Marking.Reached = nullptr;
+    Marking.Clears = BlockFlagClears;
+}
+
+// The block's walk, from BlockBegin or from where the last one gave way, while nothing changed.
+void WalkBlock()
+{
+    LineRec* line = BlockBegin;
+    LineRec* reached = nullptr;
+    if (Marking.Reached != nullptr && Marking.Begin == BlockBegin && Marking.End == BlockEnd &&
+        Marking.Links == LinkChangeCount() && Marking.Clears == BlockFlagClears) {
+        reached = Marking.Reached;
+        line = reached->Next;
+    }
+    Marking.Begin = BlockBegin;
+    Marking.End = BlockEnd;
+    Marking.Whole = false;
+    Marking.Reached = nullptr;
+    // Quirk: an end mark above the begin mark flags every line from the begin mark to the end
+    // of the text.
+    for (; line != nullptr; line = line->Next) {
+        if (CheckAbort()) {
+            Marking.Reached = reached;
+            Marking.Links = LinkChangeCount();
+            Marking.Clears = BlockFlagClears;
+            return;
+        }
+        SetBlockFlag(line);
+        reached = line;
+        if (line == BlockEnd)
+            break;
+    }
+    MarkingDone();
 }
 
 } // namespace
@@ -84,25 +189,53 @@ void JumpMarkCmd()
 
 void MarkBlockLines()
 {
-    if (!BothMarksSet() || CheckAbort() || BlockHidden)
+    if (!BothMarksSet()) {
+        ForgetMarking();
         return;
-    // Quirk: an end mark above the begin mark flags every line from the begin mark to the end
-    // of the text.
-    for (LineRec* line = BlockBegin; line != nullptr; line = line->Next) {
-        if (CheckAbort())
-            return;
-        line->Flags |= BlockFlag;
-        if (line == BlockEnd)
-            return;
     }
+    if (CheckAbort())
+        return;
+    if (BlockHidden) {
+        ForgetMarking();
+        return;
+    }
+    if (!MadeLinesAloneLackFlags()) {
+        WalkBlock();
+        return;
+    }
+    for (int i = 0; i < MadeLines.Count; ++i) {
+        if (MadeLineInBlock(MadeLines.Lines[i]))
+            SetBlockFlag(MadeLines.Lines[i]);
+    }
+    MarkingDone();
+}
+
+bool BlockFlagsToSet(std::vector<const LineRec*>* lines)
+{
+    lines->clear();
+    if (!BothMarksSet() || BlockHidden || !MadeLinesAloneLackFlags())
+        return false;
+    for (int i = 0; i < MadeLines.Count; ++i) {
+        if (MadeLineInBlock(MadeLines.Lines[i]))
+            lines->push_back(MadeLines.Lines[i]);
+    }
+    return true;
 }
 
 void ClearBlockFlags()
 {
+    ForgetMarking();
+    // The flags lie on the block's lines: cleared from BlockBegin on, they are soon all gone.
+    for (LineRec* line = BlockBegin; line != nullptr && BlockFlagged > 0; line = line->Next)
+        ClearBlockFlag(line);
+    if (BlockFlagged == 0)
+        return;
     for (LineRec* line = TopLine; line != nullptr; line = line->Next)
-        line->Flags &= static_cast<uint16_t>(~BlockFlag);
+        ClearBlockFlag(line);
     for (LineRec* line = TopLine; line != nullptr; line = line->Prev)
-        line->Flags &= static_cast<uint16_t>(~BlockFlag);
+        ClearBlockFlag(line);
+    // Every line of the text is clear, and lines of the scratch list are never flagged.
+    BlockFlagged = 0;
 }
 
 bool CursorInBlock()

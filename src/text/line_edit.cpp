@@ -211,7 +211,7 @@ void DeleteLineCmd()
     LineRec* gone = CurLine;
     if (gone->Prev == nullptr && gone->Next == nullptr) {
         // The only line stays, emptied; marks that refer to it stay too.
-        gone->Flags &= static_cast<uint16_t>(~BlockFlag);
+        ClearBlockFlag(gone);
         std::memset(gone->Text + 1, Blank, static_cast<size_t>(gone->Capacity));
         gone->Text[0] = 0;
     } else {

@@ -12,6 +12,10 @@
 // the budget counts for it: a line costs the budget, and the memory, exactly 16 + Capacity + 1,
 // as every estimate made with LineRecBytes assumes.
 
+int32_t BlockFlagged = 0;
+uint32_t BlockFlagClears = 0;
+MadeLinesRec MadeLines = {};
+
 namespace {
 
 size_t BufferBlockSize(int16_t capacity)
@@ -34,6 +38,16 @@ struct ShapeRec {
 };
 
 uint32_t LinkChanges = 0;
+
+void DropMadeLine(const LineRec* line)
+{
+    for (int i = 0; i < MadeLines.Count; ++i) {
+        if (MadeLines.Lines[i] == line) {
+            MadeLines.Lines[i] = MadeLines.Lines[--MadeLines.Count];
+            return;
+        }
+    }
+}
 uint32_t KnownAt = ~0u;
 ShapeRec Known = {};
 
@@ -76,6 +90,14 @@ namespace {
         return nullptr;
     }
     LinksChanged();
+    if (!MadeLines.Lost) {
+        if (MadeLines.Count < MadeLinesKept) {
+            MadeLines.Lines[MadeLines.Count++] = line;
+        } else {
+            MadeLines.Lost = true;
+            MadeLines.Count = 0;
+        }
+    }
     line->Text = buffer;
     line->Capacity = cap;
     *text = buffer;
@@ -190,6 +212,10 @@ bool GrowLine(LineRec* line, int16_t n)
 void FreeLine(LineRec* line)
 {
     LinksChanged();
+    if ((line->Flags & BlockFlag) != 0)
+        --BlockFlagged;
+    if (MadeLines.Count > 0)
+        DropMadeLine(line);
     HeapFree(line->Text, BufferBlockSize(line->Capacity));
     HeapFree(line, sizeof(LineRec));
 }
@@ -441,6 +467,35 @@ void FreeScratch()
 void LinksChanged()
 {
     ++LinkChanges;
+}
+
+uint32_t LinkChangeCount()
+{
+    return LinkChanges;
+}
+
+void ForgetMadeLines()
+{
+    MadeLines.Count = 0;
+    MadeLines.Lost = false;
+}
+
+bool LineMadeLately(const LineRec* line)
+{
+    for (int i = 0; i < MadeLines.Count; ++i) {
+        if (MadeLines.Lines[i] == line)
+            return true;
+    }
+    return false;
+}
+
+void ForgetEveryLine()
+{
+    BlockFlagged = 0;
+    // Nothing is known of the lines made: the flags must be found by a walk.
+    MadeLines.Count = 0;
+    MadeLines.Lost = true;
+    LinksChanged();
 }
 
 void NoteLineNumber(LineRec* line, int32_t number)

@@ -103,3 +103,43 @@ void NoteLineNumber(LineRec* line, int32_t number);
 [[nodiscard]] LineRec* LastLineOfText(LineRec* line);
 // For the invariant checker: whether what is known agrees with the text from first on.
 [[nodiscard]] bool KnownShapeAgrees(const LineRec* first);
+
+// How many lines carry the block flag. The flag is set and cleared through SetBlockFlag and
+// ClearBlockFlag alone, and FreeLine counts a flagged line it frees, so that the flags can be
+// cleared without a walk over lines that carry none. BlockFlagClears counts the flags cleared,
+// so that the block's marking can tell when a line inside may have lost its flag.
+extern int32_t BlockFlagged;
+extern uint32_t BlockFlagClears;
+inline void SetBlockFlag(LineRec* line)
+{
+    if ((line->Flags & BlockFlag) == 0) {
+        line->Flags |= BlockFlag;
+        ++BlockFlagged;
+    }
+}
+inline void ClearBlockFlag(LineRec* line)
+{
+    if ((line->Flags & BlockFlag) != 0) {
+        line->Flags &= static_cast<uint16_t>(~BlockFlag);
+        --BlockFlagged;
+        ++BlockFlagClears;
+    }
+}
+
+// The lines made since ForgetMadeLines, the only lines that can lie inside the shown block
+// without its flag: up to MadeLinesKept of them, those freed since left out. When more were
+// made, Lost is set and the list is empty, and only a walk over the block can tell.
+constexpr int MadeLinesKept = 32;
+struct MadeLinesRec {
+    LineRec* Lines[MadeLinesKept];
+    int Count;
+    bool Lost;
+};
+extern MadeLinesRec MadeLines;
+void ForgetMadeLines();
+[[nodiscard]] bool LineMadeLately(const LineRec* line);
+// Every line of before is gone with the heap (HeapInit): nothing counted or listed stays.
+void ForgetEveryLine();
+// Counts every change of a Next or Prev field (LinksChanged), so that a walk cut short can tell
+// whether it may go on where it stopped.
+[[nodiscard]] uint32_t LinkChangeCount();

@@ -164,7 +164,7 @@ bool PasteIntoText(const std::string& codes)
         BlockBegin = tailLine;
         BlockBeginCol = MarkCol(tailStart, beginOffset);
         if (tailLine != first)
-            first->Flags &= static_cast<uint16_t>(~BlockFlag);
+            ClearBlockFlag(first);
     }
     if (endMoves) {
         BlockEnd = tailLine;
