@@ -120,13 +120,18 @@ void PutStatusFields(std::string& row)
     // Integer division rounds toward zero, also for the negative figure of a nearly full heap.
     PutField(row, 44, Decimal((TotalFree() - StatusReserve) / 1024).View());
     PutField(row, 52, "Lin.");
-    PutField(row, 57, Decimal(CurLineNo).View());
-    PutField(row, 62, "Col.");
-    PutField(row, 66, Decimal(CurCol).View());
+    // A line number of six or seven digits shows whole: "Col." follows it directly, as it does
+    // a number of five, and the fields after it move right as far as they must, into the blanks
+    // the row leaves (two columns at most: the heap holds fewer than ten million lines, and a
+    // column number has at most five digits).
+    int end = PutField(row, 57, Decimal(CurLineNo).View());
+    col = PutField(row, std::max(62, end), "Col.");
+    end = PutField(row, col, Decimal(CurCol).View());
+    col = std::max(72, end + 1);
     if (AutoIndent)
-        PutField(row, 72, "AI");
+        col = PutField(row, col, "AI") + 1;
     if (InsertMode)
-        PutField(row, 75, "INS");
+        PutField(row, std::max(75, col), "INS");
 }
 
 } // namespace

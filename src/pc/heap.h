@@ -10,7 +10,10 @@
 #include <cstdint>
 #include <sanitizer/asan_interface.h>
 
-constexpr int64_t DefaultHeapBudget = 16 * 1024 * 1024;
+// The budget of a run: a million lines of 60 characters cost 80 MB, so it holds them and a copy
+// of all of them. A line costs at least 32 bytes: at most 8,388,608 lines, seven digits, and at
+// most 262,144 KB free, six. Nothing of it is touched before it is used.
+constexpr int64_t DefaultHeapBudget = 256 * 1024 * 1024;
 
 // Sets the budget (bytes) for a fresh run; every block still held is given back.
 void HeapInit(int64_t budget);

@@ -146,6 +146,39 @@ TEST_F(ScreenViewTest, StatusLineIndicatorsAndMargins)
     }
 }
 
+// Line numbers of six and seven digits show whole; the fields after them move right only as far
+// as they must, and never past column 80.
+TEST_F(ScreenViewTest, LongLineNumbersShowWholeAndTheFieldsAfterThemMoveAsLittleAsTheyCan)
+{
+    struct Case {
+        int32_t LineNo;
+        int16_t Col;
+        bool Auto;
+        const char* Cols52To80;
+    };
+    const Case cases[] = {
+        {1, 1, true, "Lin. 1    Col.1     AI INS   "},
+        {99999, 61, true, "Lin. 99999Col.61    AI INS   "},
+        {150000, 61, true, "Lin. 150000Col.61   AI INS   "},
+        {150000, 255, false, "Lin. 150000Col.255     INS   "},
+        {1000000, 1, true, "Lin. 1000000Col.1   AI INS   "},
+        {1000000, 255, true, "Lin. 1000000Col.255 AI INS   "},
+        {1000000, 2550, true, "Lin. 1000000Col.2550 AI INS  "},
+        {8388608, 32767, true, "Lin. 8388608Col.32767 AI INS "},
+        {8388608, 32767, false, "Lin. 8388608Col.32767  INS   "},
+        {12345, 32767, true, "Lin. 12345Col.32767 AI INS   "},
+    };
+    InsertMode = true;
+    for (const Case& c : cases) {
+        CurLineNo = c.LineNo;
+        CurCol = c.Col;
+        AutoIndent = c.Auto;
+        DrawStatus();
+        EXPECT_EQ(RowCols(1, 52, 80), c.Cols52To80) << c.LineNo << ", column " << c.Col;
+        EXPECT_EQ(RowCols(1, 38, 51).substr(0, 6), "Free: ");
+    }
+}
+
 TEST_F(ScreenViewTest, FreeMemoryRoundsTowardZero)
 {
     struct Case {

@@ -385,6 +385,63 @@ TEST_F(EditorEndToEnd, ALineOver255CharactersLoadsAsTwoAndASaveKeepsEveryByte)
     Quit();
 }
 
+// A text of a million lines (60 MB) loads whole, shows its last line number whole, takes in a
+// copy of its first quarter and is saved byte for byte.
+TEST_F(EditorEndToEnd, AMillionLinesLoadWholeTakeACopyOfAQuarterAndSaveByteForByte)
+{
+    constexpr int Lines = 1000000;
+    constexpr int Quarter = Lines / 4;
+    std::string text;
+    size_t quarterBytes = 0;
+    text.reserve(61000000);
+    for (int i = 1; i <= Lines; ++i) {
+        char line[80];
+        std::snprintf(line, sizeof line, "line %07d of a million, with words to fill sixty%s\r\n",
+                      i, i % 3 == 0 ? " or so" : "");
+        text += line;
+        if (i == Quarter)
+            quarterBytes = text.size();
+    }
+    ASSERT_TRUE(WriteFileBytes(WorkDir + "/MILLION.TXT", text));
+    Start();
+    SendAndWait(Ctrl('K') + "o", 0, "Load file: ");
+    PtySend(&Run, "million.txt" + Enter);
+    ASSERT_TRUE(PtyWaitForText(&Run, 0, "MILLION.TXT", 60000)) << PtyScreenText(&Run);
+    PtySend(&Run, Ctrl('Q') + "c");
+    ASSERT_TRUE(PtyWaitFor(
+        &Run, [&] { return StatusField(LinCol).rfind("Lin. 1000000Col.", 0) == 0; }, 30000))
+        << PtyScreenText(&Run);
+    EXPECT_EQ(PtyRowText(&Run, 24).substr(0, 17), "line 1000000 of a");
+
+    // The first quarter as the block, copied to the start of the text.
+    PtySend(&Run, Ctrl('Q') + "r");
+    ExpectLinCol(1, 1);
+    PtySend(&Run, Ctrl('K') + "b");
+    SendAndWait(Ctrl('O') + "n", 0, "Go to line #");
+    PtySend(&Run, std::to_string(Quarter + 1) + Enter);
+    ASSERT_TRUE(PtyWaitFor(
+        &Run, [&] { return StatusField(LinCol).rfind("Lin. 250001Col.1 ", 0) == 0; }, 30000))
+        << PtyScreenText(&Run);
+    PtySend(&Run, Ctrl('K') + "k" + Ctrl('Q') + "r");
+    ExpectLinCol(1, 1);
+    PtySend(&Run, Ctrl('K') + "c" + Ctrl('K') + "s");
+    std::string expected = text.substr(0, quarterBytes) + text;
+    ASSERT_TRUE(PtyWaitFor(
+        &Run,
+        [&] {
+            std::error_code ec;
+            return fs::exists(WorkDir + "/MILLION.BAK", ec) &&
+                   fs::file_size(WorkDir + "/MILLION.TXT", ec) == expected.size();
+        },
+        60000))
+        << PtyScreenText(&Run);
+    ASSERT_TRUE(PtySettle(&Run, 300, 30000));
+    EXPECT_TRUE(File("MILLION.TXT") == expected);
+    EXPECT_TRUE(File("MILLION.BAK") == text);
+    EXPECT_EQ(Run.Bells, 0) << "a tone: memory ran short";
+    Quit();
+}
+
 TEST_F(EditorEndToEnd, SavesOnAFullDiskFailAgainAndAgainUntilThereIsRoom)
 {
     std::string disk = WorkDir + "/disk";
