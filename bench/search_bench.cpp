@@ -30,8 +30,8 @@ bool StoreLine(LineRec* line, const std::string& s)
 {
     if (!GrowLine(line, static_cast<int16_t>(s.size())))
         return false;
-    std::memcpy(line->Text + 1, s.data(), s.size());
-    line->Text[0] = static_cast<uint8_t>(s.size());
+    std::memcpy(ChangeText(line) + 1, s.data(), s.size());
+    ChangeText(line)[0] = static_cast<uint8_t>(s.size());
     return true;
 }
 

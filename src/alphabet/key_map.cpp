@@ -350,5 +350,5 @@ void SwapShiftAtCursor()
 {
     TextChanged = true;
     if (CurCol >= 1 && CurCol <= CurLine->Text[0])
-        CurLine->Text[CurCol] = ShiftSwap[CurLine->Text[CurCol]];
+        ChangeText(CurLine)[CurCol] = ShiftSwap[CurLine->Text[CurCol]];
 }

@@ -13,6 +13,7 @@
 #include "shell/key_queue.h"
 #include "text/block.h"
 #include "text/line_store.h"
+#include "text/undo_history.h"
 
 #include <algorithm>
 
@@ -143,6 +144,8 @@ void KeepEditingUnsaved()
 
 void EraseText()
 {
+    // A new text, and a new history for it.
+    ForgetHistory();
     LineRec* first = FirstLineOfText(TopLine);
     LineRec* line = first->Next;
     while (line != nullptr) {
@@ -157,8 +160,9 @@ void EraseText()
         // No room even now (a large block in the scratch list): the old first line, emptied,
         // serves as the new text, since the text must always hold a line.
         fresh = first;
-        std::fill(fresh->Text + 1, fresh->Text + 1 + fresh->Capacity, ' ');
-        fresh->Text[0] = 0;
+        uint8_t* text = ChangeText(fresh);
+        std::fill(text + 1, text + 1 + fresh->Capacity, ' ');
+        text[0] = 0;
         ClearBlockFlag(fresh);
     }
     LinksChanged();

@@ -119,8 +119,9 @@ constexpr KeyCode RightClickCode = -4;
 
 // Extended codes: 256 + scan code.
 constexpr KeyCode ShiftTabCode = ExtendedCode(ScanTab);
-constexpr KeyCode AltQCode = ExtendedCode(ScanQ); // Alt-Q..Alt-P: 272..281
-constexpr KeyCode AltACode = ExtendedCode(ScanA); // Alt-A..Alt-L: 286..294
+constexpr KeyCode AltBackspaceCode = ExtendedCode(ScanBackspace); // the BIOS word 0E00h
+constexpr KeyCode AltQCode = ExtendedCode(ScanQ);                 // Alt-Q..Alt-P: 272..281
+constexpr KeyCode AltACode = ExtendedCode(ScanA);                 // Alt-A..Alt-L: 286..294
 constexpr KeyCode AltSCode = ExtendedCode(ScanA + 1);
 constexpr KeyCode AltFCode = ExtendedCode(ScanA + 3);
 constexpr KeyCode AltHCode = ExtendedCode(ScanA + 5);

@@ -539,6 +539,11 @@ size_t DecodeOne(TerminalDecoderRec* d, const uint8_t* s, size_t n, bool flush,
         return 1;
     }
     TerminalEvent alt;
+    // Esc DEL and Esc BS: Alt-Backspace, as terminals send it.
+    if ((next == 0x7F || next == 0x08) && BiosKeyForCharacter(next, ModAlt, &alt)) {
+        out->push_back(alt);
+        return 2;
+    }
     if (next < 0x80 && next != 0x7F && next >= 0x20 && BiosKeyForCharacter(next, ModAlt, &alt) &&
         (alt.BiosKey & 0xFF) == 0) {
         out->push_back(alt);
@@ -577,7 +582,10 @@ bool BiosKeyForCharacter(uint32_t code, int mods, TerminalEvent* key)
     case 13: *key = KeyEvent(ScanEnter, ctrl ? 0x1C0A : 0x1C0D, flags); return !alt;
     case 9: *key = KeyEvent(ScanTab, shift ? 0x0F00 : 0x0F09, flags); return !alt && !ctrl;
     case 8:
-    case 127: *key = KeyEvent(ScanBackspace, ctrl ? 0x0E7F : 0x0E08, flags); return !alt;
+    case 127:
+        // Alt-Backspace gives the BIOS word 0E00h.
+        *key = KeyEvent(ScanBackspace, alt ? 0x0E00 : ctrl ? 0x0E7F : 0x0E08, flags);
+        return true;
     case 0: // Ctrl-@ / Ctrl-Space: the BIOS gives scan 03h, character 0
         *key = KeyEvent(0x03, 0x0300, ShiftCtrl);
         return true;

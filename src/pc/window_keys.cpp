@@ -73,7 +73,7 @@ uint16_t BiosWordForKey(uint8_t scan, bool shift, bool ctrl, bool alt, bool caps
     }
     switch (scan) {
     case 0x01: return Word(0x01, 0x1B);
-    case 0x0E: return ctrl ? Word(0x0E, 0x7F) : Word(0x0E, 0x08);
+    case 0x0E: return alt ? Word(0x0E, 0) : ctrl ? Word(0x0E, 0x7F) : Word(0x0E, 0x08);
     case 0x0F: return shift ? Word(0x0F, 0) : ctrl || alt ? 0 : Word(0x0F, 0x09);
     case 0x1C: return ctrl ? Word(0x1C, 0x0A) : Word(0x1C, 0x0D);
     default: break;

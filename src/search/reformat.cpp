@@ -17,7 +17,7 @@ namespace {
 // the positions the old text held beyond the new end. The line must already hold the result.
 void StoreText(LineRec* line, int indent, const uint8_t* src, int count)
 {
-    uint8_t* text = line->Text;
+    uint8_t* text = ChangeText(line);
     const int oldLen = text[0];
     std::memmove(text + 1 + indent, src, static_cast<size_t>(count));
     std::memset(text + 1, ' ', static_cast<size_t>(indent));

@@ -404,7 +404,7 @@ bool ReplaceAtCursor()
         return false;
     if (growth > 0 && !GrowLine(line, static_cast<int16_t>(len + growth)))
         return false;
-    uint8_t* text = line->Text;
+    uint8_t* text = ChangeText(line);
     const int tail = CurCol + SearchLen; // first character after the match
     std::memmove(text + CurCol + replaceLen, text + tail, static_cast<size_t>(len - tail + 1));
     std::memcpy(text + CurCol, ReplaceText.data(), static_cast<size_t>(replaceLen));

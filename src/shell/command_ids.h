@@ -65,6 +65,8 @@ enum class Cmd : uint8_t {
     Keyboard,
     OpenMenus,
     Click,
+    Undo,
+    Redo,
     PrefixK,
     PrefixO,
     PrefixQ,

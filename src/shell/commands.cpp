@@ -11,6 +11,7 @@
 #include "text/block.h"
 #include "text/cursor_move.h"
 #include "text/line_edit.h"
+#include "text/undo_history.h"
 
 namespace {
 
@@ -78,6 +79,8 @@ const CommandRec Commands[] = {
     {Cmd::Keyboard,     "keyboard display",          ToggleKeyboard},
     {Cmd::OpenMenus,      "menu bar",                  OpenMenuBar},
     {Cmd::Click,        "a click: menu, cursor or keyboard", ClickMenuBar},
+    {Cmd::Undo,         "undo",                      UndoCommand},
+    {Cmd::Redo,         "redo",                      RedoCommand},
     {Cmd::PrefixK,      "block and file commands",   nullptr},
     {Cmd::PrefixO,      "options and layout",        nullptr},
     {Cmd::PrefixQ,      "quick moves and search",    nullptr},

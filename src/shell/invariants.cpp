@@ -5,6 +5,7 @@
 #include "shell/editor_state.h"
 #include "text/block.h"
 #include "text/line_store.h"
+#include "text/undo_history.h"
 
 #include <cstdint>
 #include <sstream>
@@ -224,5 +225,7 @@ bool CheckEditorInvariants(std::string* why)
         return false;
     if (ScratchFirst != nullptr)
         return Broken(why, "ScratchList holds lines between commands");
+    if (!HistoryAgrees(why))
+        return false;
     return CheckHeap(why) && CheckBlockFlags(why);
 }

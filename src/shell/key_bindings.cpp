@@ -33,7 +33,8 @@ const BindingRec Table[] = {
     {0, CtrlCode('B'), Cmd::Reformat,     D},
     {0, CtrlCode('N'), Cmd::Nothing,      D},
     {0, CtrlCode('P'), Cmd::Nothing,      D},
-    {0, CtrlCode('U'), Cmd::Nothing,      D},
+    {0, CtrlCode('U'), Cmd::Redo,         D},
+    {0, AltBackspaceCode, Cmd::Undo,      D}, // reaches the dispatch as it comes
     {0, EscCode,       Cmd::OpenMenus,      D},
     {0, F10Code,       Cmd::OpenMenus,      D},
     {0, LeftClickCode, Cmd::Click,        D},
@@ -132,7 +133,7 @@ const KeyNameRec KeyNames[] = {
     {F8Code, "F8"}, {F9Code, "F9"}, {F10Code, "F10"}, {AltF2Code, "Alt-F2"},
     {AltF9Code, "Alt-F9"}, {AltACode, "Alt-A"}, {AltHCode, "Alt-H"}, {AltICode, "Alt-I"},
     {AltKCode, "Alt-K"}, {AltLCode, "Alt-L"}, {AltNCode, "Alt-N"}, {AltSCode, "Alt-S"},
-    {AltXCode, "Alt-X"},
+    {AltXCode, "Alt-X"}, {AltBackspaceCode, "Alt-Backspace"},
 };
 // clang-format on
 

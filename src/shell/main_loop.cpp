@@ -25,6 +25,7 @@
 #include "text/line_edit.h"
 #include "text/line_store.h"
 #include "text/paste_text.h"
+#include "text/undo_history.h"
 
 #include <cstdlib>
 #include <string>
@@ -50,8 +51,10 @@ bool PasteStep()
 {
     if (!PasteCanGo())
         return false;
+    BeginKey(KeyWork::Pasted);
     if (!PasteIntoText(PasteTake(PasteRun)))
         (void)PasteTake(PasteAvailable());
+    EndKey(KeyWork::Pasted);
     return true;
 }
 
@@ -174,15 +177,22 @@ void InitEditor()
     Redraw();
     // After the first drawing, so that a missing or bad key map sounds over a drawn screen.
     LoadKeyMap();
+    StartHistory();
 }
 
 void EditKeyStep()
 {
     KeyCode c = PopKey();
-    if (c < 32 || c > 255 || c == DelCode || PrefixPending())
+    if (c < 32 || c > 255 || c == DelCode || PrefixPending()) {
+        BeginKey(KeyWork::Command);
         DispatchCommand(c);
-    else
-        TypeChar(TranslateChar(static_cast<uint8_t>(c)));
+        EndKey(KeyWork::Command);
+    } else {
+        uint8_t ch = TranslateChar(static_cast<uint8_t>(c));
+        BeginKey(KeyWork::Typed, ch);
+        TypeChar(ch);
+        EndKey(KeyWork::Typed, ch);
+    }
     // The status line follows every key, even before the window is redrawn.
     if (!PollInput())
         DrawStatus();
@@ -210,9 +220,11 @@ void MainLoopPass()
     if (PollInput()) {
         // The second key of a prefix goes to the dispatch, also when the pointer has opened the
         // menu bar meanwhile.
-        if (MenuActive && !PrefixPending())
+        if (MenuActive && !PrefixPending()) {
+            BeginKey(KeyWork::Command);
             MenuKey();
-        else
+            EndKey(KeyWork::Command);
+        } else
             EditKeyStep();
         return;
     }

@@ -65,8 +65,9 @@ LineRec* NewLineWith(const std::string& s)
     LineRec* line = NewLine(static_cast<int16_t>(s.size()));
     if (line == nullptr)
         return nullptr;
-    std::memcpy(line->Text + 1, s.data(), s.size());
-    line->Text[0] = static_cast<uint8_t>(s.size());
+    uint8_t* text = ChangeText(line);
+    std::memcpy(text + 1, s.data(), s.size());
+    text[0] = static_cast<uint8_t>(s.size());
     return line;
 }
 
@@ -197,8 +198,9 @@ void RemoveLines(const BlockWalk& walk)
     int lengthB = LengthOf(last);
     if (lengthA + lengthB <= MaxLineLength &&
         GrowLine(first, static_cast<int16_t>(lengthA + lengthB))) {
-        std::memcpy(first->Text + 1 + lengthA, last->Text + 1, static_cast<size_t>(lengthB));
-        first->Text[0] = static_cast<uint8_t>(lengthA + lengthB);
+        uint8_t* text = ChangeText(first);
+        std::memcpy(text + 1 + lengthA, last->Text + 1, static_cast<size_t>(lengthB));
+        text[0] = static_cast<uint8_t>(lengthA + lengthB);
         if (cursorOnLast) {
             CurLine = first;
             CurCol = CurCol > endCol ? static_cast<int16_t>(CurCol - (endCol - beginCol + 1))
@@ -251,7 +253,7 @@ bool InsertScratch(LineRec* line, bool show)
     if (LengthOf(line) < CurCol) {
         if (!GrowLine(line, CurCol))
             return false;
-        line->Text[0] = static_cast<uint8_t>(CurCol);
+        ChangeText(line)[0] = static_cast<uint8_t>(CurCol);
     }
     if (ScratchFirst == ScratchLast) {
         std::string s = TextOf(ScratchFirst);

@@ -314,7 +314,7 @@ void GoToCol(int16_t col)
         return;
     if (GrowLine(CurLine, col)) {
         if (CurLine->Text[0] < col)
-            CurLine->Text[0] = static_cast<uint8_t>(col);
+            ChangeText(CurLine)[0] = static_cast<uint8_t>(col);
         CurCol = col;
     } else {
         ConsoleBell();

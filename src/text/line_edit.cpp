@@ -36,8 +36,9 @@ int LastNonBlank(const LineRec* line)
 void MoveLeft(LineRec* line, int from, int start)
 {
     int count = line->Capacity - from + 1;
-    std::memmove(line->Text + start, line->Text + from, static_cast<size_t>(count));
-    std::memset(line->Text + start + count, Blank, static_cast<size_t>(from - start));
+    uint8_t* text = ChangeText(line);
+    std::memmove(text + start, text + from, static_cast<size_t>(count));
+    std::memset(text + start + count, Blank, static_cast<size_t>(from - start));
 }
 
 // String insertion at col: the text from col on moves right; a col beyond the text's end
@@ -52,9 +53,10 @@ void InsertChars(LineRec* line, int col, const std::string& s)
         k = line->Capacity - len;
     if (k <= 0)
         return;
-    std::memmove(line->Text + col + k, line->Text + col, static_cast<size_t>(len - col + 1));
-    std::memcpy(line->Text + col, s.data(), static_cast<size_t>(k));
-    line->Text[0] = static_cast<uint8_t>(len + k);
+    uint8_t* text = ChangeText(line);
+    std::memmove(text + col + k, text + col, static_cast<size_t>(len - col + 1));
+    std::memcpy(text + col, s.data(), static_cast<size_t>(k));
+    text[0] = static_cast<uint8_t>(len + k);
 }
 
 // The echo of a typed character on screen row r, column x: the cells from x on move one right
@@ -119,7 +121,7 @@ void TypeChar(uint8_t ch)
             need = MaxLineLength;
         if (CurLine->Capacity < need && !GrowLine(CurLine, static_cast<int16_t>(need)))
             return;
-        uint8_t* t = CurLine->Text;
+        uint8_t* t = ChangeText(CurLine);
         std::memmove(t + CurCol + 1, t + CurCol, static_cast<size_t>(CurLine->Capacity - CurCol));
         t[CurCol] = ch;
         t[0] = static_cast<uint8_t>(len < CurCol ? CurCol : blankDrops ? len : len + 1);
@@ -134,9 +136,9 @@ void TypeChar(uint8_t ch)
         if (len <= CurCol) {
             if (!GrowLine(CurLine, CurCol))
                 return;
-            CurLine->Text[0] = static_cast<uint8_t>(CurCol);
+            ChangeText(CurLine)[0] = static_cast<uint8_t>(CurCol);
         }
-        CurLine->Text[CurCol] = ch;
+        ChangeText(CurLine)[CurCol] = ch;
         EchoChar(r, x, a, ch, false);
     }
     ++CurCol;
@@ -212,8 +214,9 @@ void DeleteLineCmd()
     if (gone->Prev == nullptr && gone->Next == nullptr) {
         // The only line stays, emptied; marks that refer to it stay too.
         ClearBlockFlag(gone);
-        std::memset(gone->Text + 1, Blank, static_cast<size_t>(gone->Capacity));
-        gone->Text[0] = 0;
+        uint8_t* text = ChangeText(gone);
+        std::memset(text + 1, Blank, static_cast<size_t>(gone->Capacity));
+        text[0] = 0;
     } else {
         LinksChanged();
         if (gone->Prev == nullptr) {
@@ -300,7 +303,7 @@ void EnterKey()
             StepCursorDown();
         CurCol = 1;
         if (CurLine->Text[0] < 1)
-            CurLine->Text[0] = 1;
+            ChangeText(CurLine)[0] = 1;
         if (AutoIndent)
             AutoIndentLine(CurLine);
     } else {
@@ -402,10 +405,12 @@ void SplitLine(LineRec* line, int16_t col)
         return;
     LinkAfter(line, added);
     if (n > 0) {
-        std::memcpy(added->Text + 1, line->Text + col, static_cast<size_t>(n));
-        std::memset(line->Text + col, Blank, static_cast<size_t>(n));
-        line->Text[0] = static_cast<uint8_t>(col - 1);
-        added->Text[0] = static_cast<uint8_t>(n);
+        uint8_t* text = ChangeText(line);
+        uint8_t* addedText = ChangeText(added);
+        std::memcpy(addedText + 1, text + col, static_cast<size_t>(n));
+        std::memset(text + col, Blank, static_cast<size_t>(n));
+        text[0] = static_cast<uint8_t>(col - 1);
+        addedText[0] = static_cast<uint8_t>(n);
     }
 }
 
@@ -425,9 +430,10 @@ void AutoIndentLine(LineRec* line)
     if (!GrowLine(line, static_cast<int16_t>(len + a)))
         return;
     // Quirk: the text moves a - 1 places, the length grows by a (one more trailing blank).
-    std::memmove(line->Text + a, line->Text + 1, static_cast<size_t>(len));
-    std::memset(line->Text + 1, Blank, static_cast<size_t>(a - 1));
-    line->Text[0] = static_cast<uint8_t>(len + a);
+    uint8_t* text = ChangeText(line);
+    std::memmove(text + a, text + 1, static_cast<size_t>(len));
+    std::memset(text + 1, Blank, static_cast<size_t>(a - 1));
+    text[0] = static_cast<uint8_t>(len + a);
     CurCol = static_cast<int16_t>(a);
 }
 
@@ -441,7 +447,8 @@ void DeleteCols(LineRec* line, int16_t from, int16_t to)
     if (to < from)
         return;
     int count = to - from + 1;
-    std::memmove(line->Text + from, line->Text + to + 1, static_cast<size_t>(len - to));
-    std::memset(line->Text + len - count + 1, Blank, static_cast<size_t>(count));
-    line->Text[0] = static_cast<uint8_t>(len - count);
+    uint8_t* text = ChangeText(line);
+    std::memmove(text + from, text + to + 1, static_cast<size_t>(len - to));
+    std::memset(text + len - count + 1, Blank, static_cast<size_t>(count));
+    text[0] = static_cast<uint8_t>(len - count);
 }

@@ -98,6 +98,7 @@ namespace {
             MadeLines.Count = 0;
         }
     }
+    NoteLineMade(line);
     line->Text = buffer;
     line->Capacity = cap;
     *text = buffer;
@@ -201,9 +202,10 @@ bool GrowLine(LineRec* line, int16_t n)
         return false;
     }
     int length = Length(line);
-    std::memcpy(text, line->Text, static_cast<size_t>(length) + 1);
+    std::memcpy(text, static_cast<const uint8_t*>(line->Text), static_cast<size_t>(length) + 1);
     std::memset(text + 1 + length, ' ', static_cast<size_t>(cap - length));
-    HeapFree(line->Text, BufferBlockSize(line->Capacity));
+    HeapFree(const_cast<uint8_t*>(static_cast<const uint8_t*>(line->Text)),
+             BufferBlockSize(line->Capacity));
     line->Text = text;
     line->Capacity = cap;
     return true;
@@ -216,7 +218,9 @@ void FreeLine(LineRec* line)
         --BlockFlagged;
     if (MadeLines.Count > 0)
         DropMadeLine(line);
-    HeapFree(line->Text, BufferBlockSize(line->Capacity));
+    NoteLineFreed(line, line->Text);
+    HeapFree(const_cast<uint8_t*>(static_cast<const uint8_t*>(line->Text)),
+             BufferBlockSize(line->Capacity));
     HeapFree(line, sizeof(LineRec));
 }
 
@@ -297,7 +301,7 @@ bool JoinLines(LineRec* a, uint8_t sep)
             MemoryTone();
             return false;
         }
-        a->Text[0] = static_cast<uint8_t>(CurCol);
+        ChangeText(a)[0] = static_cast<uint8_t>(CurCol);
         lenA = CurCol;
     }
 
@@ -309,11 +313,12 @@ bool JoinLines(LineRec* a, uint8_t sep)
         MemoryTone();
         return false;
     }
-    uint8_t* p = a->Text + lenA + 1;
+    uint8_t* textA = ChangeText(a);
+    uint8_t* p = textA + lenA + 1;
     if (sep != 0)
         *p++ = sep;
     std::memcpy(p, b->Text + 1, static_cast<size_t>(lenB));
-    a->Text[0] = static_cast<uint8_t>(newLen);
+    textA[0] = static_cast<uint8_t>(newLen);
 
     LinksChanged();
     a->Next = b->Next;
@@ -330,8 +335,11 @@ bool JoinWithNext()
 
 void TrimLine(LineRec* line)
 {
-    while (line->Text[0] > 0 && line->Text[line->Text[0]] == ' ')
-        --line->Text[0];
+    int length = Length(line);
+    while (length > 0 && line->Text[length] == ' ')
+        --length;
+    if (length != Length(line))
+        ChangeText(line)[0] = static_cast<uint8_t>(length);
 }
 
 bool InsertText(const std::string& s, LineRec* line, int16_t col)
@@ -352,7 +360,7 @@ bool InsertText(const std::string& s, LineRec* line, int16_t col)
     int tail = len - (at - 1);
     if (tail > room - take)
         tail = room - take;
-    uint8_t* text = line->Text;
+    uint8_t* text = ChangeText(line);
     std::memmove(text + at + take, text + at, static_cast<size_t>(tail));
     std::memcpy(text + at, s.data(), static_cast<size_t>(take));
     int newLen = (at - 1) + take + tail;
@@ -360,6 +368,20 @@ bool InsertText(const std::string& s, LineRec* line, int16_t col)
     for (int i = newLen + 1; i <= len; ++i)
         text[i] = ' ';
     text[0] = static_cast<uint8_t>(newLen);
+    return true;
+}
+
+bool SetLineText(LineRec* line, const uint8_t* chars, size_t length)
+{
+    auto n = static_cast<int16_t>(length);
+    if (!GrowLine(line, n))
+        return false;
+    int old = Length(line);
+    uint8_t* text = ChangeText(line);
+    std::memcpy(text + 1, chars, length);
+    for (int i = n + 1; i <= old; ++i)
+        text[i] = ' ';
+    text[0] = static_cast<uint8_t>(n);
     return true;
 }
 
@@ -466,6 +488,7 @@ void FreeScratch()
 
 void LinksChanged()
 {
+    NoteLinksChanging();
     ++LinkChanges;
 }
 

@@ -8,10 +8,13 @@
 // - Lines move between the lists only through TakeBlock, PutScratch and ReadTextFile.
 // - A LineRec stays valid until DeleteLine or FreeLine disposes of it.
 // - Positions past a line's length up to its capacity always hold blanks.
+// - A line's Text reads only: a change of a line's characters or length goes through
+//   ChangeText (or SetLineText), which first tells the undo history the text as it was.
 // - Allocation never touches the last MemReserve bytes of the heap; heap measures
 //   (LargestFreeBlock, TotalFree) are the virtual PC's.
 
 #include "pc/heap.h"
+#include "text/change_note.h"
 
 #include <cstdint>
 #include <string>
@@ -44,13 +47,22 @@ private:
 };
 
 struct LineRec {
-    HeapLink<LineRec> Next; // null on the last line of a list
-    HeapLink<LineRec> Prev; // null on the first line
-    HeapLink<uint8_t> Text; // Text[0] is the length, Text[1..Capacity] the characters
-    uint16_t Flags;         // bit 0: inside the shown block (BlockFlag); other bits always 0
-    int16_t Capacity;       // 15, 31, ..., 255
+    HeapLink<LineRec> Next;       // null on the last line of a list
+    HeapLink<LineRec> Prev;       // null on the first line
+    HeapLink<const uint8_t> Text; // Text[0] the length, Text[1..Capacity] the characters
+    uint16_t Flags;               // bit 0: inside the shown block (BlockFlag); other bits always 0
+    int16_t Capacity;             // 15, 31, ..., 255
 };
 static_assert(sizeof(LineRec) == LineRecBytes);
+
+// The buffer of line, to change its length or characters: the history notes the line first.
+// The pointer serves until the next GrowLine of the line.
+[[nodiscard]] inline uint8_t* ChangeText(LineRec* line)
+{
+    const uint8_t* text = line->Text;
+    NoteLineChanging(line, text);
+    return const_cast<uint8_t*>(text);
+}
 
 // The smallest 16k - 1 that is at least n (15 for 0..15, 255 for 240..255).
 [[nodiscard]] int16_t RoundCapacity(int16_t n);
@@ -75,6 +87,9 @@ void TrimLine(LineRec* line);
 // Inserts s before position col (below 1: at the start; past the end: appended), cutting the
 // result to 255 characters; false (the line unchanged) when the line cannot grow.
 bool InsertText(const std::string& s, LineRec* line, int16_t col);
+// Gives line the length (at most 255) characters at chars, blanks after them; false (the line
+// unchanged) when it cannot grow.
+bool SetLineText(LineRec* line, const uint8_t* chars, size_t length);
 // Recomputes CurRow from TopLine to CurLine, moving TopLine down when CurLine is below the window.
 void SyncTopLine();
 // Reads a text file into ScratchList, which must be empty. A file that cannot be opened reads

@@ -32,10 +32,12 @@ LineRec* SplitOffTail(LineRec* line, int col)
     LineRec* tail = AddLineAfter(line, static_cast<size_t>(n));
     if (tail == nullptr)
         return nullptr;
-    std::memcpy(tail->Text + 1, line->Text + col, static_cast<size_t>(n));
-    tail->Text[0] = static_cast<uint8_t>(n);
-    std::memset(line->Text + col, ' ', static_cast<size_t>(n));
-    line->Text[0] = static_cast<uint8_t>(col - 1);
+    uint8_t* text = ChangeText(line);
+    uint8_t* tailText = ChangeText(tail);
+    std::memcpy(tailText + 1, text + col, static_cast<size_t>(n));
+    tailText[0] = static_cast<uint8_t>(n);
+    std::memset(text + col, ' ', static_cast<size_t>(n));
+    text[0] = static_cast<uint8_t>(col - 1);
     return tail;
 }
 
@@ -57,8 +59,9 @@ bool AppendRun(LineRec** line, int32_t* linesAdded, const std::string& codes, si
         int take = static_cast<int>(std::min<size_t>(to - from, MaxLineLength - len));
         if (!GrowLine(*line, static_cast<int16_t>(len + take)))
             return false;
-        std::memcpy((*line)->Text + len + 1, codes.data() + from, static_cast<size_t>(take));
-        (*line)->Text[0] = static_cast<uint8_t>(len + take);
+        uint8_t* text = ChangeText(*line);
+        std::memcpy(text + len + 1, codes.data() + from, static_cast<size_t>(take));
+        text[0] = static_cast<uint8_t>(len + take);
         from += static_cast<size_t>(take);
     }
     return true;
@@ -77,8 +80,9 @@ bool JoinTail(LineRec* line, LineRec* tail, bool mayGrow, bool* memoryShort)
         *memoryShort = true;
         return false;
     }
-    std::memcpy(line->Text + len + 1, tail->Text + 1, static_cast<size_t>(n));
-    line->Text[0] = static_cast<uint8_t>(len + n);
+    uint8_t* text = ChangeText(line);
+    std::memcpy(text + len + 1, tail->Text + 1, static_cast<size_t>(n));
+    text[0] = static_cast<uint8_t>(len + n);
     LinksChanged();
     line->Next = tail->Next;
     if (tail->Next != nullptr)
@@ -142,7 +146,7 @@ bool PasteIntoText(const std::string& codes)
                 ok = false;
                 break;
             }
-            first->Text[0] = static_cast<uint8_t>(at);
+            ChangeText(first)[0] = static_cast<uint8_t>(at);
         }
         ok = AppendRun(&line, &linesAdded, codes, i, end);
         i = end;

@@ -46,8 +46,8 @@ std::string RowCols(int row, int from, int to)
 void StoreText(LineRec* line, const std::string& s)
 {
     ASSERT_TRUE(GrowLine(line, static_cast<int16_t>(s.size())));
-    line->Text[0] = static_cast<uint8_t>(s.size());
-    std::memcpy(line->Text + 1, s.data(), s.size());
+    ChangeText(line)[0] = static_cast<uint8_t>(s.size());
+    std::memcpy(ChangeText(line) + 1, s.data(), s.size());
 }
 
 // Replaces the one empty line of a fresh editor by the given lines; the cursor stays on the

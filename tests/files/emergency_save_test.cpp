@@ -45,8 +45,8 @@ protected:
         for (const std::string& text : lines) {
             LineRec* line = NewLine(static_cast<int16_t>(text.size()));
             ASSERT_NE(line, nullptr);
-            line->Text[0] = static_cast<uint8_t>(text.size());
-            std::copy(text.begin(), text.end(), line->Text + 1);
+            ChangeText(line)[0] = static_cast<uint8_t>(text.size());
+            std::copy(text.begin(), text.end(), ChangeText(line) + 1);
             if (!Lines.empty()) {
                 line->Prev = Lines.back();
                 Lines.back()->Next = line;
@@ -143,7 +143,7 @@ TEST_F(EmergencySaveTest, ABrokenListIsWrittenUpToItsFirstBrokenLink)
         {"a next line that does not point back", 0,
          [](std::vector<LineRec*>& l, LineRec*) { l[2]->Prev = l[0]; }, "a\r\nb\r\n"},
         {"a length past the capacity", 0,
-         [](std::vector<LineRec*>& l, LineRec*) { l[2]->Text[0] = 200; }, "a\r\nb\r\n"},
+         [](std::vector<LineRec*>& l, LineRec*) { ChangeText(l[2])[0] = 200; }, "a\r\nb\r\n"},
         {"a text buffer outside the heap", 0,
          [](std::vector<LineRec*>& l, LineRec* outside) {
              l[3]->Text = reinterpret_cast<uint8_t*>(outside);

@@ -179,6 +179,7 @@ TEST(WindowKeys, ScanCodesGiveTheBiosWordsOfAUsKeyboard)
         {"Enter", 0x1C, false, false, false, false, 0x1C0D},
         {"Esc", 0x01, false, false, false, false, 0x011B},
         {"Backspace", 0x0E, false, false, false, false, 0x0E08},
+        {"Alt-Backspace", 0x0E, false, false, true, false, 0x0E00},
         {"Tab", 0x0F, false, false, false, false, 0x0F09},
         {"Shift-Tab", 0x0F, true, false, false, false, 0x0F00},
         {"F1", 0x3B, false, false, false, false, 0x3B00},

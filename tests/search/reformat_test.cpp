@@ -129,9 +129,9 @@ TEST_F(ReformatTest, LineTooLongForTheIndentationLosesNothing)
     std::string loose = "a  " + words.substr(0, 240);
     LineRec* line = Line(1);
     ASSERT_TRUE(GrowLine(line, static_cast<int16_t>(loose.size())));
-    std::fill(line->Text + 1, line->Text + 1 + line->Capacity, ' ');
-    std::copy(loose.begin(), loose.end(), line->Text + 1);
-    line->Text[0] = static_cast<uint8_t>(loose.size());
+    std::fill(ChangeText(line) + 1, ChangeText(line) + 1 + line->Capacity, ' ');
+    std::copy(loose.begin(), loose.end(), ChangeText(line) + 1);
+    ChangeText(line)[0] = static_cast<uint8_t>(loose.size());
     EXPECT_FALSE(NormalizeLine(line));
     EXPECT_EQ(TextLine(1), std::string(9, ' ') + "a " + words.substr(0, 240));
 }

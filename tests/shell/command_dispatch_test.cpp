@@ -15,6 +15,7 @@
 #include "text/cursor_move.h"
 #include "text/line_edit.h"
 #include "text/line_store.h"
+#include "text/undo_history.h"
 
 #include <cstring>
 #include <functional>
@@ -86,7 +87,7 @@ TEST(ControlCommand, BindsEveryFirstKey)
         {"^R", 18, PageUp},
         {"^S", 19, CursorLeft},
         {"^T", 20, DeleteWord},
-        {"^U", 21, NoCommand},
+        {"^U", 21, RedoCommand},
         {"^V", 22, ToggleInsert},
         {"^W", 23, ScrollUp},
         {"^X", 24, LineDown},
@@ -96,6 +97,7 @@ TEST(ControlCommand, BindsEveryFirstKey)
         {"F10", 256 + 0x44, OpenMenuBar},
         {"Del", 127, DeleteChar},
         {"left click", -1, ClickMenuBar},
+        {"Alt-Backspace", 256 + 0x0E, UndoCommand},
         // Everything else is offered to the menu bar's hot letters.
         {"Ctrl-backslash", 28, nullptr},
         {"code 31", 31, nullptr},
@@ -185,8 +187,8 @@ std::vector<LineRec*> SetText(const std::vector<std::string>& texts)
         LineRec* line = lines.empty() ? TopLine : NewLine(static_cast<int16_t>(text.size()));
         EXPECT_NE(line, nullptr);
         EXPECT_TRUE(GrowLine(line, static_cast<int16_t>(text.size())));
-        line->Text[0] = static_cast<uint8_t>(text.size());
-        std::memcpy(line->Text + 1, text.data(), text.size());
+        ChangeText(line)[0] = static_cast<uint8_t>(text.size());
+        std::memcpy(ChangeText(line) + 1, text.data(), text.size());
         if (!lines.empty()) {
             line->Prev = lines.back();
             lines.back()->Next = line;

@@ -115,8 +115,9 @@ void SetText(const std::vector<std::string>& lines)
     for (const std::string& s : lines) {
         LineRec* line = NewLine(static_cast<int16_t>(s.size()));
         ASSERT_NE(line, nullptr);
-        std::memcpy(line->Text + 1, s.data(), s.size());
-        line->Text[0] = static_cast<uint8_t>(s.size());
+        uint8_t* text = ChangeText(line);
+        std::memcpy(text + 1, s.data(), s.size());
+        text[0] = static_cast<uint8_t>(s.size());
         line->Prev = last;
         if (last != nullptr)
             last->Next = line;

@@ -25,8 +25,8 @@ LineRec* MakeLine(const std::string& text)
 {
     LineRec* line = NewLine(static_cast<int16_t>(text.size()));
     if (line != nullptr) {
-        line->Text[0] = static_cast<uint8_t>(text.size());
-        std::memcpy(line->Text + 1, text.data(), text.size());
+        ChangeText(line)[0] = static_cast<uint8_t>(text.size());
+        std::memcpy(ChangeText(line) + 1, text.data(), text.size());
     }
     return line;
 }

@@ -1,0 +1,60 @@
+#pragma once
+// What one step of the undo history changes in the lines: the line store reports here every
+// line whose text is about to change, every line it makes or frees and every change of links,
+// and the history (text/undo_history) reads it when the step closes. Rules for callers:
+// - Only the line store calls the Note procedures: ChangeText before a text changes, MakeLine
+//   and FreeLine for records, LinksChanged before links change.
+// - A line's text is kept as it was at its first note in the step (a length byte, then the
+//   characters), so the record's bytes must still be the old ones when the note comes.
+// - While no step is open a note only says that the text changed outside the history
+//   (ChangedOutside), which then starts afresh.
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+struct LineRec;
+
+// What a step knows of one line record's address.
+struct NotedLineRec {
+    bool Old = false;     // a line of the text as the step found it lives or lived here
+    bool OldGone = false; // that line has been freed
+    bool Made = false;    // a line made during the step lives here now
+    uint32_t Before = 0;  // where the old line's text starts in NotedTexts (when Old)
+};
+
+// The open step's notes.
+struct ChangeNoteRec {
+    bool Open = false;           // a step is open: notes are kept
+    bool Paused = false;         // the history itself is changing the text: no notes at all
+    bool LinksTouched = false;   // links changed (of the text or the scratch list)
+    bool ChangedOutside = false; // something changed while no step was open
+    LineRec* Last = nullptr;     // the line noted last, so that typing notes its line once
+    std::unordered_map<LineRec*, NotedLineRec> Lines;
+    std::string Texts; // the old texts, one after another
+    // Called at the first note of a step, while the text and its links are still as the step
+    // found them.
+    void (*FirstNote)() = nullptr;
+};
+extern ChangeNoteRec ChangeNote;
+
+void NoteLineChangingSlow(LineRec* line, const uint8_t* text);
+// The text of line, text (its buffer), is about to change.
+inline void NoteLineChanging(LineRec* line, const uint8_t* text)
+{
+    if (line != ChangeNote.Last)
+        NoteLineChangingSlow(line, text);
+}
+// A line record was made at this address.
+void NoteLineMade(LineRec* line);
+// The line at this address, whose buffer is text, is about to be freed.
+void NoteLineFreed(LineRec* line, const uint8_t* text);
+// Links are about to change.
+void NoteLinksChanging();
+
+// Opens a step: notes are kept from now on.
+void OpenNotes();
+// Ends the open step's notes and forgets them.
+void CloseNotes();
+// Whether the open step has noted anything.
+[[nodiscard]] bool NotesTaken();
