@@ -21,6 +21,7 @@ struct HistoryRec {
     bool Dropped = false; // old steps went since the history started
     bool TellDropped = false;
     bool Restart = false; // ForgetHistory: a new history after this key
+    uint32_t Generation = 0;
 
     // The text's lines as the last step left them.
     std::vector<LineRec*> Lines;
@@ -73,6 +74,7 @@ void Record(StepRec&& step)
     while (History.Steps.size() > 1 &&
            (History.Steps.size() > MostUndoSteps || History.Bytes > MostUndoBytes)) {
         DropStep(true);
+        ++History.Generation;
         --History.Done;
         History.Saved = History.Saved > 0 ? History.Saved - 1 : -1;
         if (!History.Dropped)
@@ -137,6 +139,7 @@ void StartHistory()
     History.Open = false;
     ListLines(&History.Lines);
     History.Started = true;
+    ++History.Generation;
     ChangeNote.Paused = false;
     ChangeNote.ChangedOutside = false;
     ChangeNote.FirstNote = FirstNote;
@@ -229,6 +232,16 @@ size_t RedoSteps()
 size_t HistoryBytes()
 {
     return History.Bytes;
+}
+
+uint32_t HistoryGeneration()
+{
+    return History.Generation;
+}
+
+bool StepPending()
+{
+    return History.Open && NotesTaken();
 }
 
 bool HistoryAgrees(std::string* why)

@@ -48,5 +48,10 @@ void RedoCommand(); // ^U
 [[nodiscard]] size_t UndoSteps();
 [[nodiscard]] size_t RedoSteps();
 [[nodiscard]] size_t HistoryBytes();
+// Counts the histories begun and the times old steps went: a history whose start is still the
+// same keeps its number.
+[[nodiscard]] uint32_t HistoryGeneration();
+// A step is open that has changed something (typing or a paste going on).
+[[nodiscard]] bool StepPending();
 // For the invariant checker: between steps, the history's list of the text's lines is the text.
 [[nodiscard]] bool HistoryAgrees(std::string* why);

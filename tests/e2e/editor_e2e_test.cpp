@@ -859,4 +859,74 @@ TEST_F(EditorEndToEnd, AResizeRepaintsAndEditingGoesOn)
     Quit("n");
 }
 
+// Alt-Backspace as terminals send it: Esc DEL, or Esc BS.
+const std::string AltBackspace = "\x1b\x7f";
+const std::string AltBackspaceAsBs = "\x1b\x08";
+
+TEST_F(EditorEndToEnd, UndoBringsADeletedLineBackAndTheTextStaysUnsaved)
+{
+    Start();
+    PtySend(&Run, "hello world");
+    ExpectLinCol(1, 12);
+    PtySend(&Run, Ctrl('Y'));
+    ExpectLinCol(1, 1);
+    ASSERT_TRUE(PtyWaitFor(&Run, [&] { return PtyRowText(&Run, 2).empty(); }))
+        << PtyScreenText(&Run);
+    SendAndWait(AltBackspace, 2, "hello world");
+    ExpectLinCol(1, 12);
+    // ^U does it again, and the other form of Alt-Backspace takes it back once more.
+    PtySend(&Run, Ctrl('U'));
+    ASSERT_TRUE(PtyWaitFor(&Run, [&] { return PtyRowText(&Run, 2).empty(); }))
+        << PtyScreenText(&Run);
+    SendAndWait(AltBackspaceAsBs, 2, "hello world");
+    Quit("n");
+}
+
+TEST_F(EditorEndToEnd, AReplaceAllIsUndoneInOneStep)
+{
+    Start();
+    PtySend(&Run, "a cat and a cat" + Enter + "no dog" + Enter + "cat");
+    ExpectLinCol(3, 4);
+    PtySend(&Run, Ctrl('Q') + "r");
+    ExpectLinCol(1, 1);
+    SendAndWait(Ctrl('Q') + "a", 0, "Replace : ");
+    SendAndWait("cat" + Enter, 0, "with: ");
+    SendAndWait("dog" + Enter, 0, "B(ackward),N(o case),W(ords),A(sk),G(lobal):");
+    SendAndWait("g" + Enter, 0, "3 changes made");
+    ASSERT_TRUE(PtyWaitFor(&Run, [&] {
+        return PtyRowText(&Run, 2) == "a dog and a dog" && PtyRowText(&Run, 4) == "dog";
+    })) << PtyScreenText(&Run);
+    PtySend(&Run, AltBackspace);
+    ASSERT_TRUE(PtyWaitFor(&Run, [&] {
+        return PtyRowText(&Run, 2) == "a cat and a cat" && PtyRowText(&Run, 3) == "no dog" &&
+               PtyRowText(&Run, 4) == "cat";
+    })) << PtyScreenText(&Run);
+    ExpectLinCol(1, 1);
+    Quit("n");
+}
+
+TEST_F(EditorEndToEnd, UndoBackToTheSavedTextQuitsWithoutAsking)
+{
+    const std::string original = "first line\r\n";
+    ASSERT_TRUE(WriteFileBytes(WorkDir + "/NOTES.TXT", original));
+    Start();
+    SendAndWait(Ctrl('K') + "o", 0, "Load file: ");
+    PtySend(&Run, "notes.txt" + Enter);
+    ASSERT_TRUE(PtyWaitForText(&Run, 2, "first line")) << PtyScreenText(&Run);
+    PtySend(&Run, "\x1b[F edited");
+    ExpectLinCol(1, 18);
+    PtySend(&Run, Ctrl('K') + "s");
+    ASSERT_TRUE(PtyWaitFor(&Run, [&] { return File("NOTES.TXT") != original; }))
+        << PtyScreenText(&Run);
+    PtySend(&Run, Enter + "more");
+    ExpectLinCol(2, 5);
+    // Two steps back (the word, then Enter): the text as saved.
+    PtySend(&Run, AltBackspace + AltBackspace);
+    ExpectLinCol(1, 18);
+    ASSERT_TRUE(PtyWaitFor(&Run, [&] { return PtyRowText(&Run, 3).empty(); }))
+        << PtyScreenText(&Run);
+    Quit();
+    EXPECT_EQ(File("NOTES.TXT"), "first line edited\r\n");
+}
+
 } // namespace

@@ -13,6 +13,7 @@
 #include "shell/main_loop.h"
 #include "support/editor_fixture.h"
 #include "text/line_store.h"
+#include "text/undo_history.h"
 
 #include <filesystem>
 #include <string>
@@ -35,6 +36,7 @@ const uint16_t ExtendedKeys[] = {
     BiosKeyDown,       BiosKeyPgDn,       BiosKeyIns,        BiosKeyDel,        BiosKeyCtrlHome,
     BiosKeyCtrlEnd,    BiosKeyCtrlLeft,   BiosKeyCtrlRight,  BiosKeyCtrlPgUp,   BiosKeyCtrlPgDn,
     BiosKeyEnter,      BiosKeyEsc,        BiosKeyBackspace,  BiosKeyTab,
+    0x0E00 /* Alt-Backspace: undo */,     0x1615 /* ^U: redo */,
 };
 // clang-format on
 // Alt-X is left out: quitting ends the input, and ^K X and the menus quit often enough.
@@ -266,6 +268,75 @@ void CheckNow(const char* when)
     }
 }
 
+// The text as a save would write it.
+std::vector<std::string> TextNow()
+{
+    std::vector<std::string> lines;
+    LineRec* line = TopLine;
+    while (line != nullptr && line->Prev != nullptr)
+        line = line->Prev;
+    for (; line != nullptr; line = line->Next) {
+        std::string s(reinterpret_cast<const char*>(line->Text + 1), line->Text[0]);
+        s.erase(s.find_last_not_of(' ') + 1);
+        lines.push_back(s);
+    }
+    return lines;
+}
+
+// The text where the history starts (when nothing can be undone or redone), and the history it
+// belongs to: undoing everything must give it back.
+struct HistoryBaseRec {
+    std::vector<std::string> Text;
+    uint32_t Generation = 0;
+    bool Known = false;
+};
+HistoryBaseRec HistoryBase;
+
+void FollowHistory()
+{
+    if (StepPending())
+        return;
+    if (UndoSteps() == 0 && RedoSteps() == 0) {
+        HistoryBase = {TextNow(), HistoryGeneration(), true};
+    } else if (HistoryBase.Known && HistoryBase.Generation == HistoryGeneration() &&
+               UndoSteps() == 0 && TextNow() != HistoryBase.Text) {
+        DumpScreen(stderr);
+        FuzzFinding("everything undone, but the text is not the one the history started with");
+    }
+}
+
+// Undoes every step, checks that the text is the history's start, and redoes them all.
+void UndoAllAndBack()
+{
+    if (QuitFlag || !HistoryBase.Known || HistoryBase.Generation != HistoryGeneration())
+        return;
+    // A run of typing still open is a step too: the first undo ends it and takes it back.
+    if (StepPending()) {
+        UndoCommand();
+        CheckNow("after an undo");
+    }
+    size_t steps = UndoSteps();
+    while (UndoSteps() > 0) {
+        size_t before = UndoSteps();
+        UndoCommand();
+        CheckNow("after an undo");
+        if (UndoSteps() == before)
+            return; // the heap cannot pay for it: refused, and nothing changed
+    }
+    if (TextNow() != HistoryBase.Text) {
+        DumpScreen(stderr);
+        FuzzFinding("undoing all " + std::to_string(steps) +
+                    " steps does not give back the text the history started with");
+    }
+    while (RedoSteps() > 0) {
+        size_t before = RedoSteps();
+        RedoCommand();
+        CheckNow("after a redo");
+        if (RedoSteps() == before)
+            return;
+    }
+}
+
 // Gives every line back to the line store, so that long runs do not pile up records.
 void FreeText()
 {
@@ -300,6 +371,8 @@ int FuzzEditor(const uint8_t* data, size_t size)
     Answers = 0;
     HeadlessStarved = FeedStarved;
     CheckNow("after start-up");
+    HistoryBase = {};
+    FollowHistory();
     // Enough passes for any one action: a pass takes at most one event.
     constexpr int MostPasses = 100000;
     while (!in.Empty() && !QuitFlag) {
@@ -310,8 +383,10 @@ int FuzzEditor(const uint8_t* data, size_t size)
             MainLoopPass();
             StayInTree();
             CheckNow("after a main-loop pass");
+            FollowHistory();
         }
     }
+    UndoAllAndBack();
     if (QuitFlag)
         ShutdownScrivel();
     HeadlessStarved = HeadlessStarvedExit;
