@@ -111,22 +111,24 @@ struct GatherRec {
     bool Open;
 };
 
-void AddOld(GatherRec* g, int32_t at, const uint8_t* text)
+// One more line of the hunk: an old one (as it was) or a new one (as it became).
+void AddLine(GatherRec* g, int32_t at, const uint8_t* text, bool old)
 {
     if (!g->Open)
         g->Hunk = {at, 0, 0};
     g->Open = true;
-    ++g->Hunk.OldCount;
-    Keep(&g->Step->OldTexts, text);
+    ++(old ? g->Hunk.OldCount : g->Hunk.NewCount);
+    Keep(old ? &g->Step->OldTexts : &g->Step->NewTexts, text);
+}
+
+void AddOld(GatherRec* g, int32_t at, const uint8_t* text)
+{
+    AddLine(g, at, text, true);
 }
 
 void AddNew(GatherRec* g, int32_t at, const uint8_t* text)
 {
-    if (!g->Open)
-        g->Hunk = {at, 0, 0};
-    g->Open = true;
-    ++g->Hunk.NewCount;
-    Keep(&g->Step->NewTexts, text);
+    AddLine(g, at, text, false);
 }
 
 void EndHunk(GatherRec* g)
