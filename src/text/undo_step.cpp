@@ -143,8 +143,8 @@ void MakeTextStep(const std::vector<LineRec*>& lines, StepRec* step)
 {
     std::vector<std::pair<int32_t, LineRec*>> changed;
     if (ChangeNote.Lines.size() <= PlaceLines) {
-        LineRec* wanted[PlaceLines];
-        int32_t numbers[PlaceLines];
+        LineRec* wanted[PlaceLines] = {};
+        int32_t numbers[PlaceLines] = {};
         int count = 0;
         for (const auto& [line, noted] : ChangeNote.Lines)
             wanted[count++] = line;
@@ -199,7 +199,7 @@ SpotRec SpotOf(const PlaceRec& place, const std::vector<LineRec*>& lines)
 {
     LineRec* wanted[PlaceLines] = {place.Top, place.Cur, place.Begin, place.End};
     std::copy(place.Marked + 1, place.Marked + 10, wanted + 4);
-    int32_t numbers[PlaceLines];
+    int32_t numbers[PlaceLines] = {};
     NumberLines(wanted, 13, lines, numbers);
     SpotRec spot{numbers[0], numbers[1],     place.CurCol, place.LeftCol, numbers[2],
                  numbers[3], place.BeginCol, place.EndCol, place.Hidden,  {}};
