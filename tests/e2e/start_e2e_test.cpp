@@ -252,34 +252,49 @@ protected:
         std::error_code ec;
         fs::remove_all(BinDir, ec);
     }
-    // Runs scrivel with the window asked for on display; the time it took goes to *seconds.
+    // Runs scrivel with the window asked for on display (empty: none named); the time it took
+    // goes to *seconds.
     ProgramRunRec RunWindow(const std::string& display, double* seconds)
     {
+        const char* const names[] = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+        std::vector<std::pair<std::string, std::string>> kept;
+        for (const char* name : names) {
+            if (const char* value = std::getenv(name))
+                kept.emplace_back(name, value);
+            unsetenv(name);
+        }
         setenv("SCRIVEL_DEVICE", "window", 1);
-        const char* old = std::getenv("DISPLAY");
-        std::string kept = old != nullptr ? old : "";
-        setenv("DISPLAY", display.c_str(), 1);
+        if (!display.empty())
+            setenv("DISPLAY", display.c_str(), 1);
         auto start = std::chrono::steady_clock::now();
         ProgramRunRec run = RunProgram({Program});
         *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (old != nullptr)
-            setenv("DISPLAY", kept.c_str(), 1);
-        else
-            unsetenv("DISPLAY");
+        unsetenv("DISPLAY");
+        for (const auto& [name, value] : kept)
+            setenv(name.c_str(), value.c_str(), 1);
         return run;
     }
     std::string BinDir, Program;
 };
 
-TEST_F(WindowStartFails, ADisplayThatIsNotThereEndsTheProgramAtOnce)
+TEST_F(WindowStartFails, ADisplayThatIsNotThereOrNotNamedEndsTheProgramAtOnce)
 {
-    double seconds = 0;
-    ProgramRunRec run = RunWindow(":99.7", &seconds);
-    EXPECT_EQ(run.ExitCode, 1);
-    EXPECT_LT(seconds, 10);
-    EXPECT_NE(run.Err.find("scrivel: the display DISPLAY=:99.7 cannot be opened"),
-              std::string::npos)
-        << run.Err;
+    struct Case {
+        std::string display;
+        std::string said;
+    };
+    const Case cases[] = {
+        {":99.7", "scrivel: the display DISPLAY=:99.7 cannot be opened"},
+        {"", "scrivel: no display is named for a window (DISPLAY and WAYLAND_DISPLAY are not set)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        double seconds = 0;
+        ProgramRunRec run = RunWindow(c.display, &seconds);
+        EXPECT_EQ(run.ExitCode, 1);
+        EXPECT_LT(seconds, 10);
+        EXPECT_NE(run.Err.find(c.said), std::string::npos) << run.Err;
+    }
 }
 
 // A display that takes the connection and never answers, as a hung X server does.
