@@ -49,21 +49,25 @@ void ClearListArea()
              ' ');
 }
 
-// Takes keys typed ahead, then input events, until the space bar or a click; everything
-// else is dropped.
-void WaitForUser()
+// Takes keys typed ahead, then input events, until the space bar or a click (true: go on) or
+// Esc (false: the listing ends); everything else is dropped.
+bool WaitForUser()
 {
     KeyCode k = 0;
     while (TakeTypedAhead(k)) {
         if (k == ' ' || k == LeftClickCode)
-            return;
+            return true;
+        if (k == EscCode)
+            return false;
     }
     for (;;) {
         NextInput();
         if (CurEvent.Kind == EvKey && CurEvent.Key == ' ')
-            return;
+            return true;
+        if (CurEvent.Kind == EvKey && CurEvent.Key == EscCode)
+            return false;
         if (CurEvent.Kind == EvLeftClick || CurEvent.Kind == EvRightClick)
-            return;
+            return true;
     }
 }
 
@@ -108,7 +112,8 @@ void ListDirectory()
     while (found) {
         if (++count > EntriesPerPage()) {
             PutCentred(PagingRow(), PagingCentre, PagingAttr, MoreLine);
-            WaitForUser();
+            if (!WaitForUser())
+                break;
             ClearListArea();
             SetWritePos(ListTop, 1);
             count = 1;
@@ -117,9 +122,12 @@ void ListDirectory()
         PutStringHere(directory ? DirectoryAttr : NormalAttr, EntryField(search.Name, directory));
         found = DosFindNext(&search);
     }
-    DosFindClose(&search);
-    PutCentred(PagingRow(), PagingCentre, PagingAttr, CloseLine);
-    WaitForUser();
+    if (found) {
+        DosFindClose(&search); // Esc: the rest of the entries is not shown
+    } else {
+        PutCentred(PagingRow(), PagingCentre, PagingAttr, CloseLine);
+        (void)WaitForUser();
+    }
     ClearListArea();
     Redraw();
     if (KeyboardShown)

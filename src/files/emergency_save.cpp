@@ -7,6 +7,7 @@
 #include "shell/editor_state.h"
 #include "text/line_store.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -17,8 +18,6 @@ constexpr char SaveExtension[] = ".SAV";
 constexpr char DefaultStem[] = "SCRIVEL";
 constexpr size_t MaxStem = 64;
 constexpr size_t MaxDir = 1024;
-// "-999": how far the search for a free name goes.
-constexpr int MaxNameTries = 1000;
 
 // Static, since the save may come when no allocation is safe.
 char SavedName[MaxDir + 1 + MaxStem + 16] = "";
@@ -69,21 +68,19 @@ size_t StemOfFileName(char* stem)
     return len;
 }
 
-// Candidate n: stem + ".SAV" for 0, stem + "-n.SAV" after.
-void CandidateName(char* out, const char* stem, size_t stemLen, int n)
+// stem + ".SAV", or with random for stem + "-" + six random letters and digits + ".SAV" (the
+// letters to be filled in); the place where the random letters end.
+size_t CandidateName(char* out, const char* stem, size_t stemLen, bool random)
 {
     std::memcpy(out, stem, stemLen);
     size_t pos = stemLen;
-    if (n > 0) {
-        char digits[8];
-        int count = 0;
-        for (int v = n; v > 0; v /= 10)
-            digits[count++] = static_cast<char>('0' + v % 10);
+    if (random) {
         out[pos++] = '-';
-        while (count > 0)
-            out[pos++] = digits[--count];
+        for (size_t i = 0; i < DosRandomLength; ++i)
+            out[pos++] = 'X';
     }
     std::memcpy(out + pos, SaveExtension, sizeof SaveExtension);
+    return pos;
 }
 
 // A line the walk may read: a record and a text buffer of the heap, a capacity of the form
@@ -118,8 +115,10 @@ const char* SaveDir(int i)
 }
 constexpr int SaveDirCount = 4;
 
-// Creates the first free name in dir ("" the current directory, else an absolute path) as
-// SavedName; -1 when none could be made there.
+// Creates the file in dir ("" the current directory, else an absolute path) as SavedName, a
+// full path where the system can tell it: the plain name first, and when that is taken (a file,
+// or a link planted in a shared directory), names nobody can foresee. -1 when none could be made
+// there.
 int CreateIn(const char* dir, const char* stem, size_t stemLen)
 {
     if (dir == nullptr || (dir[0] != 0 && dir[0] != '/'))
@@ -128,15 +127,21 @@ int CreateIn(const char* dir, const char* stem, size_t stemLen)
     if (dirLen > MaxDir)
         return -1;
     std::memcpy(SavedName, dir, dirLen);
-    if (dirLen > 0 && dir[dirLen - 1] != '/')
-        SavedName[dirLen++] = '/';
-    for (int n = 0; n < MaxNameTries; ++n) {
-        CandidateName(SavedName + dirLen, stem, stemLen, n);
-        int handle = DosCreateNew(SavedName, EmergencyMode);
-        if (handle >= 0)
-            return handle;
+    SavedName[dirLen] = 0;
+    if (dirLen == 0) {
+        if (DosCurrentDirInto(SavedName, MaxDir + 1))
+            dirLen = std::strlen(SavedName);
+        else
+            SavedName[0] = 0; // the name stays relative
     }
-    return -1;
+    if (dirLen > 0 && SavedName[dirLen - 1] != '/')
+        SavedName[dirLen++] = '/';
+    (void)CandidateName(SavedName + dirLen, stem, stemLen, false);
+    int handle = DosCreateNew(SavedName, EmergencyMode);
+    if (handle >= 0 || errno != EEXIST)
+        return handle;
+    size_t end = CandidateName(SavedName + dirLen, stem, stemLen, true);
+    return DosCreateUnique(SavedName, dirLen + end, EmergencyMode);
 }
 
 // Writes the lines the walk can reach to OutHandle and closes it; OutOk tells whether every

@@ -8,9 +8,10 @@
 //   list's links from the top line with bounded walks that stop at the first link that does
 //   not hold, and writes the lines it could reach. It writes at most once a run.
 // - The file is FileName's name with the extension ".SAV" ("SCRIVEL.SAV" for a text without a
-//   name), or the next free name after it ("NOTES-1.SAV", ...); never an existing file. Its
-//   permission bits are 0600. It is named on standard error, so the hook runs after the user's
-//   screen is given back.
+//   name), or where that is taken a name nobody can foresee ("NOTES-K3Q9ZA.SAV"), so that names
+//   planted in a shared directory cannot keep the text out; never an existing file, never
+//   through a link. Its permission bits are 0600. It is named with its full path on standard
+//   error, so the hook runs after the user's screen is given back.
 
 // Does nothing when the text holds no unsaved changes.
 void EmergencySave();

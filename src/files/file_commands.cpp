@@ -2,6 +2,7 @@
 
 #include "display/prompt_line.h"
 #include "display/screen_view.h"
+#include "files/file_guard.h"
 #include "files/file_replace.h"
 #include "input/event_queue.h"
 #include "input/mouse_driver.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr char OutOfDiskSpace[] = "Out of disk space???";
 // The heap kept free while a file is read: 256 bytes more than usual, so that the text read can
 // still be inserted afterwards.
 constexpr int64_t ReadingReserve = StandardReserve + 256;
@@ -28,10 +28,19 @@ constexpr int16_t FirstLineLength = 15;
 // Output is collected and handed to the disk in pieces of this size.
 constexpr size_t WriteChunk = 64 * 1024;
 
-// FileName as the user typed it; empty when FileName came from nowhere else.
+// The spelling on the disk of the file FileName names: as typed, or as found when it was
+// loaded. It stands for FileName only while FileName is SpelledName.
 std::string FileSpelling;
+std::string SpelledName;
 
-enum class SaveOutcome { Saved, NotWritten, Failed };
+// Declined: the user answered n to a question before the file was replaced.
+enum class SaveOutcome { Saved, NotWritten, Declined, Failed };
+
+void SpellFileName(const std::string& spelling)
+{
+    FileSpelling = spelling;
+    SpelledName = FileName;
+}
 
 struct WriterRec {
     int Handle;
@@ -43,24 +52,6 @@ void CloseAnyMenu()
 {
     if (MenuActive)
         CloseMenus();
-}
-
-// The message over the start of row 1, then one key typed ahead or, when none waits, one
-// input event taken and dropped. The prompt line's clearing after the command puts row 1 back.
-void ShowFileError(const std::string& message)
-{
-    std::string row = message.substr(0, CellsPerRow);
-    row.resize(CellsPerRow, ' ');
-    bool shown = MouseShown;
-    if (shown)
-        MouseHide();
-    SetCursorPos(1, 1);
-    PutString(1, 1, NormalAttr, row);
-    if (shown)
-        MouseShow();
-    KeyCode typedAhead = 0;
-    if (!TakeTypedAhead(typedAhead))
-        NextInput();
 }
 
 bool Flush(WriterRec& w)
@@ -104,30 +95,39 @@ SaveOutcome SaveNamed(bool askName)
 {
     CloseAnyMenu();
     std::string name;
+    bool ownName = false;
+    bool naming = false; // the first name of a text without one
     if (FileName == NewFileName || askName) {
         ShowPrompt("Save to file: ");
         ReadPromptLine(name);
-        std::string upper = name;
-        UpperCase(upper);
+        ClearPrompt();
+        if (ShownName(name) == NewFileName)
+            return SaveOutcome::NotWritten;
         // An empty answer gives the text no name: it stays a new text, so that the next save
         // asks again.
-        if (!askName && !name.empty() && upper != NewFileName) {
-            FileName = upper;
-            FileSpelling = name;
-            ShowFileNameInTitle();
-        }
-        ClearPrompt();
-        if (upper == NewFileName)
-            return SaveOutcome::NotWritten;
+        naming = !askName && !name.empty();
     } else {
         name = FileNameOnDisk();
+        ownName = true;
     }
     if (name.empty())
         return SaveOutcome::NotWritten;
+    if (!NameIsOneFile(name))
+        return SaveOutcome::Failed;
+    if (!MayReplace(name, ownName))
+        return SaveOutcome::Declined;
+    bool ownFile = ownName || IsTextsFile(name);
+    if (naming) {
+        FileName = ShownName(name);
+        SpellFileName(name);
+        ShowFileNameInTitle();
+    }
     ShowPrompt("Writing to " + name + "...");
     bool ok = WriteRange(name, FirstLineOfText(TopLine), LastLineOfText(TopLine), 1, MaxLineLength);
-    if (ok)
+    if (ok) {
         TextChanged = false;
+        NoteFileWritten(name, ownFile || naming);
+    }
     ClearPrompt();
     return ok ? SaveOutcome::Saved : SaveOutcome::Failed;
 }
@@ -173,7 +173,8 @@ void EraseText()
     CurRow = 1;
     CurCol = 1;
     FileName = NewFileName;
-    FileSpelling.clear();
+    SpellFileName(std::string());
+    ForgetTextFile();
     ShowFileNameInTitle();
     BlockBegin = nullptr;
     BlockEnd = nullptr;
@@ -187,33 +188,47 @@ bool WriteRange(const std::string& name, LineRec* first, LineRec* last, int16_t 
 {
     if (first == nullptr || name == NewFileName)
         return false;
-    // The text goes to a new file beside the one it replaces (the target of a link), with that
-    // file's permission bits; the old file is not touched until every byte is on the disk.
+    // The text goes to a new file beside the one it replaces (the target of a link), private
+    // while it is written; the old file is not touched until every byte is on the disk.
     std::string path = DosTrueName(name);
     bool existed = !path.empty() && DosFileExists(path);
     std::string tempPath;
     int handle = -1;
+    int reason = 0;
     // A file the user may not write is not replaced either, nor a device or a FIFO (/dev/null
     // given as the name must stay the system's).
-    if (!path.empty() && (!existed || (DosFileWritable(path) && DosRegularFile(path))))
-        handle = CreateTemporary(path, "$$$", existed ? DosGetFileMode(path) : -1, &tempPath);
-    // The new file is the old one's owner's and group's, where it may be; a change of owner
-    // clears the set-id bits, so the mode is given again.
-    if (handle >= 0 && existed) {
-        (void)DosTakeOwnerOf(handle, path);
-        (void)DosSetFileMode(handle, DosGetFileMode(path));
-    }
+    if (path.empty())
+        reason = ENODEV; // a drive this system does not have
+    else if (existed && !DosRegularFile(path))
+        reason = DosNotRegularFile;
+    else if (existed && !DosFileWritable(path))
+        reason = errno != 0 ? errno : EACCES;
+    else if ((handle = CreateTemporary(path, "$$$", 0600, &tempPath)) < 0)
+        reason = errno;
     bool ok = WriteLines(handle, first, last, firstCol, lastCol);
     if (handle >= 0) {
+        if (!ok)
+            reason = errno;
+        // The new file is the old one's owner's and group's, where it may be, with its
+        // permission bits (given after the owner, whose change clears the set-id bits); a new
+        // file gets the bits new files get.
+        if (ok && existed)
+            (void)DosTakeOwnerOf(handle, path);
+        if (ok)
+            (void)DosSetFileMode(handle, existed ? DosGetFileMode(path) : DosNewFileMode());
         ok = ok && DosCommit(handle);
+        if (!ok && reason == 0)
+            reason = errno;
         // A file that cannot be completed at its close counts as a failed write.
         bool closed = DosClose(handle);
+        if (ok && !closed)
+            reason = errno;
         ok = ok && closed;
     }
     if (!ok) {
         if (!tempPath.empty())
             (void)DosDelete(tempPath);
-        ShowFileError(OutOfDiskSpace);
+        ShowWriteError(name, reason);
         return false;
     }
     switch (ReplaceFile(tempPath, path)) {
@@ -223,7 +238,7 @@ bool WriteRange(const std::string& name, LineRec* first, LineRec* last, int16_t 
         return false;
     case ReplaceResult::Failed: break;
     }
-    ShowFileError(OutOfDiskSpace);
+    ShowWriteError(name, errno);
     return false;
 }
 
@@ -244,35 +259,48 @@ void SaveText(bool askName)
 void LoadFile(bool replace)
 {
     CloseAnyMenu();
-    // A save the user asked for that failed keeps the text: loading would lose it.
-    if (replace && TextChanged && AskSaveChanges() && SaveNamed(false) == SaveOutcome::Failed)
-        return;
+    // A save the user asked for that failed or was declined keeps the text: loading would
+    // lose it.
+    if (replace && TextChanged && AskSaveChanges()) {
+        SaveOutcome saved = SaveNamed(false);
+        if (saved == SaveOutcome::Failed || saved == SaveOutcome::Declined)
+            return;
+    }
     ShowPrompt(replace ? "Load file: " : "Insert file: ");
     std::string typed;
     ReadPromptLine(typed);
-    if (typed.empty())
-        return;
-    LoadNamedFile(typed, replace);
+    if (!typed.empty())
+        LoadNamedFile(typed, replace);
 }
 
 void LoadNamedFile(const std::string& typed, bool replace)
 {
-    std::string name = typed;
-    UpperCase(name);
+    std::string name = ShownName(typed);
+    // The file read is the one spelled as typed, else the one spelling that differs only in
+    // case; a file that is there but cannot be read is not loaded, and the text stays as it is.
+    if (!NameIsOneFile(typed))
+        return;
+    if (int refusal = ReadRefusal(typed); refusal != 0) {
+        ShowFileError("Cannot read " + name + ": " + FailureReason(refusal, false));
+        return;
+    }
+    std::string spelling = DosPath(typed);
     if (replace)
         EraseText();
     FreeScratch();
     MemReserve = ReadingReserve;
     ShowPrompt("  Wait...");
-    ReadTextFile(name);
+    ReadTextFile(typed);
     MemReserve = StandardReserve;
     if (ScratchFirst != nullptr)
-        PutScratch(CurLine, !replace);
+        PutReadScratch(CurLine, !replace);
     if (replace) {
-        // A text cut short by the memory limit is not that file: it gets no name, so that no
-        // save writes the part over the whole.
+        // A text cut short is not that file: it gets no name, so that no save writes the part
+        // over the whole unasked.
         FileName = ReadTextCut ? NewFileName : name;
-        FileSpelling = ReadTextCut ? std::string() : typed;
+        SpellFileName(ReadTextCut ? std::string() : spelling.empty() ? typed : spelling);
+        TextFileId = ReadTextCut ? DosFileId{} : ReadTextId;
+        CutFileId = ReadTextCut ? ReadTextId : DosFileId{};
         ShowFileNameInTitle();
         // The lines were just made and lie in the cache: learn now where the text ends and
         // how many lines it has, so that going to its end need not walk it. When the file's
@@ -289,8 +317,7 @@ void LoadNamedFile(const std::string& typed, bool replace)
     TextChanged = !replace;
     RightClickBegins = true;
     MouseMoveTo(3, 1);
-    if (ReadTextFailed)
-        ShowFileError("Read failed on " + name + " ???");
+    ShowReadEnd(name);
 }
 
 void WriteBlock()
@@ -302,14 +329,18 @@ void WriteBlock()
     ReadPromptLine(typed);
     if (typed.empty())
         return;
-    std::string name = typed;
-    UpperCase(name);
+    std::string name = ShownName(typed);
     // "*NEW FILE*" in any case is never a file's name.
     bool ok = name != NewFileName;
+    if (ok && (!NameIsOneFile(typed) || !MayReplace(typed, false)))
+        return;
+    bool ownFile = ok && IsTextsFile(typed);
     ClearPrompt();
     ShowPrompt(" Wait...");
     ok = ok && WriteRange(typed, BlockBegin, BlockEnd, BlockBeginCol, BlockEndCol);
-    if (!ok)
+    if (ok)
+        NoteFileWritten(typed, ownFile);
+    else
         ShowFileError("Write block failed on " + name + " ???");
 }
 
@@ -337,9 +368,7 @@ std::string FileNameOnDisk()
 {
     if (FileName == NewFileName)
         return NewFileName;
-    std::string upper = FileSpelling;
-    UpperCase(upper);
-    return upper == FileName ? FileSpelling : FileName;
+    return SpelledName == FileName && !FileSpelling.empty() ? FileSpelling : FileName;
 }
 
 void ShowFileNameInTitle()

@@ -16,8 +16,9 @@ void EraseText();
 // Writes firstCol of first .. lastCol of last (inclusive, 1-based) as the new file name (through
 // a link: its target), the existing file becoming its ".BAK" backup. True when the new file was
 // written whole, committed to the disk and put in place. False without touching any file for a
-// null first or NewFileName; false after "Out of disk space???" (or "Backup failed on " and the
-// backup's name and " ???") when any step failed, with the file and its backup as they were.
+// null first or NewFileName; false after a message when any step failed, with the file and its
+// backup as they were: "Out of disk space???" for a full disk or quota, "Cannot write " with the
+// name and the system's reason otherwise, "Backup failed on " with the backup's name and " ???".
 [[nodiscard]] bool WriteRange(const std::string& name, LineRec* first, LineRec* last,
                               int16_t firstCol, int16_t lastCol);
 // "Save changes (y/n)? "; true for yes.
@@ -26,8 +27,10 @@ void EraseText();
 void SaveText(bool askName);
 // ^K O (replace true), ^K R (replace false: insert at the cursor as the shown block).
 void LoadFile(bool replace);
-// What ^K O or ^K R does once the name is typed: the file of that name (as typed) read in place
-// of the text or inserted at the cursor. The file named on the command line is loaded by it too.
+// ^K O or ^K R after its prompt: loads (replace) or inserts the file of the name typed. A name
+// that means several files, or a file that is there but cannot be read, is refused with a
+// message and the text stays; a read that could not take the whole file says so. The file
+// named on the command line is loaded by it too.
 void LoadNamedFile(const std::string& typed, bool replace);
 void WriteBlock(); // ^K W
 void EraseAll();   // ^K A

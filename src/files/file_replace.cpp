@@ -2,6 +2,8 @@
 
 #include "pc/dos_file.h"
 
+#include <cerrno>
+
 namespace {
 
 constexpr char BackupExtension[] = ".BAK";
@@ -28,10 +30,11 @@ std::string WithExtension(const std::string& path, const std::string& extension)
     return path.substr(0, ExtensionPos(path)) + extension;
 }
 
-// Free name number i beside path: the extension first, then ".$1", ".$2" ...
-std::string NameBeside(const std::string& path, const char* extension, int i)
+// A name beside path that nobody can foresee, so that none can be planted in its way: path with
+// the extension and six random letters and digits ("NOTES.$$$K3Q9ZA").
+std::string NameBeside(const std::string& path, const char* extension)
 {
-    return WithExtension(path, i == 0 ? std::string(".") + extension : ".$" + std::to_string(i));
+    return DosRandomName(WithExtension(path, std::string(".") + extension), "");
 }
 
 // A hard link to from under a free name beside path. Unsupported where the file system has no
@@ -40,7 +43,7 @@ DosLinkResult LinkToFreeName(const std::string& from, const std::string& path,
                              const char* extension, std::string* name)
 {
     for (int i = 0; i < TemporaryNameTries; ++i) {
-        std::string candidate = NameBeside(path, extension, i);
+        std::string candidate = NameBeside(path, extension);
         DosLinkResult r = DosLink(from, candidate);
         if (r == DosLinkResult::Linked)
             *name = candidate;
@@ -102,13 +105,13 @@ std::string BackupNameOf(const std::string& path)
 int CreateTemporary(const std::string& path, const char* extension, int mode, std::string* name)
 {
     for (int i = 0; i < TemporaryNameTries; ++i) {
-        std::string candidate = NameBeside(path, extension, i);
+        std::string candidate = NameBeside(path, extension);
         int handle = DosCreateNew(candidate.c_str(), mode);
         if (handle >= 0) {
             *name = candidate;
             return handle;
         }
-        if (DosGetFileMode(candidate) < 0)
+        if (errno != EEXIST)
             break; // not a name in the way: the directory refuses new files
     }
     return -1;
@@ -141,12 +144,15 @@ ReplaceResult ReplaceFile(const std::string& temp, const std::string& path)
         asideHeld = KeepAside(path, path, &aside);
         ok = asideHeld != Held::No;
     }
+    int reason = errno; // why a step failed, kept through the undoing
     bool placed = ok && DosRename(temp, path);
     if (placed && DosCommitDir(path)) {
         if (!aside.empty())
             (void)DosDelete(aside);
         return ReplaceResult::Replaced;
     }
+    if (ok)
+        reason = errno;
 
     // Every file back under its old name, the last step first; where a step back fails the
     // undoing stops, and every file still has a name.
@@ -175,5 +181,6 @@ ReplaceResult ReplaceFile(const std::string& temp, const std::string& path)
     }
     if (tempThere)
         (void)DosDelete(temp);
+    errno = reason;
     return failure;
 }

@@ -13,9 +13,10 @@
 // for a ".BAK" file, which is its own backup.
 [[nodiscard]] std::string BackupNameOf(const std::string& path);
 
-// An empty file of the mode (-1: the bits a new file gets) under a free name beside path, by an
-// exclusive create: path with the extension ("$$$" for instance), else ".$1", ".$2" ... Its
-// handle, or -1; *name is its name.
+// An empty file of the mode (-1: the bits a new file gets) under a name beside path that nobody
+// can foresee, by an exclusive create that follows no link: path with the extension ("$$$" for
+// instance) and six random letters and digits. Its handle, or -1 (errno says why); *name is its
+// name.
 [[nodiscard]] int CreateTemporary(const std::string& path, const char* extension, int mode,
                                   std::string* name);
 
@@ -26,5 +27,6 @@ enum class ReplaceResult : uint8_t {
 };
 // Puts temp in the place of path: the old backup is kept under a second name, the old file
 // becomes the backup, temp becomes path and the directory is committed; only then is the old
-// backup deleted. On any failure every file gets its old name back and temp is deleted.
+// backup deleted. On any failure every file gets its old name back and temp is deleted; errno
+// then says why the failed step failed.
 [[nodiscard]] ReplaceResult ReplaceFile(const std::string& temp, const std::string& path);

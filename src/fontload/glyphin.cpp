@@ -5,6 +5,7 @@
 #include "pc/console_font.h"
 #include "pc/cp437.h"
 #include "pc/dos_file.h"
+#include "pc/printable_name.h"
 #include "pc/program.h"
 
 #include <cstdlib>
@@ -13,37 +14,6 @@
 uint8_t FontTable[FontBytes];
 
 namespace {
-
-// A name as it may be shown: every control character, C0 or C1, and every byte that is not
-// part of a UTF-8 character becomes "?", so that no name can send the terminal a command.
-std::string Shown(const std::string& name)
-{
-    std::string out;
-    size_t i = 0;
-    while (i < name.size()) {
-        uint8_t b = static_cast<uint8_t>(name[i]);
-        size_t n = b < 0x80             ? 1
-                   : (b & 0xE0) == 0xC0 ? 2
-                   : (b & 0xF0) == 0xE0 ? 3
-                   : (b & 0xF8) == 0xF0 ? 4
-                                        : 0;
-        bool whole = n != 0 && i + n <= name.size();
-        char32_t ch = n == 1 ? b : n == 2 ? b & 0x1F : n == 3 ? b & 0x0F : b & 0x07;
-        for (size_t k = 1; whole && k < n; ++k) {
-            uint8_t c = static_cast<uint8_t>(name[i + k]);
-            whole = (c & 0xC0) == 0x80;
-            ch = ch << 6 | (c & 0x3F);
-        }
-        if (!whole || ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) {
-            out += '?';
-            i += whole ? n : 1;
-        } else {
-            out.append(name, i, n);
-            i += n;
-        }
-    }
-    return out;
-}
 
 // The character table that comes with the glyphs.
 char32_t FontUnicode[256];
@@ -195,13 +165,16 @@ int GlyphinMain(int argc, char** argv)
         if (!LoadFontBios()) {
             // The PC's adapter always takes a font; ours keeps it in a file, which may fail.
             std::string where = CharGenPath();
-            WriteStdout("Font " + Shown(parts.Name) + " could not be kept for the displays" +
-                        (where.empty() ? std::string() : " in " + Shown(where)) + ".\n");
+            WriteStdout("Font " + PrintableName(parts.Name) +
+                        " could not be kept for the displays" +
+                        (where.empty() ? std::string() : " in " + PrintableName(where)) + ": " +
+                        PrintableName(CharGenKeepFailure()) + ".\n");
             return 1;
         }
-        WriteStdout("Font " + Shown(parts.Name) + " loaded.\n");
+        WriteStdout("Font " + PrintableName(parts.Name) + " loaded.\n");
     } else {
-        WriteStdout("Error loading fontfile " + Shown(name) + " (" + FontFileProblem(name) + ")\n");
+        WriteStdout("Error loading fontfile " + PrintableName(name) + " (" + FontFileProblem(name) +
+                    ")\n");
         return 1;
     }
     return 0;

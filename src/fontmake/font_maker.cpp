@@ -1,6 +1,7 @@
 #include "fontmake/font_maker.h"
 
 #include "fontmake/font_make.h"
+#include "pc/printable_name.h"
 #include "pc/whole_file.h"
 
 #include <cctype>
@@ -17,9 +18,10 @@ const char Usage[] = "usage: scrivel-font [-o NAME] TABLE FONT...\n"
                      "NAME is the table's own name in capitals, in the current directory, unless "
                      "-o gives it.\n";
 
+// The message, with the control characters of the names in it as "?".
 void Complain(const std::string& text)
 {
-    std::fprintf(stderr, "scrivel-font: %s\n", text.c_str());
+    std::fprintf(stderr, "scrivel-font: %s\n", PrintableName(text).c_str());
 }
 
 // "data/runes.tbl" gives "RUNES": the table's name without directory and extension.

@@ -108,6 +108,9 @@ bool ReadUserFile(const std::string& path)
     return true;
 }
 
+// Why the last font could not be kept, in words.
+std::string KeepFailure;
+
 bool WriteUserFile(const std::string& path)
 {
     uint8_t buf[FileBytes];
@@ -121,13 +124,17 @@ bool WriteUserFile(const std::string& path)
         table[c * 4 + 2] = static_cast<uint8_t>(v >> 16);
         table[c * 4 + 3] = static_cast<uint8_t>(v >> 24);
     }
-    if (path.empty())
+    if (path.empty()) {
+        KeepFailure = "no private directory could be made for it under $TMPDIR or /tmp";
         return false;
+    }
     // Only the user's own regular file is replaced, as only such a file is read: never a device
     // (/dev/null named by mistake), a FIFO, a link or anybody else's file.
     struct stat st;
-    if (lstat(path.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || st.st_uid != geteuid()))
+    if (lstat(path.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || st.st_uid != geteuid())) {
+        KeepFailure = "that name is not the user's own regular file";
         return false;
+    }
     // A new file of a name nobody else holds, never one found there.
     std::string temp;
     int fd = -1;
@@ -135,22 +142,31 @@ bool WriteUserFile(const std::string& path)
         temp = path + ".new" + std::to_string(getpid()) + "-" + std::to_string(i);
         fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0 && errno != EEXIST)
-            return false;
+            break;
     }
-    if (fd < 0)
+    if (fd < 0) {
+        KeepFailure = std::strerror(errno);
         return false;
+    }
     size_t done = 0;
     bool ok = true;
     while (ok && done < FileBytes) {
         ssize_t n = write(fd, buf + done, FileBytes - done);
-        if (n <= 0)
+        if (n <= 0) {
             ok = false;
-        else
+            KeepFailure = std::strerror(n == 0 ? ENOSPC : errno);
+        } else {
             done += static_cast<size_t>(n);
+        }
     }
-    ok = close(fd) == 0 && ok;
-    if (ok)
-        ok = rename(temp.c_str(), path.c_str()) == 0;
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        KeepFailure = std::strerror(errno);
+    }
+    if (ok && rename(temp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        KeepFailure = std::strerror(errno);
+    }
     if (!ok)
         unlink(temp.c_str());
     return ok;
@@ -223,6 +239,11 @@ std::string LastCheckedTempDir()
 }
 
 } // namespace
+
+std::string CharGenKeepFailure()
+{
+    return KeepFailure;
+}
 
 std::string CharGenPath()
 {

@@ -40,3 +40,5 @@ void CharGenReset();
 // directory's name is taken by anybody else's directory, a link or a file:
 // then no font is kept.
 std::string CharGenPath();
+// Why the last BiosLoadUserFont could not keep the font, in the system's words.
+std::string CharGenKeepFailure();

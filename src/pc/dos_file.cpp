@@ -8,7 +8,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 #if defined(__SSE2__)
@@ -59,9 +61,11 @@ std::string ReadLink(const std::string& path)
     }
 }
 
-// Finds an entry of dir named like `part`: the exact spelling first, then
-// any spelling that differs only in case. Returns the spelling to use.
-std::string MatchComponent(const std::string& dir, const std::string& part)
+// Finds an entry of dir named like `part`: the exact spelling first, then the one spelling
+// that differs only in case. Returns the spelling to use; where several spellings differ from
+// the one typed only in case and none is spelled so, *others (when given) gets them all.
+std::string MatchComponent(const std::string& dir, const std::string& part,
+                           std::vector<std::string>* others)
 {
     std::string exact = dir + part;
     struct stat st;
@@ -70,15 +74,47 @@ std::string MatchComponent(const std::string& dir, const std::string& part)
     DIR* d = opendir(dir.empty() ? "." : dir.c_str());
     if (d == nullptr)
         return part;
-    std::string found = part;
+    std::vector<std::string> found;
     while (dirent* e = readdir(d)) {
-        if (strcasecmp(e->d_name, part.c_str()) == 0) {
-            found = e->d_name;
-            break;
-        }
+        if (strcasecmp(e->d_name, part.c_str()) == 0)
+            found.emplace_back(e->d_name);
     }
     closedir(d);
-    return found;
+    if (found.empty())
+        return part;
+    std::sort(found.begin(), found.end());
+    if (found.size() > 1 && others != nullptr && others->empty())
+        *others = found;
+    return found.front();
+}
+
+// An injected fault fails as a full disk does.
+bool FaultFiresAsFullDisk(DosFault service)
+{
+    if (!FaultFires(service))
+        return false;
+    errno = ENOSPC;
+    return true;
+}
+
+// Random letters and digits in the DosRandomLength characters before name[end], from the
+// kernel's random source, which allocates nothing and may be asked in a signal handler.
+void FillRandomSuffix(char* name, size_t end)
+{
+    static const char Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    uint8_t noise[32] = {};
+    if (getrandom(noise, sizeof noise, GRND_NONBLOCK) < 0) {
+        // No random source: the time and the process still make a name nobody can plant ahead.
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        uint64_t v = static_cast<uint64_t>(now.tv_nsec) ^ static_cast<uint64_t>(getpid()) << 32;
+        for (uint8_t& b : noise) {
+            v = v * 6364136223846793005ULL + 1442695040888963407ULL;
+            b = static_cast<uint8_t>(v >> 56);
+        }
+    }
+    for (size_t k = 0; k < DosRandomLength && k < end; ++k)
+        name[end - 1 - k] = Alphabet[noise[k] % (sizeof Alphabet - 1)];
 }
 
 // The first CR of the size bytes at p, or null. Lines are short: they are searched 32 bytes at
@@ -120,10 +156,13 @@ bool ReadMore(TextFileRec* file)
         do {
             n = read(file->Handle, file->Buf, TextBufferBytes);
         } while (n < 0 && errno == EINTR);
+    } else {
+        errno = EIO;
     }
     if (n <= 0) {
         file->Ended = true;
         file->Failed = n < 0;
+        file->Error = n < 0 ? errno : 0;
         return false;
     }
     file->Pos = 0;
@@ -133,6 +172,15 @@ bool ReadMore(TextFileRec* file)
     return true;
 }
 
+// A Ctrl-Z at Pos ends the file; where it stood is kept, so that what follows it can be told.
+void EndAtCtrlZ(TextFileRec* file)
+{
+    file->Ended = true;
+    file->CtrlZMet = true;
+    file->AfterCtrlZ = file->Pos + 1;
+    file->Pos = file->Len;
+}
+
 // The next byte without taking it; -1 at the end of the file.
 int PeekByte(TextFileRec* file)
 {
@@ -140,8 +188,7 @@ int PeekByte(TextFileRec* file)
         return -1;
     uint8_t c = file->Buf[file->Pos];
     if (c == CtrlZ) {
-        file->Ended = true;
-        file->Pos = file->Len;
+        EndAtCtrlZ(file);
         return -1;
     }
     return c;
@@ -178,7 +225,9 @@ bool WildMatch(const char* pattern, const char* name)
 
 } // namespace
 
-std::string DosPath(const std::string& dosName)
+namespace {
+
+std::string ResolvePath(const std::string& dosName, std::vector<std::string>* others)
 {
     std::string name = dosName;
     for (char& c : name)
@@ -207,13 +256,27 @@ std::string DosPath(const std::string& dosName)
             if (part == "." || part == "..")
                 path += part;
             else
-                path += MatchComponent(path, part);
+                path += MatchComponent(path, part, others);
             if (slash < name.size())
                 path += '/';
         }
         pos = slash + 1;
     }
     return path;
+}
+
+} // namespace
+
+std::string DosPath(const std::string& dosName)
+{
+    return ResolvePath(dosName, nullptr);
+}
+
+bool DosNameAmbiguous(const std::string& dosName, std::vector<std::string>* spellings)
+{
+    spellings->clear();
+    (void)ResolvePath(dosName, spellings);
+    return !spellings->empty();
 }
 
 std::string DosTrueName(const std::string& dosName)
@@ -247,7 +310,13 @@ int DosOpenRead(const std::string& name)
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        int reason = errno;
+        if (S_ISDIR(st.st_mode))
+            reason = EISDIR;
+        else if (!S_ISREG(st.st_mode))
+            reason = DosNotRegularFile;
         close(fd);
+        errno = reason;
         return -1;
     }
     return fd;
@@ -257,7 +326,7 @@ int DosCreate(const std::string& name)
 {
     IgnoreFileSizeSignal();
     std::string path = DosPath(name);
-    if (path.empty() || FaultFires(DosFault::Create))
+    if (path.empty() || FaultFiresAsFullDisk(DosFault::Create))
         return -1;
     return open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
 }
@@ -265,16 +334,84 @@ int DosCreate(const std::string& name)
 int DosCreateNew(const char* name, int mode)
 {
     IgnoreFileSizeSignal();
-    if (FaultFires(DosFault::Create))
+    if (FaultFiresAsFullDisk(DosFault::Create))
         return -1;
-    int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+    int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                   static_cast<mode_t>(mode < 0 ? 0666 : mode));
     if (fd >= 0 && mode >= 0 && fchmod(fd, static_cast<mode_t>(mode)) != 0) {
+        int reason = errno;
         close(fd);
         unlink(name);
+        errno = reason;
         return -1;
     }
     return fd;
+}
+
+int DosCreateUnique(char* name, size_t end, int mode)
+{
+    for (int i = 0; i < UniqueNameTries; ++i) {
+        FillRandomSuffix(name, end);
+        int fd = DosCreateNew(name, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+std::string DosRandomName(const std::string& stem, const std::string& tail)
+{
+    std::string name = stem + std::string(DosRandomLength, 'X');
+    FillRandomSuffix(name.data(), name.size());
+    return name + tail;
+}
+
+int DosNewFileMode()
+{
+    mode_t mask = umask(0);
+    umask(mask);
+    return static_cast<int>(0666 & ~mask);
+}
+
+DosFileId DosIdentityOf(const std::string& name)
+{
+    std::string path = DosPath(name);
+    struct stat st;
+    DosFileId id{};
+    if (path.empty() || stat(path.c_str(), &st) != 0)
+        return id;
+    id.Exists = true;
+    id.Device = static_cast<uint64_t>(st.st_dev);
+    id.Inode = static_cast<uint64_t>(st.st_ino);
+    id.Size = static_cast<int64_t>(st.st_size);
+    id.ModifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    return id;
+}
+
+DosFileId DosHandleIdentity(int handle)
+{
+    struct stat st;
+    DosFileId id{};
+    if (fstat(handle, &st) != 0)
+        return id;
+    id.Exists = true;
+    id.Device = static_cast<uint64_t>(st.st_dev);
+    id.Inode = static_cast<uint64_t>(st.st_ino);
+    id.Size = static_cast<int64_t>(st.st_size);
+    id.ModifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    return id;
+}
+
+bool DosSameFile(const DosFileId& a, const DosFileId& b)
+{
+    return a.Exists && b.Exists && a.Device == b.Device && a.Inode == b.Inode;
+}
+
+bool DosSameVersion(const DosFileId& a, const DosFileId& b)
+{
+    if (!a.Exists || !b.Exists)
+        return a.Exists == b.Exists;
+    return DosSameFile(a, b) && a.Size == b.Size && a.ModifiedNs == b.ModifiedNs;
 }
 
 bool DosDeleteNew(const char* name)
@@ -294,14 +431,14 @@ long DosRead(int handle, void* buf, size_t size)
 bool DosWrite(int handle, const void* data, size_t size)
 {
     const char* p = static_cast<const char*>(data);
-    if (FaultFires(DosFault::Write)) {
-        errno = ENOSPC;
+    if (FaultFiresAsFullDisk(DosFault::Write))
         return false;
-    }
     while (size > 0) {
         ssize_t n = write(handle, p, size);
         if (n < 0 && errno == EINTR)
             continue;
+        if (n == 0)
+            errno = ENOSPC; // the disk took none of it
         if (n <= 0)
             return false;
         p += n;
@@ -312,7 +449,7 @@ bool DosWrite(int handle, const void* data, size_t size)
 
 bool DosCommit(int handle)
 {
-    if (FaultFires(DosFault::Commit))
+    if (FaultFiresAsFullDisk(DosFault::Commit))
         return false;
     int r;
     do {
@@ -324,16 +461,18 @@ bool DosCommit(int handle)
 
 bool DosClose(int handle)
 {
-    bool faulty = FaultFires(DosFault::Close);
+    bool faulty = FaultFiresAsFullDisk(DosFault::Close);
     // The handle is gone after close whatever it says, so it is never retried.
     bool closed = close(handle) == 0 || errno == EINTR;
+    if (faulty)
+        errno = ENOSPC;
     return closed && !faulty;
 }
 
 bool DosCommitDir(const std::string& name)
 {
     std::string path = DosPath(name);
-    if (path.empty() || FaultFires(DosFault::CommitDir))
+    if (path.empty() || FaultFiresAsFullDisk(DosFault::CommitDir))
         return false;
     size_t slash = path.rfind('/');
     std::string dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
@@ -417,7 +556,7 @@ bool DosFileWritable(const std::string& name)
 bool DosRename(const std::string& from, const std::string& to)
 {
     std::string a = DosPath(from), b = DosPath(to);
-    if (a.empty() || b.empty() || FaultFires(DosFault::Rename))
+    if (a.empty() || b.empty() || FaultFiresAsFullDisk(DosFault::Rename))
         return false;
     return rename(a.c_str(), b.c_str()) == 0;
 }
@@ -425,7 +564,7 @@ bool DosRename(const std::string& from, const std::string& to)
 DosLinkResult DosLink(const std::string& from, const std::string& to)
 {
     std::string a = DosPath(from), b = DosPath(to);
-    if (a.empty() || b.empty() || FaultFires(DosFault::Link))
+    if (a.empty() || b.empty() || FaultFiresAsFullDisk(DosFault::Link))
         return DosLinkResult::Failed;
     int& noLink = FaultCountdown[static_cast<int>(DosFault::NoLink)];
     if (noLink == 1)
@@ -448,7 +587,7 @@ DosLinkResult DosLink(const std::string& from, const std::string& to)
 bool DosDelete(const std::string& name)
 {
     std::string path = DosPath(name);
-    if (path.empty() || FaultFires(DosFault::Delete))
+    if (path.empty() || FaultFiresAsFullDisk(DosFault::Delete))
         return false;
     return unlink(path.c_str()) == 0;
 }
@@ -460,6 +599,11 @@ bool DosGetCurDir(std::string* dir)
         return false;
     *dir = buf.data();
     return true;
+}
+
+bool DosCurrentDirInto(char* buf, size_t size)
+{
+    return getcwd(buf, size) != nullptr && buf[0] == '/';
 }
 
 bool DosChDir(const std::string& name)
@@ -537,8 +681,13 @@ bool TextOpen(TextFileRec* file, const std::string& name)
     file->CtrlZAt = 0;
     file->Ended = false;
     file->Failed = false;
-    if (file->Handle < 0)
+    file->Error = 0;
+    file->CtrlZMet = false;
+    file->AfterCtrlZ = 0;
+    if (file->Handle < 0) {
+        file->Error = errno;
         return false;
+    }
     file->Buf = static_cast<uint8_t*>(std::malloc(TextBufferBytes));
     if (file->Buf == nullptr) {
         close(file->Handle);
@@ -604,14 +753,36 @@ void TextReadLine(TextFileRec* file, std::string* line, size_t maxLen)
         if (stop == end)
             continue;
         if (*stop == CtrlZ) {
-            file->Ended = true;
-            file->Pos = file->Len;
+            file->Pos = stop - file->Buf;
+            EndAtCtrlZ(file);
             return;
         }
         ++file->Pos;
         if (PeekByte(file) == LineFeed)
             ++file->Pos;
         return;
+    }
+}
+
+bool TextMoreAfterCtrlZ(TextFileRec* file)
+{
+    if (!file->CtrlZMet)
+        return false;
+    for (long i = file->AfterCtrlZ; i < file->Len; ++i)
+        if (file->Buf[i] != CtrlZ)
+            return true;
+    // The rest of the file, a piece at a time, until a byte that is not a Ctrl-Z.
+    for (;;) {
+        ssize_t n = read(file->Handle, file->Buf, TextBufferBytes);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        file->Len = 0;
+        file->Pos = 0;
+        for (ssize_t i = 0; i < n; ++i)
+            if (file->Buf[i] != CtrlZ)
+                return true;
     }
 }
 

@@ -10,13 +10,20 @@
 // - A write counts only once DosCommit has put it on the disk and DosClose
 //   has closed the file without complaint.
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The Linux path for a DOS name, each existing component matched without
 // regard to case. Empty when the name cannot name a file here (another drive).
 std::string DosPath(const std::string& dosName);
+
+// Whether some component of the name has no entry spelled as typed and several that differ
+// from it only in case: a name that means no one file. *spellings gets those entries' names.
+[[nodiscard]] bool DosNameAmbiguous(const std::string& dosName,
+                                    std::vector<std::string>* spellings);
 
 // The name a file really has: a symbolic link is followed to its target
 // (also to a target that does not exist yet), so that a write through a link
@@ -25,8 +32,10 @@ std::string DosTrueName(const std::string& dosName);
 
 // Handles: -1 means the service failed.
 constexpr int DosStdErrHandle = 2; // standard error, always open
-// Opens a regular file (or a link to one) for reading; a directory, a FIFO or a device is
-// refused at once, without waiting.
+// errno of a file that is there but is neither a regular file nor a directory (a device, a FIFO).
+constexpr int DosNotRegularFile = ENODEV;
+// Opens a regular file (or a link to one) for reading; a directory (errno EISDIR), a FIFO or a
+// device (DosNotRegularFile) is refused at once, without waiting.
 [[nodiscard]] int DosOpenRead(const std::string& name);
 // Creates the file, or empties an existing one of that name.
 [[nodiscard]] int DosCreate(const std::string& name);
@@ -35,6 +44,20 @@ constexpr int DosStdErrHandle = 2; // standard error, always open
 // (0666 less the umask) for a mode of -1. It allocates nothing, so it may run
 // whatever state the program is in.
 [[nodiscard]] int DosCreateNew(const char* name, int mode);
+// How many random names DosCreateUnique tries before it gives up, and how many random letters
+// and digits make a name nobody can foresee.
+constexpr int UniqueNameTries = 100;
+constexpr size_t DosRandomLength = 6;
+// Like DosCreateNew, under a name nobody can foresee: the DosRandomLength characters before
+// name[end] are replaced by random letters and digits, again and again while the name is taken
+// (a file or a planted link). Allocates nothing. A failure other than a name taken ends the
+// tries (errno says why).
+[[nodiscard]] int DosCreateUnique(char* name, size_t end, int mode);
+// stem, DosRandomLength random letters and digits, and tail: a name for DosCreateNew or DosLink
+// that nobody can foresee.
+[[nodiscard]] std::string DosRandomName(const std::string& stem, const std::string& tail);
+// The permission bits a new file gets: 0666 less the umask.
+[[nodiscard]] int DosNewFileMode();
 // Removes the file of a name taken as it stands (one that DosCreateNew made); like it,
 // allocates nothing.
 bool DosDeleteNew(const char* name);
@@ -56,6 +79,23 @@ bool DosSetFileMode(int handle, int mode);
 // (root may give any; a user keeps at least a group of its own); false where not both.
 bool DosTakeOwnerOf(int handle, const std::string& name);
 
+// What tells a file from any other and from its own earlier contents: where it lives, its size
+// and when it was last written. Exists is false (and the rest 0) where no file is.
+struct DosFileId {
+    bool Exists;
+    uint64_t Device;
+    uint64_t Inode;
+    int64_t Size;
+    int64_t ModifiedNs;
+};
+// The file a name stands for (a link followed), or one not there.
+[[nodiscard]] DosFileId DosIdentityOf(const std::string& name);
+[[nodiscard]] DosFileId DosHandleIdentity(int handle);
+// Both are there and are the same file (whatever was written to it since).
+[[nodiscard]] bool DosSameFile(const DosFileId& a, const DosFileId& b);
+// The same file unchanged, or both not there.
+[[nodiscard]] bool DosSameVersion(const DosFileId& a, const DosFileId& b);
+
 // A file (not a directory) of that name exists.
 [[nodiscard]] bool DosFileExists(const std::string& name);
 // The program may write into the existing file of that name.
@@ -74,6 +114,9 @@ enum class DosLinkResult : uint8_t { Linked, NameTaken, Unsupported, Failed };
 [[nodiscard]] bool DosDelete(const std::string& name);
 
 [[nodiscard]] bool DosGetCurDir(std::string* dir);
+// The current directory's full path into the size bytes at buf, allocating nothing (for the
+// emergency save); false when it does not fit or cannot be told (a directory removed).
+[[nodiscard]] bool DosCurrentDirInto(char* buf, size_t size);
 [[nodiscard]] bool DosChDir(const std::string& name);
 
 // Directory search. Attribute bits as DOS has them.
@@ -110,12 +153,15 @@ struct TextFileRec {
     uint8_t* Buf;
     long Pos;
     long Len;
-    long CtrlZAt; // where the first Ctrl-Z of the buffer is; Len when it holds none
-    bool Ended;   // Ctrl-Z met, or the physical end reached, or a read failed
-    bool Failed;  // a read failed
+    long CtrlZAt;    // where the first Ctrl-Z of the buffer is; Len when it holds none
+    bool Ended;      // Ctrl-Z met, or the physical end reached, or a read failed
+    bool Failed;     // a read failed
+    int Error;       // errno of the failed open or read; 0 when none failed
+    bool CtrlZMet;   // a Ctrl-Z ended the file
+    long AfterCtrlZ; // where in the buffer the byte after that Ctrl-Z is
 };
 
-// False when the file cannot be opened; then there is nothing to close.
+// False when the file cannot be opened (errno and Error say why); then there is nothing to close.
 [[nodiscard]] bool TextOpen(TextFileRec* file, const std::string& name);
 [[nodiscard]] bool TextAtEnd(TextFileRec* file);
 // How many bytes the file holds; 0 when that is not known (not a regular file).
@@ -135,6 +181,9 @@ struct TextLineSpan {
 // whether the file is over, and if not, TextReadLine reads the next line.
 [[nodiscard]] size_t TextTakeShortLines(TextFileRec* file, size_t maxLen, TextLineSpan* spans,
                                         size_t room);
+// After a Ctrl-Z ended the file: whether any byte but further Ctrl-Z follows it, that is, whether
+// the Ctrl-Z cut the text short. Reads the rest of the file only as far as such a byte.
+[[nodiscard]] bool TextMoreAfterCtrlZ(TextFileRec* file);
 void TextClose(TextFileRec* file);
 
 // Test hook: the nth call from now (1: the very next) of a service fails as a

@@ -39,8 +39,10 @@ namespace {
 // bar, a pull-down's height and a few text rows.
 constexpr int MinCols = 80;
 constexpr int MinRows = 14;
-// How long Close waits for the terminal's answer that proves all input before it arrived.
+// How long Close reads the input the terminal sent before the modes went off, at most, and how
+// long a quiet input counts as drained.
 constexpr int DrainMs = 200;
+constexpr int DrainQuietMs = 30;
 // How long the main thread has to begin its teardown after SIGTERM and its kind.
 constexpr int MainThreadGraceMs = 3000;
 
@@ -63,7 +65,6 @@ constexpr char LeaveModes[] = "\x1b[>4m"
                               "\x1b[?7h"
                               "\x1b[r" // the output may have left a scroll region
                               "\x1b[?1049l";
-constexpr char DeviceQuery[] = "\x1b[c";
 // Alt with a key as Esc and the key, also in an xterm as it comes (which sets the eighth bit,
 // a character in UTF-8): metaSendsEscape (1036) and, where Alt is a key apart from Meta,
 // altSendsEscape (1039). The user's own settings are saved first (XTSAVE) and put back when
@@ -494,14 +495,12 @@ void CheckEndRequest()
     EndBySignal(sig);
 }
 
-// Reads and drops input until the terminal answers the device query sent after the modes
-// were switched off: every mouse report in flight has arrived then.
+// Waits until the terminal has taken all output, the modes switched off included, then reads
+// and drops the input it sent meanwhile (mouse reports in flight) until it is quiet. Nothing is
+// asked of the terminal: an answer that came after the program ended would reach the shell.
 void DrainInput()
 {
-    WriteAllRaw(Term.OutFd, DeviceQuery, sizeof DeviceQuery - 1);
-    TerminalDecoderRec d;
-    ResetTerminalDecoder(&d, Term.Look.Utf8);
-    std::vector<TerminalEvent> events;
+    (void)tcdrain(Term.OutFd);
     int64_t deadline = MachineMicros() + DrainMs * 1000LL;
     char buf[1024];
     for (;;) {
@@ -509,16 +508,10 @@ void DrainInput()
         if (left <= 0)
             return;
         pollfd p{Term.InFd, POLLIN, 0};
-        if (poll(&p, 1, left) <= 0)
+        if (poll(&p, 1, left < DrainQuietMs ? left : DrainQuietMs) <= 0)
             return;
-        ssize_t n = read(Term.InFd, buf, sizeof buf);
-        if (n <= 0)
+        if (read(Term.InFd, buf, sizeof buf) <= 0)
             return;
-        DecodeTerminalBytes(&d, buf, static_cast<size_t>(n), &events);
-        for (const TerminalEvent& e : events)
-            if (e.Kind == TerminalEventKind::DeviceAnswer)
-                return;
-        events.clear();
     }
 }
 

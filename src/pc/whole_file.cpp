@@ -52,24 +52,46 @@ std::string Reason(const std::string& what, const std::string& path)
     return what + " " + path + ": " + std::strerror(errno);
 }
 
+// The message for input past the limit.
+std::string TooLarge(const std::string& shown, size_t limit)
+{
+    return "cannot read " + shown + ": it is larger than " + std::to_string(limit >> 20) +
+           " MiB, the most this program reads";
+}
+
 } // namespace
 
-bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* error)
+bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* error, size_t limit)
 {
     bool standardInput = path == "-";
-    int fd = standardInput ? 0 : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    std::string shown = standardInput ? std::string("standard input") : path;
+    // A name is opened without waiting (a FIFO would wait for a writer) and read only when it
+    // is a regular file: a device such as /dev/zero never ends.
+    int fd = standardInput ? 0 : open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
         *error = Reason("cannot open", path);
         return false;
     }
     struct stat st;
-    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        close(fd);
-        errno = EISDIR;
-        *error = Reason("cannot read", path);
+    bool known = fstat(fd, &st) == 0;
+    std::string refusal;
+    if (!standardInput && known && S_ISDIR(st.st_mode))
+        refusal = "cannot read " + path + ": it is a directory";
+    else if (!standardInput && (!known || !S_ISREG(st.st_mode)))
+        refusal = "cannot read " + path + ": it is not a regular file";
+    else if (known && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > limit)
+        refusal = TooLarge(shown, limit);
+    else if (!standardInput && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+        refusal = Reason("cannot read", path);
+    if (!refusal.empty()) {
+        if (!standardInput)
+            close(fd);
+        *error = refusal;
         return false;
     }
     bytes->clear();
+    if (known && S_ISREG(st.st_mode))
+        bytes->reserve(static_cast<size_t>(st.st_size));
     char buf[65536];
     bool good = true;
     for (;;) {
@@ -77,15 +99,23 @@ bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* err
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
-            *error = Reason("cannot read", standardInput ? "standard input" : path);
+            *error = Reason("cannot read", shown);
             good = false;
         }
         if (n <= 0)
             break;
+        // A file that grows while it is read, or a pipe without end, stops at the limit.
+        if (bytes->size() + static_cast<size_t>(n) > limit) {
+            *error = TooLarge(shown, limit);
+            good = false;
+            break;
+        }
         bytes->append(buf, static_cast<size_t>(n));
     }
     if (!standardInput)
         close(fd);
+    if (!good)
+        std::string().swap(*bytes);
     return good;
 }
 
@@ -119,7 +149,7 @@ bool ReplaceFile(const std::string& path, const std::string& bytes, std::string*
     for (int i = 0; i < TempNameTries && fd < 0; ++i) {
         temp = (slash == std::string::npos ? "" : dir) + "." + base + "." +
                std::to_string(getpid()) + "-" + std::to_string(i) + ".tmp";
-        fd = DosCreateNew(temp.c_str(), mode);
+        fd = DosCreateNew(temp.c_str(), mode); // never through a link planted there
         if (fd < 0 && errno != EEXIST)
             break;
     }

@@ -10,8 +10,15 @@
 
 #include <string>
 
-// Reads the whole file (a path, or standard input for "-"). False with a reason in *error.
-[[nodiscard]] bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* error);
+// The most ReadWholeFile takes: a bit more than the largest text the editor holds, and far more
+// than any font or table.
+constexpr size_t WholeFileLimit = size_t{64} << 20;
+
+// Reads the whole file: a regular file named by its path, or standard input for "-" (whatever
+// it is). False with a reason in *error, and nothing kept, for anything else (a directory, a
+// device, a FIFO) and for more than limit bytes, which are never all read.
+[[nodiscard]] bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* error,
+                                 size_t limit = WholeFileLimit);
 
 // Writes all of bytes to standard output. False with a reason in *error.
 [[nodiscard]] bool WriteStandardOutput(const std::string& bytes, std::string* error);

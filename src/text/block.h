@@ -39,6 +39,10 @@ void TakeBlock(bool copy, bool remove);
 // An insertion that would make a line longer than 255 characters, or that finds no memory, is
 // refused after MemoryTone: the text stays as it was and the scratch list is freed.
 void PutScratch(LineRec* line, bool show);
+// The same for a file read into ScratchList: a first or last line that would make a line longer
+// than 255 characters goes in as a line of its own instead, as a long line of a file continues
+// on the next; only a lack of memory refuses it.
+void PutReadScratch(LineRec* line, bool show);
 // The position right after the block's last character counts as inside.
 [[nodiscard]] bool CursorInBlock();
 // Heap estimate in bytes for copying the lines first..last; 0 when first is null.

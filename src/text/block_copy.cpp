@@ -225,8 +225,6 @@ void RemoveLines(const BlockWalk& walk)
 // Whether the scratch list goes into line at CurCol without making a line longer than 255.
 bool ScratchFits(const LineRec* line)
 {
-    if (CurCol < 1 || CurCol > MaxLineLength)
-        return false;
     // Only the line's own characters from CurCol on must keep their place. The blank that pads
     // a short line up to CurCol is padding: when it would pass 255 it is the one character cut,
     // so a 255-character line still loads into an empty text.
@@ -238,15 +236,47 @@ bool ScratchFits(const LineRec* line)
            LengthOf(ScratchLast) + tail <= MaxLineLength;
 }
 
+// The scratch list's one line, which does not fit into line at CurCol with the line's rest: the
+// line is split at CurCol, and the scratch line goes after its first part when it fits there,
+// else between the two parts as a line of its own. It becomes the block.
+bool InsertLongLine(LineRec* line, bool show)
+{
+    LineRec* below = line->Next;
+    SplitLine(line, CurCol);
+    if (line->Next == below)
+        return false;
+    LineRec* s = ScratchFirst;
+    ScratchFirst = nullptr;
+    ScratchLast = nullptr;
+    int16_t length = LengthOf(s);
+    if (CurCol - 1 + length <= MaxLineLength && InsertText(TextOf(s), line, CurCol)) {
+        FreeLine(s);
+        BlockBegin = line;
+        BlockBeginCol = CurCol;
+        BlockEndCol = static_cast<int16_t>(CurCol + length - 1);
+    } else {
+        LinkAfter(line, s);
+        BlockBegin = s;
+        BlockBeginCol = 1;
+        BlockEndCol = length;
+    }
+    BlockEnd = BlockBegin;
+    BlockHidden = !show;
+    return true;
+}
+
 // Puts the scratch list into line at CurCol as the new block. False, with MemoryTone, leaves
 // the text and the scratch list as they were (the cursor line possibly padded with blanks).
-bool InsertScratch(LineRec* line, bool show)
+// continueLong: a first or last line that would make a line longer than 255 characters goes
+// in as a line of its own instead (a file read in); else such an insertion is refused.
+bool InsertScratch(LineRec* line, bool show, bool continueLong = false)
 {
     if (ScratchFirst == nullptr)
         return true;
     ClearBlockFlags();
     BlockHidden = true;
-    if (!ScratchFits(line)) {
+    bool fits = ScratchFits(line);
+    if (CurCol < 1 || CurCol > MaxLineLength || (!fits && !continueLong)) {
         MemoryTone();
         return false;
     }
@@ -255,6 +285,8 @@ bool InsertScratch(LineRec* line, bool show)
             return false;
         ChangeText(line)[0] = static_cast<uint8_t>(CurCol);
     }
+    if (ScratchFirst == ScratchLast && !fits)
+        return InsertLongLine(line, show);
     if (ScratchFirst == ScratchLast) {
         std::string s = TextOf(ScratchFirst);
         if (!InsertText(s, line, CurCol))
@@ -284,7 +316,7 @@ bool InsertScratch(LineRec* line, bool show)
     LineRec* inner = first->Next;
     BlockBegin = line;
     BlockBeginCol = CurCol;
-    if (InsertText(TextOf(first), line, CurCol)) {
+    if (CurCol - 1 + LengthOf(first) <= MaxLineLength && InsertText(TextOf(first), line, CurCol)) {
         FreeLine(first);
     } else {
         LinkAfter(above, first);
@@ -305,7 +337,7 @@ bool InsertScratch(LineRec* line, bool show)
         above = innerLast;
     }
     int16_t lastLength = LengthOf(last);
-    if (InsertText(TextOf(last), t, 1)) {
+    if (lastLength + LengthOf(t) <= MaxLineLength && InsertText(TextOf(last), t, 1)) {
         FreeLine(last);
         BlockEnd = t;
     } else {
@@ -405,6 +437,12 @@ void TakeBlock(bool copy, bool remove)
 void PutScratch(LineRec* line, bool show)
 {
     if (!InsertScratch(line, show))
+        FreeScratch();
+}
+
+void PutReadScratch(LineRec* line, bool show)
+{
+    if (!InsertScratch(line, show, true))
         FreeScratch();
 }
 

@@ -401,6 +401,9 @@ void SyncTopLine()
 
 bool ReadTextCut = false;
 bool ReadTextFailed = false;
+ReadEnd ReadTextEnd = ReadEnd::Whole;
+int ReadTextError = 0;
+DosFileId ReadTextId{};
 int32_t ReadTextLines = 0;
 
 namespace {
@@ -437,10 +440,17 @@ void ReadTextFile(const std::string& name)
 {
     ReadTextCut = false;
     ReadTextFailed = false;
+    ReadTextEnd = ReadEnd::Whole;
+    ReadTextError = 0;
+    ReadTextId = DosFileId{};
     ReadTextLines = 0;
     TextFileRec file;
-    if (!TextOpen(&file, name))
+    if (!TextOpen(&file, name)) {
+        ReadTextEnd = ReadEnd::NotOpened;
+        ReadTextError = file.Error;
         return;
+    }
+    ReadTextId = DosHandleIdentity(file.Handle);
     // The lines will take at least the file's bytes: their pages are made ready meanwhile.
     HeapExpect(TextFileBytes(&file));
     LineRec* last = nullptr;
@@ -460,15 +470,22 @@ void ReadTextFile(const std::string& name)
         }
         if (!AppendLines(spans, count, &last)) {
             ReadTextCut = true;
+            ReadTextEnd = ReadEnd::OutOfMemory;
             break;
         }
     }
     ScratchLast = last;
     LinksChanged();
-    // A read that failed ends the file early, as its end would: the text is not the file.
+    // A read that failed ends the file early, as its end would: the text is not the file. So
+    // does a Ctrl-Z with more of the file after it.
     if (file.Failed) {
         ReadTextFailed = true;
         ReadTextCut = true;
+        ReadTextEnd = ReadEnd::ReadFailed;
+        ReadTextError = file.Error;
+    } else if (!ReadTextCut && TextMoreAfterCtrlZ(&file)) {
+        ReadTextCut = true;
+        ReadTextEnd = ReadEnd::CtrlZ;
     }
     TextClose(&file);
     HeapExpectDone();

@@ -5,7 +5,8 @@
 // - LineList is never empty; it is reached through TopLine and CurLine, and its first line is
 //   the one whose Prev is null. ScratchList runs from ScratchFirst to ScratchLast (both null
 //   when empty).
-// - Lines move between the lists only through TakeBlock, PutScratch and ReadTextFile.
+// - Lines move between the lists only through TakeBlock, PutScratch (PutReadScratch) and
+//   ReadTextFile.
 // - A LineRec stays valid until DeleteLine or FreeLine disposes of it.
 // - Positions past a line's length up to its capacity always hold blanks.
 // - A line's Text reads only: a change of a line's characters or length goes through
@@ -13,6 +14,7 @@
 // - Allocation never touches the last MemReserve bytes of the heap; heap measures
 //   (LargestFreeBlock, TotalFree) are the virtual PC's.
 
+#include "pc/dos_file.h"
 #include "pc/heap.h"
 #include "text/change_note.h"
 
@@ -93,11 +95,18 @@ bool SetLineText(LineRec* line, const uint8_t* chars, size_t length);
 // Recomputes CurRow from TopLine to CurLine, moving TopLine down when CurLine is below the window.
 void SyncTopLine();
 // Reads a text file into ScratchList, which must be empty. A file that cannot be opened reads
-// nothing; when memory runs out (one MemoryTone) or a read fails, the lines read so far stay,
-// and ReadTextCut says so until the next read (ReadTextFailed too, for a failed read).
+// nothing; when memory runs out (one MemoryTone), a read fails or a Ctrl-Z ends the text with
+// more of the file after it, the lines read so far stay, and ReadTextCut says so until the next
+// read (ReadTextFailed too, for a failed read); ReadTextEnd says why the text ended, and
+// ReadTextError gives errno for a file not opened or a failed read.
 void ReadTextFile(const std::string& name);
+enum class ReadEnd : uint8_t { Whole, NotOpened, OutOfMemory, ReadFailed, CtrlZ };
 extern bool ReadTextCut;
 extern bool ReadTextFailed;
+extern ReadEnd ReadTextEnd;
+extern int ReadTextError;
+// The file read, as it was when it was opened; not there when it was not opened.
+extern DosFileId ReadTextId;
 // How many lines the last ReadTextFile put in ScratchList.
 extern int32_t ReadTextLines;
 // Frees every line of ScratchList and leaves it empty.

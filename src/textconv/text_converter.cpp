@@ -2,6 +2,7 @@
 
 #include "alphabet/program_dir.h"
 #include "pc/dos_file.h"
+#include "pc/printable_name.h"
 #include "pc/whole_file.h"
 #include "textconv/text_convert.h"
 
@@ -73,9 +74,10 @@ bool LoadAlphabet(const std::string& alphabet, AlphabetRec* result, std::string*
            BuildAlphabet(&table, path, result, error);
 }
 
+// The message, with the control characters of the names in it as "?".
 int Fail(const std::string& text)
 {
-    std::fprintf(stderr, "scrivel-text: %s\n", text.c_str());
+    std::fprintf(stderr, "scrivel-text: %s\n", PrintableName(text).c_str());
     return 1;
 }
 

@@ -501,12 +501,21 @@ TEST_F(EditorEndToEnd, AClosedTerminalLeavesTheUnsavedTextInAnEmergencyFile)
     ASSERT_EQ(kill(Run.Pid, SIGHUP), 0);
     ASSERT_TRUE(PtyWaitExit(&Run)) << PtyScreenText(&Run);
     // The file itself is untouched, an existing .SAV is never written over, and the text is
-    // in the next free name, readable by its owner alone.
+    // in a free name, named on the screen given back and readable by its owner alone.
     EXPECT_EQ(File("NOTES.TXT"), "kept\r\n");
     EXPECT_EQ(File("NOTES.SAV"), "someone else's\r\n");
-    EXPECT_EQ(File("NOTES-1.SAV"), "unsaved\r\nlineskept\r\n");
+    std::string saved;
+    for (const auto& entry : fs::directory_iterator(WorkDir))
+        if (entry.path().filename().string().rfind("NOTES-", 0) == 0)
+            saved = entry.path().string();
+    ASSERT_FALSE(saved.empty());
+    EXPECT_EQ(ReadFileBytes(saved), "unsaved\r\nlineskept\r\n");
+    PtyPump(&Run, 0);
+    std::string screen = PtyScreenText(&Run);
+    screen.erase(std::remove(screen.begin(), screen.end(), '\n'), screen.end());
+    EXPECT_NE(screen.find("written to " + saved), std::string::npos) << PtyScreenText(&Run);
     struct stat st;
-    ASSERT_EQ(stat((WorkDir + "/NOTES-1.SAV").c_str(), &st), 0);
+    ASSERT_EQ(stat(saved.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
@@ -533,7 +542,9 @@ TEST_F(EditorEndToEnd, AFifoInsertsNothingAndAReadOnlyDirectorySendsTheTextHome)
     ASSERT_TRUE(PtyWaitForText(&Run, 1, "Quit")) << PtyScreenText(&Run);
     PtySend(&Run, "kept");
     SendAndWait(Ctrl('K') + "r", 0, "Insert file: ");
-    PtySend(&Run, "pipe" + Enter);
+    // Refused with its reason; a key takes the message away.
+    SendAndWait("pipe" + Enter, 0, "Cannot read PIPE: Not a regular file");
+    PtySend(&Run, Esc);
     PtySend(&Run, " more");
     ASSERT_TRUE(PtyWaitFor(&Run, [&] { return PtyRowText(&Run, 2) == "kept more"; }))
         << PtyScreenText(&Run);

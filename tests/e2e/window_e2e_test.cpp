@@ -225,6 +225,10 @@ protected:
     void StartWithUnsavedText(const std::string& line)
     {
         Kill(Pid);
+        // The files an earlier run wrote go, so that no save of this one asks before it
+        // replaces them.
+        fs::remove(WorkDir + "/ready.txt");
+        fs::remove(WorkDir + "/probe.txt");
         Pid = Spawn({Program}, {"DISPLAY=" + Shown, "SCRIVEL_DEVICE=window"}, WorkDir,
                     WorkDir + "/stderr.txt");
         ASSERT_GT(Pid, 0);

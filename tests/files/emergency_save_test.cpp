@@ -8,6 +8,7 @@
 #include "support/machine_fixture.h"
 #include "text/line_store.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
@@ -56,14 +57,43 @@ protected:
         // The window shows the last line: the save must walk back to the first.
         TopLine = CurLine = Lines.back();
     }
+    // Dir as the system names it, links resolved.
+    std::string RealDir() const
+    {
+        char buf[4096];
+        return realpath(Dir.c_str(), buf) != nullptr ? std::string(buf) : Dir;
+    }
+    std::vector<std::string> EntriesOf(const std::string& dir) const
+    {
+        std::vector<std::string> names;
+        DosSearchRec rec{};
+        for (bool ok = DosFindFirst(dir + "/*.*", 0, &rec); ok; ok = DosFindNext(&rec))
+            names.push_back(rec.Name);
+        return names;
+    }
     std::string Dir;
     char OldDir[4096];
     std::vector<LineRec*> Lines;
 };
 
+// "DIR/STEM-" six random letters and digits ".SAV": the name the save takes when the plain one is
+// taken.
+bool IsRandomSaveName(const std::string& name, const std::string& dir, const std::string& stem)
+{
+    std::string start = dir + "/" + stem + "-";
+    if (name.size() != start.size() + 6 + 4 || name.compare(0, start.size(), start) != 0 ||
+        name.compare(name.size() - 4, 4, ".SAV") != 0)
+        return false;
+    for (size_t i = start.size(); i < start.size() + 6; ++i)
+        if (!std::isupper(static_cast<unsigned char>(name[i])) &&
+            !std::isdigit(static_cast<unsigned char>(name[i])))
+            return false;
+    return true;
+}
+
 } // namespace
 
-TEST_F(EmergencySaveTest, WritesTheWholeTextToTheNextFreeNameWithModeSixHundred)
+TEST_F(EmergencySaveTest, WritesTheWholeTextToAFreeNameWithModeSixHundred)
 {
     MakeText({"first  ", std::string("\xE0\x01 z", 4), "", "last"});
     FileName = "C:\\TEXT\\NOTES.TXT";
@@ -73,13 +103,14 @@ TEST_F(EmergencySaveTest, WritesTheWholeTextToTheNextFreeNameWithModeSixHundred)
     testing::internal::CaptureStderr();
     EmergencySaveHook();
     std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_STREQ(EmergencyFileName(), "NOTES-1.SAV");
-    EXPECT_NE(err.find("NOTES-1.SAV"), std::string::npos) << err;
-    EXPECT_EQ(ReadFileBytes(Dir + "/NOTES-1.SAV"),
-              std::string("first\r\n\xE0\x01 z\r\n\r\nlast\r\n"));
+    // The plain name is taken: a name nobody could foresee, named in full.
+    std::string saved = EmergencyFileName();
+    EXPECT_TRUE(IsRandomSaveName(saved, RealDir(), "NOTES")) << saved;
+    EXPECT_NE(err.find("was written to " + saved + "\n"), std::string::npos) << err;
+    EXPECT_EQ(ReadFileBytes(saved), std::string("first\r\n\xE0\x01 z\r\n\r\nlast\r\n"));
     EXPECT_EQ(ReadFileBytes(Dir + "/NOTES.SAV"), "older");
     struct stat st;
-    ASSERT_EQ(stat((Dir + "/NOTES-1.SAV").c_str(), &st), 0);
+    ASSERT_EQ(stat(saved.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
     // The text in memory is left as it was, trailing blanks included.
     EXPECT_EQ(Lines[0]->Text[0], 7);
@@ -88,7 +119,7 @@ TEST_F(EmergencySaveTest, WritesTheWholeTextToTheNextFreeNameWithModeSixHundred)
     testing::internal::CaptureStderr();
     EmergencySave();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_FALSE(DosFileExists(Dir + "/NOTES-2.SAV"));
+    EXPECT_EQ(EntriesOf(Dir).size(), 2u);
     EmergencySaveHook = nullptr;
 }
 
@@ -98,7 +129,7 @@ TEST_F(EmergencySaveTest, ANewTextGoesToScrivelSav)
     testing::internal::CaptureStderr();
     EmergencySave();
     testing::internal::GetCapturedStderr();
-    EXPECT_STREQ(EmergencyFileName(), "SCRIVEL.SAV");
+    EXPECT_EQ(EmergencyFileName(), RealDir() + "/SCRIVEL.SAV");
     EXPECT_EQ(ReadFileBytes(Dir + "/SCRIVEL.SAV"), "a\r\n");
 }
 
@@ -213,8 +244,10 @@ TEST_F(EmergencySaveTest, AReadOnlyOrFullDirectorySendsTheTextHome)
         testing::internal::CaptureStderr();
         EmergencySave();
         std::string err = testing::internal::GetCapturedStderr();
-        std::string saved = home + "/NOTES" + (full ? "-1" : "") + ".SAV";
-        EXPECT_STREQ(EmergencyFileName(), saved.c_str());
+        // The second time the plain name in the home directory is taken.
+        std::string saved = EmergencyFileName();
+        EXPECT_TRUE(full ? IsRandomSaveName(saved, home, "NOTES") : saved == home + "/NOTES.SAV")
+            << saved;
         EXPECT_NE(err.find("was written to " + saved), std::string::npos) << err;
         EXPECT_EQ(ReadFileBytes(saved), text);
         EXPECT_FALSE(DosFileExists(disk + "/NOTES.SAV"));

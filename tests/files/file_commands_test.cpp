@@ -1,5 +1,6 @@
 // The file commands on real files in a temporary directory.
 #include "files/file_commands.h"
+#include "files/file_guard.h"
 #include "files/file_test_support.h"
 #include "pc/dos_file.h"
 #include "pc/heap.h"
@@ -240,6 +241,7 @@ TEST_F(FileCommandsTest, LoadingFollowsTheTextFileRules)
         const char* what;
         std::string bytes;
         std::vector<std::string> lines;
+        std::string message; // on row 1 after the load; none when empty
     };
     std::string lfOnly;
     for (int i = 0; i < 40; ++i)
@@ -255,17 +257,28 @@ TEST_F(FileCommandsTest, LoadingFollowsTheTextFileRules)
         {"a 300-character last line",
          "ab\r\n" + std::string(300, 'x'),
          {"ab", std::string(255, 'x'), std::string(45, 'x')}},
-        {"Ctrl-Z ends the file",
+        {"Ctrl-Z ends the file, and says so when more follows",
          "ab\r\ncd\x1A"
          "ef\r\ngh\r\n",
-         {"ab", "cd"}},
+         {"ab", "cd"},
+         "A Ctrl-Z ends the text of IN.TXT at line 2"},
+        {"Ctrl-Z at the start of a line",
+         "ab\r\n\x1A\r\n",
+         {"ab"},
+         "A Ctrl-Z ends the text of IN.TXT at line 1"},
+        {"Ctrl-Z as the last bytes: the whole file", "ab\r\ncd\r\n\x1A\x1A", {"ab", "cd"}},
         {"no CR LF after the last line", "ab\r\ncd", {"ab", "cd"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         StartEditor();
         ASSERT_TRUE(WriteFileBytes(Dir + "/in.txt", c.bytes));
+        AnswerWaitsWith({' '});
         Load("in.txt");
+        HeadlessStarved = HeadlessStarvedExit;
+        EXPECT_EQ(Trimmed(FirstWaitRow1()), c.message);
+        // A text cut short at a Ctrl-Z is not the file: it gets no name.
+        EXPECT_EQ(FileName, c.message.empty() ? "IN.TXT" : NewFileName);
         ASSERT_EQ(TextLineCount(), static_cast<int>(c.lines.size()));
         // Inserting pads the empty cursor line to the cursor column, so the last line may end
         // in a blank that no save writes.
@@ -329,12 +342,16 @@ TEST_F(FileCommandsTest, AFileLargerThanTheHeapLoadsPartlyWithOneMemoryTone)
         bytes += "x\r\n";
     ASSERT_TRUE(WriteFileBytes(Dir + "/huge.txt", bytes));
     HeadlessTones().clear();
+    AnswerWaitsWith({' '});
     Load("huge.txt");
+    HeadlessStarved = HeadlessStarvedExit;
     int lines = TextLineCount();
     EXPECT_GT(lines, 1000);
     EXPECT_LT(lines, 1000000);
     EXPECT_EQ(Trimmed(TextLine(lines)), "x");
     EXPECT_EQ(TonesAt(MemoryToneHz), 1);
+    EXPECT_EQ(Trimmed(FirstWaitRow1()),
+              "Out of memory: the text of HUGE.TXT ends at line " + std::to_string(lines));
     EXPECT_LE(HeapInUse(), HeapBudget());
     // The part is not the file: it has no name, and a save asks for one instead of writing the
     // part over the whole.
@@ -363,9 +380,11 @@ TEST_F(FileCommandsTest, AFailedReadLoadsWhatCameBeforeItWithoutTheName)
     DosFailCall(DosFault::Read, 2);
     AnswerWaitsWith({' '});
     Load("broken.txt");
-    EXPECT_TRUE(StartsWith(FirstWaitRow1(), "Read failed on BROKEN.TXT ???")) << FirstWaitRow1();
     HeadlessStarved = HeadlessStarvedExit;
     int lines = TextLineCount();
+    EXPECT_EQ(Trimmed(FirstWaitRow1()), "Cannot read BROKEN.TXT: Input/output error; the text "
+                                        "ends at line " +
+                                            std::to_string(lines));
     EXPECT_GE(lines, TextBufferBytes / 62);
     EXPECT_LT(lines, Lines);
     EXPECT_TRUE(StartsWith(TextLine(1), "line 0."));
@@ -501,7 +520,8 @@ TEST_F(FileCommandsTest, AFailureAtAnyStepOfASaveLeavesTheFileAndItsBackupAsThey
         directory,
     };
     const std::string kw = std::string(CtrlKW) + "notes.txt\r";
-    const std::string kn = std::string(CtrlKN) + "notes.bak\r";
+    // NOTES.BAK is not the text's file: ^K N asks before it replaces it.
+    const std::string kn = std::string(CtrlKN) + "notes.bak\ry";
     const Scenario scenarios[] = {
         {"^K S", false, "NOTES.TXT", CtrlKS, withBackup},
         {"^K W over an existing file", false, "NOTES.TXT", kw, withBackup},
@@ -600,14 +620,15 @@ TEST_F(FileCommandsTest, AReadOnlyDirectoryLosesNothing)
     AnswerWaitsWith({' '});
     TypeKeys(CtrlKS);
     ASSERT_EQ(WaitScreens().size(), 1u);
-    // Not even the temporary file can be made there.
-    EXPECT_TRUE(StartsWith(FirstWaitRow1(), "Out of disk space???")) << FirstWaitRow1();
+    // Not even the temporary file can be made there, and the message says why: the disk is
+    // far from full.
+    EXPECT_EQ(Trimmed(FirstWaitRow1()), "Cannot write KEPT.TXT: Read-only file system");
     EXPECT_EQ(ReadFileBytes("KEPT.TXT"), "kept\r\n");
     EXPECT_TRUE(TextChanged);
 
     AnswerWaitsWith({' '});
     TypeKeys(std::string(CtrlKN) + "new.txt\r");
-    EXPECT_TRUE(StartsWith(FirstWaitRow1(), "Out of disk space???")) << FirstWaitRow1();
+    EXPECT_EQ(Trimmed(FirstWaitRow1()), "Cannot write NEW.TXT: Read-only file system");
     EXPECT_FALSE(DosFileExists("new.txt"));
     EXPECT_TRUE(TextChanged);
 }
@@ -649,15 +670,17 @@ TEST_F(FileCommandsTest, ADeviceOrAFifoIsNeverReplaced)
             continue;
         SCOPED_TRACE(name);
         AnswerWaitsWith({' '});
-        TypeKeys(std::string(CtrlKN) + name + "\r");
-        EXPECT_TRUE(StartsWith(FirstWaitRow1(), "Out of disk space???")) << FirstWaitRow1();
+        // Asked before it replaces what is there; told why it cannot.
+        TypeKeys(std::string(CtrlKN) + name + "\ry");
+        EXPECT_EQ(Trimmed(FirstWaitRow1()),
+                  "Cannot write " + ShownName(name) + ": Not a regular file");
         EXPECT_TRUE(TextChanged);
     }
     // In the backup's name.
     ASSERT_TRUE(WriteFileBytes(Dir + "/PIPE.TXT", "old\r\n"));
     ASSERT_EQ(rename((Dir + "/PIPE").c_str(), (Dir + "/PIPE.BAK").c_str()), 0);
     AnswerWaitsWith({' '});
-    TypeKeys(std::string(CtrlKN) + "pipe.txt\r");
+    TypeKeys(std::string(CtrlKN) + "pipe.txt\ry");
     EXPECT_TRUE(StartsWith(FirstWaitRow1(), "Backup failed on ")) << FirstWaitRow1();
     EXPECT_EQ(ReadFileBytes(Dir + "/PIPE.TXT"), "old\r\n");
     struct stat st;
@@ -675,10 +698,10 @@ TEST_F(FileCommandsTest, ABakFileIsReplacedOnlyByACompleteFile)
     TypeKeys("new");
     DosFailCall(DosFault::Commit, 1);
     AnswerWaitsWith({' '});
-    TypeKeys(std::string(CtrlKN) + "old.bak\r");
+    TypeKeys(std::string(CtrlKN) + "old.bak\ry");
     EXPECT_TRUE(StartsWith(FirstWaitRow1(), "Out of disk space???")) << FirstWaitRow1();
     EXPECT_EQ(ReadFileBytes(Dir + "/OLD.BAK"), "precious\r\n");
-    TypeKeys(std::string(CtrlKN) + "old.bak\r");
+    TypeKeys(std::string(CtrlKN) + "old.bak\ry");
     EXPECT_EQ(ReadFileBytes(Dir + "/OLD.BAK"), "new\r\n");
     DosSearchRec rec{};
     int entries = 0;

@@ -207,13 +207,20 @@ TEST_F(Glyphin, AFontThatCannotBeKeptIsNotReportedLoaded)
     ASSERT_EQ(mkfifo((Dir + "/fifo").c_str(), 0600), 0);
     ASSERT_TRUE(WriteFileBytes(Dir + "/target", "mine"));
     ASSERT_EQ(symlink("target", (Dir + "/link").c_str()), 0);
-    for (const std::string& where :
-         {Dir + "/missing/chargen", Dir + "/taken", Dir + "/fifo", Dir + "/link"}) {
+    // The message names the place and why.
+    const std::string notOwn = "that name is not the user's own regular file";
+    const std::pair<std::string, std::string> cases[] = {
+        {Dir + "/missing/chargen", "No such file or directory"},
+        {Dir + "/taken", notOwn},
+        {Dir + "/fifo", notOwn},
+        {Dir + "/link", notOwn},
+    };
+    for (const auto& [where, why] : cases) {
         SCOPED_TRACE(where);
         RunResult r = RunGlyphin(Program, WorkDir, {"./T"}, where);
         EXPECT_EQ(r.ExitCode, 1);
-        EXPECT_EQ(r.Output,
-                  "GLYPHIN v2.0\n\nFont T could not be kept for the displays in " + where + ".\n");
+        EXPECT_EQ(r.Output, "GLYPHIN v2.0\n\nFont T could not be kept for the displays in " +
+                                where + ": " + why + ".\n");
     }
     struct stat st;
     ASSERT_EQ(lstat((Dir + "/fifo").c_str(), &st), 0);
