@@ -58,6 +58,10 @@ void Answer(PtyRunRec* run)
     char buf[256];
     size_t n;
     while ((n = vterm_output_read(run->Vt, buf, sizeof buf)) > 0) {
+        if (run->HoldAnswers) {
+            run->HeldAnswers.append(buf, n);
+            continue;
+        }
         ssize_t w = write(run->Master, buf, n);
         (void)w;
     }
@@ -359,6 +363,15 @@ void PtyStop(PtyRunRec* run)
     if (run->Slave >= 0)
         close(run->Slave);
     run->Master = run->Slave = -1;
+}
+
+void PtyDeliverAnswers(PtyRunRec* run)
+{
+    if (!run->HeldAnswers.empty() && run->Master >= 0) {
+        ssize_t w = write(run->Master, run->HeldAnswers.data(), run->HeldAnswers.size());
+        (void)w;
+    }
+    run->HeldAnswers.clear();
 }
 
 bool PtyPump(PtyRunRec* run, int waitMs)

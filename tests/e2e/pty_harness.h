@@ -53,6 +53,10 @@ struct PtyRunRec {
     pid_t JobParent = -1;    // PtyStartJob: the job-control parent (the harness's child)
     int JobStatus = -1;      // PtyStartJob: the program's waitpid statuses, from the parent
     int JobControl = -1;     // PtyStartJob: commands to the parent
+    // A slow link: the emulator's answers (device attributes and the like) are kept here
+    // instead of going back at once; PtyDeliverAnswers sends them late.
+    bool HoldAnswers = false;
+    std::string HeldAnswers;
     // The modes, title and keyboard settings the output set; the terminal's own settings
     // before the program may be given by ModeTrackerBegin right after the start.
     ModeTrackerRec Modes;
@@ -87,6 +91,10 @@ bool PtyPump(PtyRunRec* run, int waitMs);
 // Waits for the program to end (or stop, when stopped is true).
 [[nodiscard]] bool PtyWaitExit(PtyRunRec* run, int timeoutMs = PtyWaitMs);
 [[nodiscard]] bool PtyWaitStopped(PtyRunRec* run, int timeoutMs = PtyWaitMs);
+
+// Sends the answers held back (HoldAnswers) to the terminal's input, as a slow link delivers
+// them: after the program may have ended, when a shell would read them.
+void PtyDeliverAnswers(PtyRunRec* run);
 
 // Sends bytes as typed, pumping the output meanwhile so that neither side blocks.
 void PtySend(PtyRunRec* run, const std::string& bytes);
