@@ -373,13 +373,11 @@ int DosNewFileMode()
     return static_cast<int>(0666 & ~mask);
 }
 
-DosFileId DosIdentityOf(const std::string& name)
+namespace {
+
+DosFileId IdentityOfStat(const struct stat& st)
 {
-    std::string path = DosPath(name);
-    struct stat st;
     DosFileId id{};
-    if (path.empty() || stat(path.c_str(), &st) != 0)
-        return id;
     id.Exists = true;
     id.Device = static_cast<uint64_t>(st.st_dev);
     id.Inode = static_cast<uint64_t>(st.st_ino);
@@ -388,18 +386,23 @@ DosFileId DosIdentityOf(const std::string& name)
     return id;
 }
 
+} // namespace
+
+DosFileId DosIdentityOf(const std::string& name)
+{
+    std::string path = DosPath(name);
+    struct stat st;
+    if (path.empty() || stat(path.c_str(), &st) != 0)
+        return DosFileId{};
+    return IdentityOfStat(st);
+}
+
 DosFileId DosHandleIdentity(int handle)
 {
     struct stat st;
-    DosFileId id{};
     if (fstat(handle, &st) != 0)
-        return id;
-    id.Exists = true;
-    id.Device = static_cast<uint64_t>(st.st_dev);
-    id.Inode = static_cast<uint64_t>(st.st_ino);
-    id.Size = static_cast<int64_t>(st.st_size);
-    id.ModifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-    return id;
+        return DosFileId{};
+    return IdentityOfStat(st);
 }
 
 bool DosSameFile(const DosFileId& a, const DosFileId& b)

@@ -47,6 +47,12 @@ constexpr uid_t Planter = 64102;
 constexpr char Setpriv[] = "/usr/bin/setpriv";
 constexpr char Unshare[] = "/usr/bin/unshare";
 
+size_t EntryCount(const fs::path& dir)
+{
+    return static_cast<size_t>(
+        std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+}
+
 // Runs work in a child process as the user uid (and a group of the same number), as that user
 // would; true when it returned true.
 bool RunAs(uid_t uid, const std::function<bool()>& work)
@@ -493,12 +499,7 @@ TEST_F(FileSafetyEndToEnd, APlantedTemporaryNameDoesNotStopTheSave)
     WaitForStatus(&Run, "NOTES.TXT");
     Quit(&Run);
     // Nothing but the file, its backup and the planted links.
-    size_t entries = 0;
-    for (const auto& entry : fs::directory_iterator(shared)) {
-        (void)entry;
-        ++entries;
-    }
-    EXPECT_EQ(entries, 6u);
+    EXPECT_EQ(EntryCount(shared), 6u);
 }
 
 // A save that fails names its reason; "Out of disk space???" is kept for a full disk.
@@ -561,13 +562,7 @@ TEST_F(FileSafetyEndToEnd, AFailedSaveSaysWhy)
         if (!c.file.empty()) {
             // The file as it was, and nothing left beside it.
             EXPECT_EQ(File(c.file), c.bytes);
-            size_t entries = 0;
-            for (const auto& entry :
-                 fs::directory_iterator(fs::path(WorkDir + "/" + c.file).parent_path())) {
-                (void)entry;
-                ++entries;
-            }
-            EXPECT_EQ(entries, 1u);
+            EXPECT_EQ(EntryCount(fs::path(WorkDir + "/" + c.file).parent_path()), 1u);
         }
     }
     EXPECT_FALSE(Exists("nodir"));
