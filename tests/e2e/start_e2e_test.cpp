@@ -325,6 +325,29 @@ TEST_F(WindowStartFails, ADisplayThatDoesNotAnswerEndsTheProgramWithinSeconds)
         << run.Err;
 }
 
+// A library of SDL's name that the loader cannot take stands for one that is not there.
+TEST_F(WindowStartFails, WithoutTheSdlLibraryTheProgramSaysSo)
+{
+    std::string libs = BinDir + "/libs";
+    ASSERT_TRUE(fs::create_directory(libs));
+    ASSERT_TRUE(WriteFileBytes(libs + "/libSDL2-2.0.so.0", ""));
+    const char* old = std::getenv("LD_LIBRARY_PATH");
+    std::string kept = old != nullptr ? old : "";
+    setenv("LD_LIBRARY_PATH", libs.c_str(), 1);
+    double seconds = 0;
+    ProgramRunRec run = RunWindow(":0", &seconds);
+    if (old != nullptr)
+        setenv("LD_LIBRARY_PATH", kept.c_str(), 1);
+    else
+        unsetenv("LD_LIBRARY_PATH");
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_LT(seconds, 10);
+    EXPECT_NE(run.Err.find("scrivel: the SDL2 library cannot be loaded (" + libs +
+                           "/libSDL2-2.0.so.0: file too short)"),
+              std::string::npos)
+        << run.Err;
+}
+
 TEST_F(WindowStartFails, WithoutScrivelWindowBesideItTheProgramSaysSo)
 {
     if (!SCRIVEL_IS_STATIC)
