@@ -2,11 +2,13 @@
 
 #include "display/screen_view.h"
 #include "input/event_queue.h"
+#include "pc/char_codes.h"
 #include "pc/paste.h"
 #include "screen/video_init.h"
 #include "screen/video_output.h"
 #include "shell/editor_state.h"
 #include "shell/key_queue.h"
+#include "text/paste_step.h"
 
 #include <algorithm>
 
@@ -64,7 +66,7 @@ void ClearPrompt()
     DrawStatus();
 }
 
-void ReadPromptLine(std::string& s)
+void ReadPromptLine(std::string& s, PromptText kind)
 {
     s.clear();
     std::string input;
@@ -74,7 +76,13 @@ void ReadPromptLine(std::string& s)
         // A paste while a line is read goes into the answer as its characters; line ends and
         // other control codes in it neither end the answer nor run anything.
         if (KeyHead == KeyTail && PasteAvailable() > 0) {
-            for (char c : PasteTake(MaxPromptChars)) {
+            const CharCodesRec& table =
+                kind == PromptText::Alphabet ? CharCodesInForce() : Cp437Codes();
+            NoCodeRec missed;
+            std::string codes = PastedAsCodes(table, PasteTake(MaxPromptChars).Chars, &missed);
+            if (missed.Count > 0)
+                NoteLeftOut(missed);
+            for (char c : codes) {
                 uint8_t code = static_cast<uint8_t>(c);
                 if (code >= 32)
                     (void)AddToAnswer(input, code);

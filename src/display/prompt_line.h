@@ -13,8 +13,13 @@
 void ShowPrompt(const std::string& s);
 // Empties the prompt line and shows the status line again.
 void ClearPrompt();
+// What a prompt reads: a search or replacement text takes pasted characters through the table in
+// force, as the text does (the loaded font's, char_codes.h); a file name, a number or options
+// take them through code page 437. Characters with no code are left out and told about after
+// the command (paste_step.h).
+enum class PromptText : uint8_t { Plain, Alphabet };
 // Overwrites s with the typed line (at most 80 characters); returns on Enter, no cancel.
-void ReadPromptLine(std::string& s);
+void ReadPromptLine(std::string& s, PromptText kind = PromptText::Plain);
 // Waits for y, Y, n or N; true for yes.
 [[nodiscard]] bool AskYesNo();
 // Changes a..z to A..Z in place; every other byte stays.

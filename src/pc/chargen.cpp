@@ -1,5 +1,6 @@
 #include "pc/chargen.h"
 
+#include "pc/char_codes.h"
 #include "pc/cp437.h"
 #include "pc/default_font.h"
 #include "pc/video.h"
@@ -268,6 +269,7 @@ bool CharGenRefresh()
     if (!now.Exists || !ReadUserFile(path))
         LoadPowerOnFont();
     ++CharGenStamp;
+    PublishCharCodes(CharGenUnicode, CharGenStamp);
     return true;
 }
 
@@ -276,6 +278,7 @@ void CharGenReset()
     LoadPowerOnFont();
     Started = false;
     ++CharGenStamp;
+    PublishCharCodes(CharGenUnicode, CharGenStamp);
 }
 
 bool BiosLoadUserFont(const uint8_t* glyphs, int count, int first, int bytesPerGlyph, int block,
@@ -294,6 +297,7 @@ bool BiosLoadUserFont(const uint8_t* glyphs, int count, int first, int bytesPerG
         for (int c = 0; c < 256; ++c)
             CharGenUnicode[c] = unicode[c];
     ++CharGenStamp;
+    PublishCharCodes(CharGenUnicode, CharGenStamp);
     std::string path = CharGenPath();
     bool kept = WriteUserFile(path);
     LastSeen = Identify(path);

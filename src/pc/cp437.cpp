@@ -37,14 +37,7 @@ const char16_t Cp437Unicode[256] = {
 };
 // clang-format on
 
-namespace {
-
-// Look-alikes that keyboards and other code pages produce for the same glyph.
-struct Alias {
-    char32_t Ch;
-    uint8_t Code;
-};
-const Alias Aliases[] = {
+const Cp437Alias Cp437Aliases[Cp437AliasCount] = {
     {0x03B2, 0xE1}, // Greek beta for the sharp s glyph
     {0x03BC, 0xE6}, // Greek mu for the micro sign
     {0x2211, 0xE4}, // n-ary summation for capital sigma
@@ -53,8 +46,6 @@ const Alias Aliases[] = {
     {0x00D8, 0xED}, // O with stroke for phi
     {0x2205, 0xED}, // empty set for phi
 };
-
-} // namespace
 
 int UnicodeToCp437(char32_t ch)
 {
@@ -65,7 +56,7 @@ int UnicodeToCp437(char32_t ch)
     for (int code = 128; code < 256; ++code)
         if (Cp437Unicode[code] == ch)
             return code;
-    for (const Alias& a : Aliases)
+    for (const Cp437Alias& a : Cp437Aliases)
         if (a.Ch == ch)
             return a.Code;
     return -1;

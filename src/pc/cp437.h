@@ -9,6 +9,15 @@
 // The Unicode character each code page 437 code shows.
 extern const char16_t Cp437Unicode[256];
 
+// Look-alikes that keyboards and other code pages produce for a code page 437 glyph (Greek
+// beta for the sharp s), taken as that code.
+struct Cp437Alias {
+    char32_t Ch;
+    uint8_t Code;
+};
+constexpr int Cp437AliasCount = 7;
+extern const Cp437Alias Cp437Aliases[Cp437AliasCount];
+
 // Whether a device may show ch as it stands: no control code (C0, DEL, C1), no half of a
 // surrogate pair, nothing beyond Unicode.
 [[nodiscard]] bool ShowableCharacter(char32_t ch);

@@ -2,31 +2,103 @@
 
 #include "pc/clock.h"
 
+#include <algorithm>
+#include <deque>
 #include <mutex>
 
 namespace {
 
+// Characters are kept as UTF-8, a quarter of what they take as they come; a pasted byte that
+// is no character as the two bytes EscapeByte, byte (EscapeByte never begins a UTF-8 character).
+constexpr unsigned char EscapeByte = 0xF8;
+// Typed characters without a code kept for the program's message.
+constexpr size_t TypedKept = 256;
+
 std::mutex PasteMutex;
-std::string Waiting; // guarded by PasteMutex
-int EndedCount = 0;  // guarded by PasteMutex
+// Guarded by PasteMutex:
+std::string Waiting;       // from Front on
+size_t Front = 0;          // bytes of Waiting already taken
+size_t CharsWaiting = 0;   // characters from Front on
+uint64_t CharsIn = 0;      // characters appended since the reset
+uint64_t CharsOut = 0;     // characters taken since the reset
+std::deque<uint64_t> Ends; // CharsIn at the end of each paste not yet taken whole
+int EndedCount = 0;
+std::u32string Typed;
+
+void Encode(char32_t ch, std::string* out)
+{
+    if (ch >= PastedByte) {
+        out->push_back(static_cast<char>(EscapeByte));
+        out->push_back(static_cast<char>(ch - PastedByte));
+        return;
+    }
+    if (ch < 0x80) {
+        out->push_back(static_cast<char>(ch));
+    } else if (ch < 0x800) {
+        out->push_back(static_cast<char>(0xC0 | ch >> 6));
+        out->push_back(static_cast<char>(0x80 | (ch & 0x3F)));
+    } else if (ch < 0x10000) {
+        out->push_back(static_cast<char>(0xE0 | ch >> 12));
+        out->push_back(static_cast<char>(0x80 | (ch >> 6 & 0x3F)));
+        out->push_back(static_cast<char>(0x80 | (ch & 0x3F)));
+    } else {
+        out->push_back(static_cast<char>(0xF0 | ch >> 18));
+        out->push_back(static_cast<char>(0x80 | (ch >> 12 & 0x3F)));
+        out->push_back(static_cast<char>(0x80 | (ch >> 6 & 0x3F)));
+        out->push_back(static_cast<char>(0x80 | (ch & 0x3F)));
+    }
+}
+
+// The character at Waiting[*pos], as Encode wrote it; *pos moves past it.
+char32_t Decode(size_t* pos)
+{
+    auto b = static_cast<unsigned char>(Waiting[*pos]);
+    if (b == EscapeByte) {
+        char32_t ch = PastedByte + static_cast<unsigned char>(Waiting[*pos + 1]);
+        *pos += 2;
+        return ch;
+    }
+    int len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    char32_t ch = len == 1 ? b : b & (0x7F >> len);
+    for (int i = 1; i < len; ++i)
+        ch = ch << 6 | (static_cast<unsigned char>(Waiting[*pos + static_cast<size_t>(i)]) & 0x3F);
+    *pos += static_cast<size_t>(len);
+    return ch;
+}
 
 } // namespace
 
-void PasteAppend(const std::string& text, bool ended)
+void PasteAppend(const std::u32string& chars, bool ended)
 {
     {
         std::lock_guard<std::mutex> lock(PasteMutex);
-        Waiting += text;
-        if (ended)
+        for (char32_t ch : chars)
+            Encode(ch, &Waiting);
+        CharsWaiting += chars.size();
+        CharsIn += chars.size();
+        if (ended) {
+            Ends.push_back(CharsIn);
             ++EndedCount;
+        }
     }
     RaiseInputInterrupt();
+}
+
+void PasteAppendCodes(const std::string& codes, bool ended)
+{
+    std::u32string chars;
+    chars.reserve(codes.size());
+    for (char c : codes) {
+        auto b = static_cast<unsigned char>(c);
+        chars.push_back(b < 0x80 ? char32_t{b} : PastedByte + b);
+    }
+    PasteAppend(chars, ended);
 }
 
 size_t PasteAvailable()
 {
     std::lock_guard<std::mutex> lock(PasteMutex);
-    return Waiting.size();
+    return CharsWaiting + Ends.size();
 }
 
 int PastesEnded()
@@ -35,17 +107,61 @@ int PastesEnded()
     return EndedCount;
 }
 
-std::string PasteTake(size_t max)
+PasteRunRec PasteTake(size_t max)
 {
     std::lock_guard<std::mutex> lock(PasteMutex);
-    std::string part = Waiting.substr(0, max);
-    Waiting.erase(0, part.size());
-    return part;
+    PasteRunRec run;
+    uint64_t limit = CharsOut + std::min<uint64_t>(max, CharsWaiting);
+    if (!Ends.empty() && Ends.front() < limit)
+        limit = Ends.front();
+    while (CharsOut < limit) {
+        run.Chars.push_back(Decode(&Front));
+        ++CharsOut;
+        --CharsWaiting;
+    }
+    if (!Ends.empty() && Ends.front() == CharsOut) {
+        Ends.pop_front();
+        run.EndsPaste = true;
+    }
+    // The bytes taken go once they are half of what is kept, so that a long paste taken in
+    // many runs is not moved along for each of them.
+    if (Front == Waiting.size()) {
+        Waiting.clear();
+        Front = 0;
+    } else if (Front > Waiting.size() / 2) {
+        Waiting.erase(0, Front);
+        Front = 0;
+    }
+    return run;
 }
 
 void PasteReset()
 {
     std::lock_guard<std::mutex> lock(PasteMutex);
     Waiting.clear();
+    Front = 0;
+    CharsWaiting = 0;
+    CharsIn = 0;
+    CharsOut = 0;
+    Ends.clear();
     EndedCount = 0;
+    Typed.clear();
+}
+
+void NoteTypedWithoutCode(char32_t ch)
+{
+    {
+        std::lock_guard<std::mutex> lock(PasteMutex);
+        if (Typed.size() < TypedKept)
+            Typed.push_back(ch);
+    }
+    RaiseInputInterrupt();
+}
+
+std::u32string TakeTypedWithoutCode()
+{
+    std::lock_guard<std::mutex> lock(PasteMutex);
+    std::u32string typed;
+    typed.swap(Typed);
+    return typed;
 }

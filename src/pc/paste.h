@@ -4,24 +4,45 @@
 // command.
 // Rules for callers:
 // - The device's reader is the only producer, the program's main loop the only consumer.
-// - Text is code page 437 codes; every line end is one CR, whatever the terminal sent.
+// - Text is Unicode characters, which the consumer turns into codes through the table it
+//   wants (char_codes.h); every line end is one CR, whatever the terminal sent. A byte that
+//   came as no character (not UTF-8, or from a terminal of 8-bit characters) is PastedByte +
+//   the byte, and stands for that code as it is.
 // - Nothing is dropped: the buffer grows as a paste arrives (a 200 KB paste is 200 KB).
 // - PasteAppend raises the input interrupt, so a program halted for input wakes up.
 // - Keys typed after a paste are delivered on the keyboard as usual; a consumer that wants
 //   them after the pasted text takes the paste first whenever PasteAvailable says so.
+// - Characters typed that have no code in the table in force are noted here too, so that the
+//   program can say so (NoteTypedWithoutCode).
 
 #include <cstddef>
 #include <string>
 
-// Device side: one run of a paste; ended is true on its last run.
-void PasteAppend(const std::string& text, bool ended);
+constexpr char32_t PastedByte = 0x110000;
 
-// Characters waiting, and how many whole pastes have ended since the last reset.
+// Device side: one run of a paste; ended is true on its last run.
+void PasteAppend(const std::u32string& chars, bool ended);
+// The same for a run of codes as they stand (ASCII as itself, every other byte a pasted byte).
+void PasteAppendCodes(const std::string& codes, bool ended);
+
+// Characters waiting, and the ends of pastes not yet taken: nonzero while PasteTake has
+// anything to hand over.
 [[nodiscard]] size_t PasteAvailable();
+// How many whole pastes have ended since the last reset.
 [[nodiscard]] int PastesEnded();
 
-// Takes at most max characters, oldest first.
-std::string PasteTake(size_t max);
+struct PasteRunRec {
+    std::u32string Chars;
+    bool EndsPaste = false; // the run takes the paste's last characters (or only its end)
+};
+
+// Takes at most max characters, oldest first, never beyond the end of one paste.
+PasteRunRec PasteTake(size_t max);
 
 // Empties the buffer (start of a run, tests).
 void PasteReset();
+
+// Device side: a character typed that has no code in the table in force (it was not typed).
+void NoteTypedWithoutCode(char32_t ch);
+// The characters noted since the last call, oldest first (at most a few hundred are kept).
+[[nodiscard]] std::u32string TakeTypedWithoutCode();

@@ -4,6 +4,7 @@
 #include "pc/headless_device.h"
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
+#include "pc/paste.h"
 
 #include <cstring>
 
@@ -169,36 +170,55 @@ void PushMetaByte(uint8_t b, std::vector<TerminalEvent>* out)
     PushCharacter(b & 0x7F, ModAlt, out);
 }
 
-// A pasted run: UTF-8 turned into code page 437 (characters it lacks dropped), bytes that
-// are not UTF-8 kept as they are, CR LF and a lone LF made CR.
-void AppendPasted(TerminalDecoderRec* d, const uint8_t* s, size_t n, std::string* text)
+// A character typed as Unicode (UTF-8, a kitty or modifyOtherKeys report): ASCII and keys
+// with Ctrl or Alt as they are; any other character as its code in the table in force, typed as
+// the BIOS gives Alt with the keypad. A character that has no code there (or only a code below
+// 128, which would type as a command) is handed on as such, so that the program can say so.
+void PushTyped(const TerminalDecoderRec* d, uint32_t ch, int mods, std::vector<TerminalEvent>* out)
+{
+    if (ch < 0x80 || (mods & ~ModShift) != 0) {
+        PushCharacter(ch, mods, out);
+        return;
+    }
+    int code = CharCode(d->Codes, ch);
+    if (code >= 0x80) {
+        PushCharacter(static_cast<uint32_t>(code), 0, out);
+        return;
+    }
+    TerminalEvent e{};
+    e.Kind = TerminalEventKind::NoCode;
+    e.Chars.push_back(ch);
+    out->push_back(e);
+}
+
+// A pasted run: UTF-8 as its characters, bytes that are not UTF-8 (and every byte from a
+// terminal of 8-bit characters) as pasted bytes, CR LF and a lone LF made CR.
+void AppendPasted(TerminalDecoderRec* d, const uint8_t* s, size_t n, std::u32string* chars)
 {
     size_t i = 0;
     while (i < n) {
         uint8_t b = s[i];
         if (b == '\n') {
             if (!d->PasteLastCR)
-                text->push_back('\r');
+                chars->push_back('\r');
             d->PasteLastCR = false;
             ++i;
             continue;
         }
         d->PasteLastCR = b == '\r';
-        if (b < 0x80 || !d->Utf8) {
-            text->push_back(static_cast<char>(b));
+        if (b < 0x80) {
+            chars->push_back(b);
             ++i;
             continue;
         }
         uint32_t ch = 0;
-        int len = DecodeUtf8(s + i, n - i, &ch);
+        int len = d->Utf8 ? DecodeUtf8(s + i, n - i, &ch) : -1;
         if (len <= 0) {
-            text->push_back(static_cast<char>(b));
+            chars->push_back(PastedByte + b);
             ++i;
             continue;
         }
-        int code = UnicodeToCp437(ch);
-        if (code >= 0)
-            text->push_back(static_cast<char>(code));
+        chars->push_back(ch);
         i += static_cast<size_t>(len);
     }
 }
@@ -344,7 +364,7 @@ void DecodeCsi(TerminalDecoderRec* d, const Csi& csi, std::vector<TerminalEvent>
         // kitty: code[:shifted];mods[:event];text. Event 3 is a release; no key then.
         if (csi.Count >= 2 && csi.Sub[1] == 3)
             return;
-        PushCharacter(static_cast<uint32_t>(csi.Params[0]), mods, out);
+        PushTyped(d, static_cast<uint32_t>(csi.Params[0]), mods, out);
         return;
     }
     case '~': break;
@@ -372,7 +392,7 @@ void DecodeCsi(TerminalDecoderRec* d, const Csi& csi, std::vector<TerminalEvent>
     case 21: PushFunctionKey(10, mods, out); return;
     case 27: // modifyOtherKeys: CSI 27 ; mods ; code ~
         if (csi.Count >= 3)
-            PushCharacter(static_cast<uint32_t>(csi.Params[2]), mods, out);
+            PushTyped(d, static_cast<uint32_t>(csi.Params[2]), mods, out);
         return;
     case 200:
         d->InPaste = true;
@@ -433,13 +453,13 @@ size_t DecodePaste(TerminalDecoderRec* d, const uint8_t* s, size_t n,
     }
     TerminalEvent e{};
     e.Kind = TerminalEventKind::Paste;
-    AppendPasted(d, s, take, &e.Text);
+    AppendPasted(d, s, take, &e.Chars);
     e.PasteEnded = end != nullptr;
     if (e.PasteEnded) {
         d->InPaste = false;
         take += PasteEndLen;
     }
-    if (!e.Text.empty() || e.PasteEnded)
+    if (!e.Chars.empty() || e.PasteEnded)
         out->push_back(e);
     return take;
 }
@@ -469,9 +489,7 @@ size_t DecodeOne(TerminalDecoderRec* d, const uint8_t* s, size_t n, bool flush,
             PushMetaByte(b, out);
             return 1;
         }
-        int code = UnicodeToCp437(ch);
-        if (code >= 0)
-            PushCharacter(static_cast<uint32_t>(code), 0, out);
+        PushTyped(d, ch, 0, out);
         return static_cast<size_t>(len);
     }
     if (n < 2) {
@@ -703,7 +721,7 @@ void EndTerminalPaste(TerminalDecoderRec* d, std::vector<TerminalEvent>* out)
         return;
     TerminalEvent e{};
     e.Kind = TerminalEventKind::Paste;
-    AppendPasted(d, reinterpret_cast<const uint8_t*>(d->Held.data()), d->Held.size(), &e.Text);
+    AppendPasted(d, reinterpret_cast<const uint8_t*>(d->Held.data()), d->Held.size(), &e.Chars);
     e.PasteEnded = true;
     d->Held.clear();
     d->InPaste = false;

@@ -12,6 +12,8 @@
 //   ssh; only a sequence split before us needs the wait.)
 // - Unknown or broken sequences are dropped; nothing in them becomes a key.
 
+#include "pc/char_codes.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -24,7 +26,8 @@ constexpr int MaxMouseCell = 9999;
 enum class TerminalEventKind : uint8_t {
     Key,         // Scan, BiosKey, Shift
     Mouse,       // MouseCol, MouseRow, MouseButtons: a press, release or move into a new cell
-    Paste,       // Text: a run of pasted characters; PasteEnded on the last run of a paste
+    Paste,       // Chars: a run of pasted characters; PasteEnded on the last run of a paste
+    NoCode,      // Chars: a character typed that has no code in the decoder's table
     KittyAnswer, // the terminal speaks the kitty keyboard protocol (answer to CSI ? u)
     DeviceAnswer // primary device attributes (answer to CSI c)
 };
@@ -37,8 +40,10 @@ struct TerminalEvent {
     int MouseCol;          // 0-based cell
     int MouseRow;          // 0-based cell
     uint16_t MouseButtons; // MouseLeftButton | MouseRightButton, after the report
-    std::string Text;      // pasted characters as code page 437 codes, line ends as CR
-    bool PasteEnded;       // this run ends the paste
+    // Pasted characters, line ends as CR, a byte that is no character as PastedByte + byte
+    // (paste.h); or the one character typed that has no code.
+    std::u32string Chars;
+    bool PasteEnded; // this run ends the paste
 };
 
 struct TerminalDecoderRec {
@@ -49,6 +54,9 @@ struct TerminalDecoderRec {
     uint16_t MouseButtons = 0; // button state after the last report
     int MouseCol = -1;         // cell of the last report; -1 before the first
     int MouseRow = -1;
+    // The codes of the characters typed beyond ASCII: the table in force (char_codes.h), which
+    // the decoder's owner keeps up to date; code page 437 after a reset.
+    CharCodesRec Codes = Cp437Codes();
 };
 
 void ResetTerminalDecoder(TerminalDecoderRec* d, bool utf8);

@@ -1,5 +1,6 @@
 #include "pc/terminal_input.h"
 
+#include "pc/char_codes.h"
 #include "pc/clock.h"
 #include "pc/device.h"
 #include "pc/keyboard.h"
@@ -114,6 +115,8 @@ bool ReadTerminal()
         return false;
     }
     In.LastBytesMicros = MachineMicros();
+    // Characters typed beyond ASCII take their codes from the font loaded now.
+    (void)CharCodesCopy(&In.Decoder.Codes);
     DecodeTerminalBytes(&In.Decoder, buf, static_cast<size_t>(got), &In.Pending);
     return true;
 }
@@ -126,7 +129,8 @@ void DeliverEvent(const TerminalEvent& e)
         MouseReported.store(true, std::memory_order_relaxed);
         MouseInterrupt(e.MouseCol * 8, e.MouseRow * 8, e.MouseButtons);
         break;
-    case TerminalEventKind::Paste: PasteAppend(e.Text, e.PasteEnded); break;
+    case TerminalEventKind::Paste: PasteAppend(e.Chars, e.PasteEnded); break;
+    case TerminalEventKind::NoCode: NoteTypedWithoutCode(e.Chars[0]); break;
     case TerminalEventKind::KittyAnswer:
         if (In.Setup.KittyAnswer != nullptr)
             In.Setup.KittyAnswer();

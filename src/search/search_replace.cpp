@@ -325,7 +325,7 @@ void AskSearchText()
     else
         ShowPrompt(": ");
     std::string answer;
-    ReadPromptLine(answer);
+    ReadPromptLine(answer, PromptText::Alphabet);
     if (!answer.empty())
         SearchText = answer;
     if (SearchText.empty())
@@ -344,7 +344,7 @@ void AskReplaceText()
     else
         ShowPrompt("with: ");
     // Quirk: the default is only shown; an empty answer makes the replacement empty.
-    ReadPromptLine(ReplaceText);
+    ReadPromptLine(ReplaceText, PromptText::Alphabet);
     ClearPrompt();
     ReplaceGrowth = static_cast<int16_t>(static_cast<int>(ReplaceText.size()) - SearchLen);
     SearchCancelled = false;

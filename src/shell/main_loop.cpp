@@ -24,7 +24,7 @@
 #include "text/block.h"
 #include "text/line_edit.h"
 #include "text/line_store.h"
-#include "text/paste_text.h"
+#include "text/paste_step.h"
 #include "text/undo_history.h"
 
 #include <cstdlib>
@@ -34,28 +34,14 @@ namespace {
 
 // Rows the input library confines the mouse to when the BIOS cannot tell.
 constexpr uint8_t StandardRows = 25;
-// Pasted codes taken per pass: a long paste goes in over many short passes.
-constexpr size_t PasteRun = 4096;
 
 // Pasted text goes into the text before the keys that wait in the event queues (they were
 // typed after it); keys already in KeyQueue go first. With a menu open or a prompt being read
-// the paste waits. When memory runs out the rest of what waits is dropped: one tone, not one
-// for every run.
+// the paste waits.
 bool PasteCanGo()
 {
     return !MenuActive && !PromptActive && !PrefixPending() && KeyHead == KeyTail &&
            PasteAvailable() > 0;
-}
-
-bool PasteStep()
-{
-    if (!PasteCanGo())
-        return false;
-    BeginKey(KeyWork::Pasted);
-    if (!PasteIntoText(PasteTake(PasteRun)))
-        (void)PasteTake(PasteAvailable());
-    EndKey(KeyWork::Pasted);
-    return true;
 }
 
 // The heap budget of the run: SCRIVEL_HEAP (bytes) when it names a positive number, so that a
@@ -214,8 +200,12 @@ bool MainLoopIdle = false;
 
 void MainLoopPass()
 {
-    if (PasteStep())
+    if (PasteCanGo()) {
+        BeginKey(KeyWork::Pasted);
+        PasteStep();
+        EndKey(KeyWork::Pasted);
         return;
+    }
     bool eventWaited = InputPending();
     if (PollInput()) {
         // The second key of a prefix goes to the dispatch, also when the pointer has opened the
@@ -238,6 +228,7 @@ void MainLoopPass()
     // waiting and nothing due (with a menu open nothing is ever due) sleeps until the next input
     // interrupt.
     if (!eventWaited) {
+        ShowPasteNotice();
         MainLoopIdle = true;
         WaitForInput([] { return KeyHead != KeyTail || PasteCanGo(); });
         MainLoopIdle = false;

@@ -98,8 +98,10 @@ int16_t MarkCol(int base, int offset)
 
 } // namespace
 
-bool PasteIntoText(const std::string& codes)
+bool PasteIntoText(const std::string& codes, size_t* used)
 {
+    if (used != nullptr)
+        *used = 0;
     if (codes.empty())
         return true;
     LineRec* first = CurLine;
@@ -149,9 +151,12 @@ bool PasteIntoText(const std::string& codes)
             ChangeText(first)[0] = static_cast<uint8_t>(at);
         }
         ok = AppendRun(&line, &linesAdded, codes, i, end);
-        i = end;
+        if (ok)
+            i = end;
     }
 
+    if (used != nullptr)
+        *used = ok ? codes.size() : i;
     // The cursor goes right after the pasted text; what followed it comes after the cursor.
     int pastedEnd = line->Text[0];
     LineRec* tailLine = line;

@@ -18,5 +18,6 @@
 #include <string>
 
 // Sets TextChanged and RedrawNeeded. False when memory ran out (after the line store's one
-// MemoryTone): what was pasted until then stays, the rest of codes is dropped.
-[[nodiscard]] bool PasteIntoText(const std::string& codes);
+// MemoryTone): what was pasted until then stays, the rest of codes is dropped. *used (may be
+// null) is how many codes went in before the one that did not: the codes up to it.
+[[nodiscard]] bool PasteIntoText(const std::string& codes, size_t* used = nullptr);

@@ -146,7 +146,7 @@ TEST_F(PromptLineTest, TypeAheadInTheKeyQueueIsTakenAsInput)
 TEST_F(PromptLineTest, APasteGoesIntoTheAnswerWithoutEndingIt)
 {
     ShowPrompt("Save to file: ");
-    PasteAppend("notes\r\x1B.txt\r", true);
+    PasteAppendCodes("notes\r\x1B.txt\r", true);
     HeadlessType("!\r");
     std::string answer;
     ReadPromptLine(answer);

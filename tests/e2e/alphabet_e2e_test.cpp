@@ -113,6 +113,91 @@ TEST_F(AlphabetEndToEnd, EachSampleAlphabetWritesItsWord)
     }
 }
 
+// Text that comes in as UTF-8, pasted or typed on a Greek or Russian keyboard layout, takes the
+// codes of the loaded font's table: the codes its keys type through the key map. A character
+// the table has no code for is left out, and row 1 says so until the next key.
+struct PasteCase {
+    const char* Name;
+    std::string Sentence; // UTF-8, all of it in the alphabet
+    std::string Keys;     // the same sentence typed after ^O A
+    std::string Typed;    // a letter sent as UTF-8 outside a paste, as a keyboard layout sends it
+};
+
+const std::vector<PasteCase> PasteCases = {
+    {"GREEK", "ο λογος και η αληθεια", "o logow kai h alhueia", "ζ"},
+    {"CYRILLIC", "Привет мир", "Ghbdtn vbh", "ж"},
+};
+
+TEST_F(AlphabetEndToEnd, PastedAndTypedUtf8TakesTheCodesOfTheLoadedFont)
+{
+    for (const PasteCase& c : PasteCases) {
+        SCOPED_TRACE(c.Name);
+        std::string name = c.Name;
+        for (const char* ext : {".MAP", ".FNT", ".UNI"})
+            Place(std::string(SAMPLE_ALPHABET_DIR) + "/" + name + ext, BinDir + "/" + name + ext);
+        ProgramRunRec codes =
+            RunProgram({SCRIVEL_TEXT_BINARY, "-s", "-a", name}, c.Sentence + "\n");
+        ASSERT_EQ(codes.ExitCode, 0) << codes.Err;
+        std::string sentence = codes.Out.substr(0, codes.Out.size() - 2); // without CR LF
+        ProgramRunRec typed = RunProgram({SCRIVEL_TEXT_BINARY, "-s", "-a", name}, c.Typed + "\n");
+        ASSERT_EQ(typed.ExitCode, 0) << typed.Err;
+        std::string letter = typed.Out.substr(0, typed.Out.size() - 2);
+
+        ProgramRunRec glyphin = RunProgram({BinDir + "/glyphin", name}, "", WorkDir);
+        EXPECT_NE(glyphin.Out.find(" loaded."), std::string::npos) << glyphin.Out;
+        std::string back = fs::current_path().string();
+        ASSERT_EQ(chdir(WorkDir.c_str()), 0);
+        bool started =
+            PtyStart(&Run, BinDir + "/scrivel", 25, 80, {"SCRIVEL_MAP=" + name + ".MAP"});
+        ASSERT_EQ(chdir(back.c_str()), 0);
+        ASSERT_TRUE(started);
+        ASSERT_TRUE(PtyWaitForText(&Run, 1, "Quit")) << PtyScreenText(&Run);
+
+        // Line 1 pasted; line 2 typed through the key map; line 3 a letter typed as UTF-8.
+        PtySend(&Run, "\x1b[200~" + c.Sentence + "\n\x1b[201~");
+        ASSERT_TRUE(PtyWaitForText(&Run, 2, c.Sentence)) << PtyScreenText(&Run);
+        PtySend(&Run, "\x0f"
+                      "a" +
+                          c.Keys + "\r\x0f" + "a" + c.Typed);
+        ASSERT_TRUE(PtyWaitForText(&Run, 4, c.Typed)) << PtyScreenText(&Run);
+        EXPECT_EQ(PtyRowText(&Run, 3), c.Sentence);
+
+        // Characters with no code: the rest goes in, row 1 counts them and names the first.
+        PtySend(&Run, "\x1b[200~(" + c.Typed + "\u2603" + c.Typed + "\u4E2D\u2603)\x1b[201~");
+        EXPECT_TRUE(PtyWaitForText(&Run, 0, "Left out 3 characters with no code: U+2603 U+4E2D"))
+            << PtyScreenText(&Run);
+        EXPECT_TRUE(PtyWaitForText(&Run, 4, c.Typed + "(" + c.Typed + c.Typed + ")"))
+            << PtyScreenText(&Run);
+        // The next key (^N does nothing) puts the status line back; a character typed without a
+        // code says so too.
+        PtySend(&Run, "\x0e");
+        EXPECT_TRUE(PtyWaitForText(&Run, 0, "Lin.")) << PtyScreenText(&Run);
+        PtySend(&Run, "\u4E2D");
+        EXPECT_TRUE(PtyWaitForText(&Run, 0, "Left out 1 character with no code: U+4E2D"))
+            << PtyScreenText(&Run);
+
+        PtySend(&Run, "\x0b"
+                      "s");
+        ASSERT_TRUE(PtyWaitForText(&Run, 0, "Save to file:")) << PtyScreenText(&Run);
+        PtySend(&Run, "paste.txt\r");
+        ASSERT_TRUE(PtyWaitForText(&Run, 0, "PASTE.TXT")) << PtyScreenText(&Run);
+        std::vector<std::string> lines;
+        std::string file = ReadFileBytes(WorkDir + "/paste.txt");
+        for (size_t at = 0, end; (end = file.find("\r\n", at)) != std::string::npos; at = end + 2)
+            lines.push_back(file.substr(at, end - at));
+        ASSERT_EQ(lines.size(), 3u) << file;
+        EXPECT_EQ(lines[0], sentence) << "pasted";
+        EXPECT_EQ(lines[1], sentence) << "typed through the key map";
+        EXPECT_EQ(lines[2], letter + "(" + letter + letter + ")") << "typed as UTF-8, then pasted";
+        PtySend(&Run, "\x0b"
+                      "x");
+        ASSERT_TRUE(PtyWaitExit(&Run)) << PtyScreenText(&Run);
+        PtyStop(&Run);
+        Run = PtyRunRec();
+        fs::remove(WorkDir + "/paste.txt");
+    }
+}
+
 // The README's "Making your own alphabet", step by step, in the current directory: a table, the
 // font made from it with GNU Unifont, a key map, glyphin ./RUNES and SCRIVEL_MAP=./RUNES.MAP.
 TEST_F(AlphabetEndToEnd, AnAlphabetOfYourOwn)

@@ -8,6 +8,7 @@
 //   H: hangs, looking at nothing any more (only a signal ends it)
 // PC_DEMO_SAVE names a file that its emergency save (the editor's is the text's) appends a
 // line "saved" to.
+#include "pc/char_codes.h"
 #include "pc/clock.h"
 #include "pc/device.h"
 #include "pc/keyboard.h"
@@ -183,7 +184,8 @@ int main()
         uint32_t stamp = InputInterruptStamp();
         uint32_t v = 0;
         if (PasteAvailable() > 0) {
-            std::string text = PasteTake(1 << 20);
+            NoCodeRec missed;
+            std::string text = PastedAsCodes(Cp437Codes(), PasteTake(1 << 20).Chars, &missed);
             static size_t pasted = 0;
             pasted += text.size();
             char line[81];

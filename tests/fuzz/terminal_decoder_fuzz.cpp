@@ -18,7 +18,7 @@ std::vector<TerminalEvent> JoinPasteRuns(const std::vector<TerminalEvent>& event
     for (const TerminalEvent& e : events) {
         if (e.Kind == TerminalEventKind::Paste && !joined.empty() &&
             joined.back().Kind == TerminalEventKind::Paste && !joined.back().PasteEnded) {
-            joined.back().Text += e.Text;
+            joined.back().Chars += e.Chars;
             joined.back().PasteEnded = e.PasteEnded;
         } else {
             joined.push_back(e);
@@ -37,7 +37,8 @@ bool SameEvent(const TerminalEvent& a, const TerminalEvent& b)
     case TerminalEventKind::Mouse:
         return a.MouseCol == b.MouseCol && a.MouseRow == b.MouseRow &&
                a.MouseButtons == b.MouseButtons;
-    case TerminalEventKind::Paste: return a.Text == b.Text && a.PasteEnded == b.PasteEnded;
+    case TerminalEventKind::Paste: return a.Chars == b.Chars && a.PasteEnded == b.PasteEnded;
+    case TerminalEventKind::NoCode: return a.Chars == b.Chars;
     default: return true;
     }
 }
@@ -46,7 +47,7 @@ std::string Describe(const TerminalEvent& e)
 {
     return "kind " + std::to_string(static_cast<int>(e.Kind)) + " key " +
            std::to_string(e.BiosKey) + " cell " + std::to_string(e.MouseCol) + "," +
-           std::to_string(e.MouseRow) + " text " + std::to_string(e.Text.size()) + " bytes";
+           std::to_string(e.MouseRow) + " text " + std::to_string(e.Chars.size()) + " characters";
 }
 
 void CheckEvents(const std::vector<TerminalEvent>& events)

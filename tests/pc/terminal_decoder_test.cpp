@@ -347,7 +347,8 @@ std::string PastedText(const std::vector<TerminalEvent>& events, bool* ended)
     *ended = false;
     for (const TerminalEvent& e : events) {
         if (e.Kind == TerminalEventKind::Paste) {
-            text += e.Text;
+            NoCodeRec missed;
+            text += PastedAsCodes(Cp437Codes(), e.Chars, &missed);
             *ended = *ended || e.PasteEnded;
         }
     }

@@ -6,8 +6,11 @@
 #include "support/editor_fixture.h"
 #include "text/block.h"
 #include "text/line_store.h"
+#include "text/paste_step.h"
 #include "text/paste_text.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -49,7 +52,7 @@ std::string BlockText()
 // Pastes through the main loop, as the terminal device delivers it.
 void Paste(const std::string& codes)
 {
-    PasteAppend(codes, true);
+    PasteAppendCodes(codes, true);
     RunEditor();
 }
 
@@ -58,6 +61,12 @@ std::string Repeat(const std::string& part, size_t n)
     std::string s;
     for (size_t i = 0; i < n; ++i)
         s += part;
+    return s;
+}
+
+std::string WithoutCtrlZ(std::string s)
+{
+    std::erase(s, '\x1a');
     return s;
 }
 
@@ -133,13 +142,13 @@ TEST_F(PasteTextTest, TextGoesInExactlyAsPasted)
          std::string(100, 'p'),
          {head200.substr(0, 100) + std::string(100, 'p'), head200.substr(100)},
          {1, 201}},
-        {"control codes and 128..255 kept",
+        {"control codes and 128..255 kept; Ctrl-Z, which would end the text read again, left out",
          {""},
          1,
          1,
          EveryCodeButCr() + "\r\t\x1a\x1b\x7f",
-         {EveryCodeButCr(), "\t\x1a\x1b\x7f"},
-         {2, 5}},
+         {WithoutCtrlZ(EveryCodeButCr()), "\t\x1b\x7f"},
+         {2, 4}},
     };
     for (const PasteCase& c : cases) {
         SCOPED_TRACE(c.Label);
@@ -261,11 +270,27 @@ TEST_F(PasteTextTest, KXAsksToSaveAfterAPaste)
     EXPECT_TRUE(QuitFlag);
 }
 
+TEST_F(PasteTextTest, CharactersWithNoCodeAreLeftOutAndTold)
+{
+    SetText({""});
+    PutCursor(1, 1);
+    PasteAppend(U"a\u03B3b\u0416\u03B3\u4E2Dc\u2603\u2604\u2605", true);
+    RunEditor();
+    EXPECT_EQ(AllLines(), (std::vector<std::string>{"abc"})) << "code page 437 has none of them";
+    ShowPasteNotice();
+    std::string notice = ScreenRowText(1);
+    notice.erase(notice.find_last_not_of(' ') + 1);
+    EXPECT_EQ(notice, "Left out 7 characters with no code: U+03B3 U+0416 U+4E2D U+2603 ...");
+    // Once told, the notice is gone; the next key's status line covers it.
+    TypeKeys("\x0e");
+    EXPECT_EQ(ScreenRowText(1).find("Left out"), std::string::npos);
+}
+
 TEST_F(PasteTextTest, TypingAfterAPasteGoesOnAtItsEnd)
 {
     SetText({"<>"});
     PutCursor(1, 2);
-    PasteAppend("one\rtwo", true);
+    PasteAppendCodes("one\rtwo", true);
     HeadlessType("!");
     RunEditor();
     EXPECT_EQ(AllLines(), (std::vector<std::string>{"<one", "two!>"}));
@@ -281,8 +306,8 @@ TEST_F(PasteTextTest, ALongPasteInManyRunsArrivesWhole)
         text += lines.back() + "\r";
     }
     lines.push_back("");
-    PasteAppend(text.substr(0, 100000), false);
-    PasteAppend(text.substr(100000), true);
+    PasteAppendCodes(text.substr(0, 100000), false);
+    PasteAppendCodes(text.substr(100000), true);
     RunEditor();
     EXPECT_EQ(AllLines(), lines);
     EXPECT_EQ(Cursor(), (Spot{static_cast<int>(lines.size()), 1}));
@@ -337,6 +362,18 @@ TEST_F(PasteTextTest, MemoryRunsOutKeepingWhatWasPasted)
             pasted.compare(0, inserted.size(), inserted) != 0)
             inserted.pop_back(); // the ">" on a line of its own
         EXPECT_EQ(pasted.substr(0, inserted.size()), inserted);
+        // Row 1 says how many of the paste's 2000 lines went in: those whose line end did.
+        ShowPasteNotice();
+        unsigned long in = 0, out = 0;
+        std::string notice = ScreenRowText(1);
+        ASSERT_EQ(std::sscanf(notice.c_str(),
+                              "Out of memory: %lu lines of the paste went in, %lu did not.", &in,
+                              &out),
+                  2)
+            << notice;
+        EXPECT_EQ(in + out, 2000u);
+        EXPECT_EQ(in, static_cast<unsigned long>(
+                          std::count(pasted.begin(), pasted.begin() + inserted.size(), '\r')));
         // Editing goes on.
         TypeKeys("\x19"); // ^Y
         EXPECT_EQ(TextLineCount(), static_cast<int>(lines.size()) - 1);
