@@ -8,7 +8,6 @@
 #include "screen/video_output.h"
 #include "shell/editor_state.h"
 #include "shell/key_queue.h"
-#include "text/paste_step.h"
 
 #include <algorithm>
 

@@ -16,7 +16,7 @@ void ClearPrompt();
 // What a prompt reads: a search or replacement text takes pasted characters through the table in
 // force, as the text does (the loaded font's, char_codes.h); a file name, a number or options
 // take them through code page 437. Characters with no code are left out and told about after
-// the command (paste_step.h).
+// the command (noted with the input, paste.h).
 enum class PromptText : uint8_t { Plain, Alphabet };
 // Overwrites s with the typed line (at most 80 characters); returns on Enter, no cancel.
 void ReadPromptLine(std::string& s, PromptText kind = PromptText::Plain);

@@ -1,7 +1,6 @@
 #include "pc/char_codes.h"
 
 #include "pc/cp437.h"
-#include "pc/paste.h"
 
 #include <algorithm>
 #include <atomic>
@@ -111,6 +110,14 @@ void NoteNoCode(NoCodeRec* missed, char32_t ch)
     ++missed->Count;
     if (missed->First.size() < NoCodeKept && missed->First.find(ch) == std::u32string::npos)
         missed->First.push_back(ch);
+}
+
+void AddNoCode(NoCodeRec* missed, const NoCodeRec& more)
+{
+    missed->Count += more.Count;
+    for (char32_t ch : more.First)
+        if (missed->First.size() < NoCodeKept && missed->First.find(ch) == std::u32string::npos)
+            missed->First.push_back(ch);
 }
 
 std::string PastedAsCodes(const CharCodesRec& codes, const std::u32string& chars, NoCodeRec* missed)

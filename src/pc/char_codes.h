@@ -46,6 +46,9 @@ bool CharCodesCopy(CharCodesRec* copy);
 // CharGenStamp it has now).
 void PublishCharCodes(const char32_t table[256], uint32_t stamp);
 
+// A byte that came as no character (pasted, not UTF-8): PastedByte + the byte, beyond Unicode.
+constexpr char32_t PastedByte = 0x110000;
+
 // Characters that had no code: how many, and the first few of them, each once.
 constexpr size_t NoCodeKept = 8;
 struct NoCodeRec {
@@ -53,6 +56,8 @@ struct NoCodeRec {
     std::u32string First;
 };
 void NoteNoCode(NoCodeRec* missed, char32_t ch);
+// Adds what more noted to *missed.
+void AddNoCode(NoCodeRec* missed, const NoCodeRec& more);
 
 // Pasted characters (paste.h: line ends as CR, pasted bytes as PastedByte + byte) as codes
 // through the table: ASCII and pasted bytes as they are; every other character that has no code

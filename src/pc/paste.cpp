@@ -11,8 +11,6 @@ namespace {
 // Characters are kept as UTF-8, a quarter of what they take as they come; a pasted byte that
 // is no character as the two bytes EscapeByte, byte (EscapeByte never begins a UTF-8 character).
 constexpr unsigned char EscapeByte = 0xF8;
-// Typed characters without a code kept for the program's message.
-constexpr size_t TypedKept = 256;
 
 std::mutex PasteMutex;
 // Guarded by PasteMutex:
@@ -23,7 +21,7 @@ uint64_t CharsIn = 0;      // characters appended since the reset
 uint64_t CharsOut = 0;     // characters taken since the reset
 std::deque<uint64_t> Ends; // CharsIn at the end of each paste not yet taken whole
 int EndedCount = 0;
-std::u32string Typed;
+NoCodeRec LeftOut;
 
 void Encode(char32_t ch, std::string* out)
 {
@@ -145,23 +143,28 @@ void PasteReset()
     CharsOut = 0;
     Ends.clear();
     EndedCount = 0;
-    Typed.clear();
+    LeftOut = NoCodeRec{};
 }
 
-void NoteTypedWithoutCode(char32_t ch)
+void NoteLeftOut(char32_t ch)
 {
     {
         std::lock_guard<std::mutex> lock(PasteMutex);
-        if (Typed.size() < TypedKept)
-            Typed.push_back(ch);
+        NoteNoCode(&LeftOut, ch);
     }
     RaiseInputInterrupt();
 }
 
-std::u32string TakeTypedWithoutCode()
+void NoteLeftOut(const NoCodeRec& missed)
 {
     std::lock_guard<std::mutex> lock(PasteMutex);
-    std::u32string typed;
-    typed.swap(Typed);
-    return typed;
+    AddNoCode(&LeftOut, missed);
+}
+
+NoCodeRec TakeLeftOut()
+{
+    std::lock_guard<std::mutex> lock(PasteMutex);
+    NoCodeRec taken = LeftOut;
+    LeftOut = NoCodeRec{};
+    return taken;
 }

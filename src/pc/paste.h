@@ -7,18 +7,18 @@
 // - Text is Unicode characters, which the consumer turns into codes through the table it
 //   wants (char_codes.h); every line end is one CR, whatever the terminal sent. A byte that
 //   came as no character (not UTF-8, or from a terminal of 8-bit characters) is PastedByte +
-//   the byte, and stands for that code as it is.
+//   the byte (char_codes.h), and stands for that code as it is.
 // - Nothing is dropped: the buffer grows as a paste arrives (a 200 KB paste is 200 KB).
 // - PasteAppend raises the input interrupt, so a program halted for input wakes up.
 // - Keys typed after a paste are delivered on the keyboard as usual; a consumer that wants
 //   them after the pasted text takes the paste first whenever PasteAvailable says so.
-// - Characters typed that have no code in the table in force are noted here too, so that the
-//   program can say so (NoteTypedWithoutCode).
+// - Characters left out for want of a code (typed, or pasted into a line being read) are noted
+//   here too, from any thread, so that the program can say so (NoteLeftOut).
+
+#include "pc/char_codes.h"
 
 #include <cstddef>
 #include <string>
-
-constexpr char32_t PastedByte = 0x110000;
 
 // Device side: one run of a paste; ended is true on its last run.
 void PasteAppend(const std::u32string& chars, bool ended);
@@ -42,7 +42,9 @@ PasteRunRec PasteTake(size_t max);
 // Empties the buffer (start of a run, tests).
 void PasteReset();
 
-// Device side: a character typed that has no code in the table in force (it was not typed).
-void NoteTypedWithoutCode(char32_t ch);
-// The characters noted since the last call, oldest first (at most a few hundred are kept).
-[[nodiscard]] std::u32string TakeTypedWithoutCode();
+// Characters left out: one typed that has no code in the table in force (it was not typed), or
+// those a consumer left out.
+void NoteLeftOut(char32_t ch);
+void NoteLeftOut(const NoCodeRec& missed);
+// What was noted since the last call.
+[[nodiscard]] NoCodeRec TakeLeftOut();

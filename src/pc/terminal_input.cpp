@@ -130,7 +130,7 @@ void DeliverEvent(const TerminalEvent& e)
         MouseInterrupt(e.MouseCol * 8, e.MouseRow * 8, e.MouseButtons);
         break;
     case TerminalEventKind::Paste: PasteAppend(e.Chars, e.PasteEnded); break;
-    case TerminalEventKind::NoCode: NoteTypedWithoutCode(e.Chars[0]); break;
+    case TerminalEventKind::NoCode: NoteLeftOut(e.Chars[0]); break;
     case TerminalEventKind::KittyAnswer:
         if (In.Setup.KittyAnswer != nullptr)
             In.Setup.KittyAnswer();

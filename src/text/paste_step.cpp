@@ -29,6 +29,7 @@ struct PasteTallyRec {
 PasteTallyRec Tally;
 NoCodeRec LeftOut;       // characters left out since the last notice
 std::string MemoryShort; // the memory notice of the last paste, if it had one
+std::string Posted;      // another command's notice
 
 void CountLines(const std::string& codes, size_t from, size_t to, uint64_t* ends)
 {
@@ -37,20 +38,12 @@ void CountLines(const std::string& codes, size_t from, size_t to, uint64_t* ends
             ++*ends;
 }
 
-void AddMissed(const NoCodeRec& missed)
-{
-    LeftOut.Count += missed.Count;
-    for (char32_t ch : missed.First)
-        if (LeftOut.First.size() < NoCodeKept && LeftOut.First.find(ch) == std::u32string::npos)
-            LeftOut.First.push_back(ch);
-}
-
 void EndPaste()
 {
     uint64_t lines = Tally.LineEnds + (Tally.OpenLine ? 1 : 0);
     if (Tally.Dropping)
         MemoryShort = PasteMemoryNotice(Tally.EndsIn, lines - Tally.EndsIn);
-    AddMissed(Tally.Missed);
+    AddNoCode(&LeftOut, Tally.Missed);
     Tally = PasteTallyRec{};
 }
 
@@ -84,24 +77,24 @@ void PasteStep()
         EndPaste();
 }
 
-void NoteLeftOut(const NoCodeRec& missed)
+void PostNotice(const std::string& text)
 {
-    AddMissed(missed);
+    Posted = text;
 }
 
 void ShowPasteNotice()
 {
-    for (char32_t ch : TakeTypedWithoutCode())
-        NoteNoCode(&LeftOut, ch);
-    if (LeftOut.Count == 0 && MemoryShort.empty())
+    AddNoCode(&LeftOut, TakeLeftOut());
+    if (LeftOut.Count == 0 && MemoryShort.empty() && Posted.empty())
         return;
-    std::string text = MemoryShort;
+    std::string text = Posted.empty() ? MemoryShort : Posted;
     if (LeftOut.Count > 0) {
         std::string missed = NoCodeNotice(LeftOut);
         text = text.empty() ? missed : text + " " + missed;
     }
     LeftOut = NoCodeRec{};
     MemoryShort.clear();
+    Posted.clear();
     // Over the status line, as it stands in video memory only: the next drawing of the status
     // line (the next key) puts it back.
     text = text.substr(0, CellsPerRow);

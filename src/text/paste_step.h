@@ -19,10 +19,11 @@
 // Takes one run of the paste into the text.
 void PasteStep();
 
-// Characters left out elsewhere (a paste into a prompt), for the next notice.
-void NoteLeftOut(const NoCodeRec& missed);
+// Another command's notice (the clipboard's), shown the same way after the command.
+void PostNotice(const std::string& text);
 
-// Shows the notice that waits, if any, on row 1.
+// Shows the notice that waits, if any, on row 1, with what the input noted as left out
+// (paste.h).
 void ShowPasteNotice();
 
 // The notices' texts, at most 80 characters.

@@ -251,7 +251,7 @@ TEST_F(MainLoopTest, APrefixWaitsForItsSecondKeyWhateverComesMeanwhile)
     RunEditor();
     TypeKeys("abc");
     PressKey(CtrlKey('k'));
-    PasteAppend("xyz", true);
+    PasteAppendCodes("xyz", true);
     RunEditor();
     EXPECT_EQ(Trimmed(TextLine(1)), "abc") << "the paste waits for the second key";
     HeadlessMouse(8 * 2, 8 * 1, 0); // the pointer over the menu bar's File

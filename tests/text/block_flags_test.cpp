@@ -34,7 +34,7 @@ void Paste(int lines)
     std::string text;
     for (int i = 0; i < lines; ++i)
         text += "pasted " + std::to_string(i) + "\r";
-    PasteAppend(text + "tail", true);
+    PasteAppendCodes(text + "tail", true);
 }
 
 // One random command, as keys.

@@ -429,7 +429,7 @@ private:
         case 16: {
             std::string text = Word() + (Pick(2) ? "\r" + Word() : "") + (Pick(2) ? "\r" : "");
             Trail += "paste; ";
-            PasteAppend(text, true);
+            PasteAppendCodes(text, true);
             RunEditor();
             TypeKeys("\x10");
             break;
