@@ -1,6 +1,7 @@
 #include "pc/paste.h"
 
 #include "pc/clock.h"
+#include "pc/cp437.h"
 
 #include <algorithm>
 #include <deque>
@@ -30,21 +31,8 @@ void Encode(char32_t ch, std::string* out)
         out->push_back(static_cast<char>(ch - PastedByte));
         return;
     }
-    if (ch < 0x80) {
-        out->push_back(static_cast<char>(ch));
-    } else if (ch < 0x800) {
-        out->push_back(static_cast<char>(0xC0 | ch >> 6));
-        out->push_back(static_cast<char>(0x80 | (ch & 0x3F)));
-    } else if (ch < 0x10000) {
-        out->push_back(static_cast<char>(0xE0 | ch >> 12));
-        out->push_back(static_cast<char>(0x80 | (ch >> 6 & 0x3F)));
-        out->push_back(static_cast<char>(0x80 | (ch & 0x3F)));
-    } else {
-        out->push_back(static_cast<char>(0xF0 | ch >> 18));
-        out->push_back(static_cast<char>(0x80 | (ch >> 12 & 0x3F)));
-        out->push_back(static_cast<char>(0x80 | (ch >> 6 & 0x3F)));
-        out->push_back(static_cast<char>(0x80 | (ch & 0x3F)));
-    }
+    char bytes[4];
+    out->append(bytes, static_cast<size_t>(EncodeUtf8(ch, bytes)));
 }
 
 // The character at Waiting[*pos], as Encode wrote it; *pos moves past it.

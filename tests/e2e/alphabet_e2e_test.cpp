@@ -56,21 +56,31 @@ protected:
         fs::remove_all(BinDir);
         fs::remove_all(WorkDir);
     }
-    // glyphin loads font (a name as typed), scrivel starts in WorkDir with SCRIVEL_MAP=map,
-    // ^O A and the keys are typed, the word shows on the first text row, ^K S saves it to
-    // word.txt and ^K X quits; then scrivel-text turns the file into UTF-8 with table.
-    void WriteWord(const std::string& font, const std::string& map, const std::string& keys,
-                   const std::string& codes, const std::string& word, const std::string& table)
+    // The sample alphabet's own files beside the programs.
+    void PlaceAlphabet(const std::string& name)
+    {
+        for (const char* ext : {".MAP", ".FNT", ".UNI"})
+            Place(std::string(SAMPLE_ALPHABET_DIR) + "/" + name + ext, BinDir + "/" + name + ext);
+    }
+    // glyphin loads font (a name as typed), scrivel starts in WorkDir with SCRIVEL_MAP=map.
+    void StartWith(const std::string& font, const std::string& map)
     {
         ProgramRunRec glyphin = RunProgram({BinDir + "/glyphin", font}, "", WorkDir);
         EXPECT_NE(glyphin.Out.find(" loaded."), std::string::npos) << glyphin.Out;
-
         std::string back = fs::current_path().string();
         ASSERT_EQ(chdir(WorkDir.c_str()), 0);
         bool started = PtyStart(&Run, BinDir + "/scrivel", 25, 80, {"SCRIVEL_MAP=" + map});
         ASSERT_EQ(chdir(back.c_str()), 0);
         ASSERT_TRUE(started);
         ASSERT_TRUE(PtyWaitForText(&Run, 1, "Quit")) << PtyScreenText(&Run);
+    }
+    // glyphin loads font (a name as typed), scrivel starts in WorkDir with SCRIVEL_MAP=map,
+    // ^O A and the keys are typed, the word shows on the first text row, ^K S saves it to
+    // word.txt and ^K X quits; then scrivel-text turns the file into UTF-8 with table.
+    void WriteWord(const std::string& font, const std::string& map, const std::string& keys,
+                   const std::string& codes, const std::string& word, const std::string& table)
+    {
+        StartWith(font, map);
         ASSERT_TRUE(PtySettle(&Run));
         EXPECT_EQ(Run.Bells, 0) << "the key map was not taken";
 
@@ -107,8 +117,7 @@ TEST_F(AlphabetEndToEnd, EachSampleAlphabetWritesItsWord)
         SCOPED_TRACE(c.Name);
         std::string name = c.Name;
         // Only the alphabet's own files beside the programs: no SCRIVEL.MAP to fall back on.
-        for (const char* ext : {".MAP", ".FNT", ".UNI"})
-            Place(std::string(SAMPLE_ALPHABET_DIR) + "/" + name + ext, BinDir + "/" + name + ext);
+        PlaceAlphabet(name);
         WriteWord(name, name + ".MAP", c.Keys, c.Codes, c.Word, name);
     }
 }
@@ -133,8 +142,7 @@ TEST_F(AlphabetEndToEnd, PastedAndTypedUtf8TakesTheCodesOfTheLoadedFont)
     for (const PasteCase& c : PasteCases) {
         SCOPED_TRACE(c.Name);
         std::string name = c.Name;
-        for (const char* ext : {".MAP", ".FNT", ".UNI"})
-            Place(std::string(SAMPLE_ALPHABET_DIR) + "/" + name + ext, BinDir + "/" + name + ext);
+        PlaceAlphabet(name);
         ProgramRunRec codes =
             RunProgram({SCRIVEL_TEXT_BINARY, "-s", "-a", name}, c.Sentence + "\n");
         ASSERT_EQ(codes.ExitCode, 0) << codes.Err;
@@ -143,15 +151,9 @@ TEST_F(AlphabetEndToEnd, PastedAndTypedUtf8TakesTheCodesOfTheLoadedFont)
         ASSERT_EQ(typed.ExitCode, 0) << typed.Err;
         std::string letter = typed.Out.substr(0, typed.Out.size() - 2);
 
-        ProgramRunRec glyphin = RunProgram({BinDir + "/glyphin", name}, "", WorkDir);
-        EXPECT_NE(glyphin.Out.find(" loaded."), std::string::npos) << glyphin.Out;
-        std::string back = fs::current_path().string();
-        ASSERT_EQ(chdir(WorkDir.c_str()), 0);
-        bool started =
-            PtyStart(&Run, BinDir + "/scrivel", 25, 80, {"SCRIVEL_MAP=" + name + ".MAP"});
-        ASSERT_EQ(chdir(back.c_str()), 0);
-        ASSERT_TRUE(started);
-        ASSERT_TRUE(PtyWaitForText(&Run, 1, "Quit")) << PtyScreenText(&Run);
+        StartWith(name, name + ".MAP");
+        if (HasFatalFailure())
+            return;
 
         // Line 1 pasted; line 2 typed through the key map; line 3 a letter typed as UTF-8.
         PtySend(&Run, "\x1b[200~" + c.Sentence + "\n\x1b[201~");
