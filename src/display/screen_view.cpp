@@ -152,6 +152,17 @@ void Redraw()
     MouseShow();
 }
 
+void DrawWindowRows(int16_t firstRow)
+{
+    const LineRec* line = TopLine;
+    for (int16_t row = static_cast<int16_t>(WinTop + 1); row <= WinBottom; ++row) {
+        if (row >= firstRow)
+            DrawTextRow(row, line);
+        if (line != nullptr)
+            line = line->Next;
+    }
+}
+
 void DrawStatus()
 {
     // A key asks for the status line three times (the prompt row cleared, the key done, the

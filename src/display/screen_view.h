@@ -14,6 +14,9 @@ constexpr uint8_t BlockAttr = 0x30;
 
 // Status line, then the text window from TopLine; returns early when input arrives.
 void Redraw();
+// The window's rows from firstRow (a screen row) to WinBottom, whatever input waits: rows that
+// have just come into view. The caller hides the mouse pointer around it.
+void DrawWindowRows(int16_t firstRow);
 void DrawStatus();
 // Writes characters 1..80 of s with attr into ShadowScreen row row; positions past the end of s
 // count as blanks. Always followed by FlushShadowRow of the same row.

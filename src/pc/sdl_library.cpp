@@ -40,6 +40,8 @@ bool LoadAll(void* library, SdlFunctions& t)
            Load(library, t.PollEvent,             "SDL_PollEvent") &&
            Load(library, t.WaitEventTimeout,      "SDL_WaitEventTimeout") &&
            Load(library, t.EventState,            "SDL_EventState") &&
+           Load(library, t.PushEvent,             "SDL_PushEvent") &&
+           Load(library, t.SetWindowSize,         "SDL_SetWindowSize") &&
            Load(library, t.OpenAudioDevice,       "SDL_OpenAudioDevice") &&
            Load(library, t.PauseAudioDevice,      "SDL_PauseAudioDevice") &&
            Load(library, t.CloseAudioDevice,      "SDL_CloseAudioDevice");

@@ -36,6 +36,8 @@ struct SdlFunctions {
     decltype(&SDL_PollEvent) PollEvent;
     decltype(&SDL_WaitEventTimeout) WaitEventTimeout;
     decltype(&SDL_EventState) EventState;
+    decltype(&SDL_PushEvent) PushEvent;         // the tests' events
+    decltype(&SDL_SetWindowSize) SetWindowSize; // the tests' resizes
     decltype(&SDL_OpenAudioDevice) OpenAudioDevice;
     decltype(&SDL_PauseAudioDevice) PauseAudioDevice;
     decltype(&SDL_CloseAudioDevice) CloseAudioDevice;

@@ -16,6 +16,7 @@
 #include "pc/title.h"
 #include "pc/video.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -83,7 +84,9 @@ struct TerminalRec {
     int InFd = 0;
     int OutFd = 1;
     bool Opened = false;
-    bool TooSmall = false;
+    bool TooSmall = false; // at start: the program refuses it as the wrong video mode
+    bool Shrunk = false;   // since a resize: a message stands in for the screen, input held
+    bool ShrunkShown = false;
     int StartRows = 0, StartCols = 0;
     termios Saved{};
     termios RawMode{};
@@ -537,6 +540,8 @@ bool TerminalOpen()
     if (tcgetattr(Term.InFd, &Term.Saved) != 0)
         return false;
     Term.TooSmall = false;
+    Term.Shrunk = false;
+    Term.ShrunkShown = false;
     int colors = TerminalColors();
     bool utf8 = LocaleIsUtf8();
     CharGenRefresh();
@@ -669,17 +674,75 @@ void WriteFrame()
     }
 }
 
+// The terminal changed size: the PC's screen takes its rows (the program follows them), and a
+// terminal too small for the editor's screen shows a message in its place, its input held until
+// it grows back, so that no key is lost and none acts on a screen nobody sees.
+void FollowTerminalSize()
+{
+    ReadSize(&Term.TermRows, &Term.TermCols);
+    ForgetShownScreen(&Term.Shown);
+    bool shrunk = Term.TermCols < MinCols || Term.TermRows < MinRows;
+    if (shrunk != Term.Shrunk) {
+        Term.Shrunk = shrunk;
+        HoldTerminalInput(shrunk);
+    }
+    Term.ShrunkShown = false;
+    if (shrunk)
+        return;
+    int rows = Term.TermRows > VideoMaxRows ? VideoMaxRows : Term.TermRows;
+    if (rows != BiosScreenRows) {
+        VideoSetRows(static_cast<uint8_t>(rows));
+        // The program learns of it when it looks at its input: wake it.
+        RaiseInputInterrupt();
+    }
+}
+
+// The message that stands in for the screen on a terminal too small for it, centred, broken
+// between words where the terminal is narrower than it.
+void ShowShrunkMessage()
+{
+    if (Term.ShrunkShown)
+        return;
+    char message[120];
+    std::snprintf(message, sizeof message, "scrivel needs at least %dx%d; this terminal is %dx%d",
+                  MinCols, MinRows, Term.TermCols, Term.TermRows);
+    std::string lines = WrapAtWords(message, Term.TermCols);
+    std::vector<std::string> rows;
+    for (size_t at = 0; at < lines.size();) {
+        size_t end = lines.find('\n', at);
+        rows.push_back(lines.substr(at, end - at));
+        at = end + 1;
+    }
+    std::string out = "\x1b[r\x1b[0m\x1b[2J\x1b[?25l";
+    int top = (Term.TermRows - static_cast<int>(rows.size())) / 2;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        int width = static_cast<int>(rows[i].size());
+        int col = width < Term.TermCols ? (Term.TermCols - width) / 2 : 0;
+        out += "\x1b[" + std::to_string(std::max(top, 0) + static_cast<int>(i) + 1) + ";" +
+               std::to_string(col + 1) + "H" + rows[i];
+    }
+    std::lock_guard<std::mutex> lock(Term.WriteMutex);
+    if (RawTaken == 1) {
+        WriteAllRaw(Term.OutFd, out.data(), out.size());
+        Term.ShrunkShown = true;
+    }
+}
+
 void TerminalPresent()
 {
     CheckEndRequest();
     if (!Term.Opened || Term.TooSmall)
         return;
-    if (ResizePending.exchange(false)) {
-        ReadSize(&Term.TermRows, &Term.TermCols);
+    if (ResizePending.exchange(false))
+        FollowTerminalSize();
+    if (RepaintPending.exchange(false)) {
         ForgetShownScreen(&Term.Shown);
+        Term.ShrunkShown = false;
     }
-    if (RepaintPending.exchange(false))
-        ForgetShownScreen(&Term.Shown);
+    if (Term.Shrunk) {
+        ShowShrunkMessage();
+        return;
+    }
     WriteFrame();
     // A font loaded by glyphin meanwhile brings its own characters: show them at once, in a
     // second frame. The look at the file system comes after the first, where it does not stand

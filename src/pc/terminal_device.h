@@ -14,14 +14,20 @@
 // the 40-column mode 1, taking nothing, so the program says "Wrong video mode"; Close then writes
 // the size needed.
 //
+// Size. After a resize BiosScreenRows follows the terminal's rows (VideoSetRows) and the program
+// is woken to follow them; the columns stay 80, and those beyond, like rows beyond the PC's
+// screen, are blank in the PC's black. A terminal that shrinks below 80x14 shows a centred
+// message instead of the screen, and its input is held (HoldTerminalInput) until it grows back:
+// nothing typed meanwhile is lost, and nothing acts on a screen nobody sees.
+//
 // Threads. The main thread presents and waits; while it waits for input it reads the terminal
 // itself, and a reader thread reads it the rest of the time (terminal_input.h), one of the two
 // at a time, so each key costs one thread wake-up. Before each key or report there must be
 // room in the program's queues, so nothing is lost. A watcher thread turns signals into work.
 //
 // Signals. Every handler only does async-signal-safe things:
-// - SIGWINCH, SIGCONT: a byte on a self-pipe; the watcher asks for a repaint (and, after
-//   SIGCONT, takes the terminal again) and wakes the main thread.
+// - SIGWINCH, SIGCONT: a byte on a self-pipe; the watcher asks for the size to be read again
+//   or a repaint (and, after SIGCONT, takes the terminal again) and wakes the main thread.
 // - SIGTSTP from outside: a byte on the self-pipe; the watcher gives the terminal back
 //   between two frames (it holds the output's lock) and stops the process by SIGTSTP's
 //   default action, so the shell sees an ordinary stopped job. Where the kernel drops the

@@ -59,6 +59,7 @@ struct TerminalInputRec {
 
     std::mutex Mutex;
     bool Stop = false;
+    bool Held = false;  // HoldTerminalInput: nothing is read or delivered
     uint32_t Halts = 0; // halts begun: a reader whose poll spanned one looks again
     bool Gone = false;  // the terminal hung up: nobody reads it again
     TerminalDecoderRec Decoder;
@@ -144,7 +145,7 @@ void DeliverEvent(const TerminalEvent& e)
 // main thread has halted meanwhile and delivers the rest itself; the main thread stops there.
 void DeliverPending(std::unique_lock<std::mutex>& lock, bool mayWait)
 {
-    while (In.PendingNext < In.Pending.size() && !In.Stop) {
+    while (In.PendingNext < In.Pending.size() && !In.Stop && !In.Held) {
         const TerminalEvent& e = In.Pending[In.PendingNext];
         bool needsRoom = e.Kind == TerminalEventKind::Key || e.Kind == TerminalEventKind::Mouse;
         if (needsRoom && !InputRoomNow()) {
@@ -214,6 +215,21 @@ void ReaderLoop()
         }
         if (In.Stop || In.Gone)
             return;
+        if (In.Held) {
+            // Until the hold ends (which kicks us) or the input stops.
+            lock.unlock();
+            pollfd fds[2] = {{In.StopPipe[0], POLLIN, 0}, {In.ReaderKick, POLLIN, 0}};
+            int n = poll(fds, 2, -1);
+            if (n > 0 && fds[1].revents != 0) {
+                uint64_t count = 0;
+                ssize_t ignored = read(In.ReaderKick, &count, sizeof count);
+                (void)ignored;
+            }
+            lock.lock();
+            if (n > 0 && fds[0].revents != 0)
+                return;
+            continue;
+        }
         DeliverPending(lock, true); // what a halt left, once there is room
         if (In.Stop)
             return;
@@ -248,8 +264,9 @@ void ReaderLoop()
             return;
         if (n < 0 && pollError != EINTR)
             return;
-        // A halt that began meanwhile took the bytes (or the wait) the poll saw.
-        if (In.MainReads || In.Halts != halts)
+        // A halt that began meanwhile took the bytes (or the wait) the poll saw; a hold that
+        // began leaves them in the terminal.
+        if (In.MainReads || In.Halts != halts || In.Held)
             continue;
         if (n > 0 && fds[0].revents != 0) {
             if (!ReadTerminal())
@@ -294,6 +311,7 @@ bool StartTerminalInput(const TerminalInputSetupRec& setup)
     In.LeaveSet = false;
     In.Halts = 0;
     In.Gone = false;
+    In.Held = false;
     ResetTerminalDecoder(&In.Decoder, setup.Utf8);
     In.LastBytesMicros = 0;
     In.Pending.clear();
@@ -343,6 +361,25 @@ void TerminalInputSleeps()
         LetReaderGo();
 }
 
+void HoldTerminalInput(bool hold)
+{
+    {
+        std::lock_guard<std::mutex> lock(In.Mutex);
+        if (In.Held == hold)
+            return;
+        In.Held = hold;
+        // The decoder's waits (a lone Esc, the quiet end of a paste) count from the end of the
+        // hold: the bytes they wait for are in the terminal, unread.
+        if (!hold)
+            In.LastBytesMicros = MachineMicros();
+    }
+    if (!hold && In.ReaderKick >= 0) {
+        uint64_t one = 1;
+        ssize_t ignored = write(In.ReaderKick, &one, sizeof one);
+        (void)ignored;
+    }
+}
+
 void HaltOnTerminalInput(uint32_t stamp, int64_t timeoutMicros)
 {
     std::unique_lock<std::mutex> lock(In.Mutex);
@@ -368,23 +405,24 @@ void HaltOnTerminalInput(uint32_t stamp, int64_t timeoutMicros)
     // A wait of the decoder that ran out while nobody read the terminal (the program worked
     // without looking at its input) ends on what the terminal holds by now: bytes that came
     // meanwhile may belong to the key or the paste it waits for.
-    if (DecoderWaitMs() == 0 && In.Pending.empty()) {
+    if (DecoderWaitMs() == 0 && In.Pending.empty() && !In.Held) {
         pollfd fd{In.Setup.Fd, POLLIN, 0};
         if (poll(&fd, 1, 0) > 0 && ReadTerminal())
             DeliverPending(lock, false);
     }
     // A terminal that hung up is read no more (its hang-up was reported once).
     while (!In.Gone) {
-        if (DecoderWaitMs() == 0) {
+        // While held nothing is read, so no wait of the decoder can run out.
+        if (DecoderWaitMs() == 0 && !In.Held) {
             EndDecoderWait();
             DeliverPending(lock, false);
         }
-        int timeout = HaltPollMs(DecoderWaitMs(), deadline);
+        int timeout = HaltPollMs(In.Held ? -1 : DecoderWaitMs(), deadline);
         if (InputInterruptStamp() != stamp || timeout == 0)
             break;
         // Only once everything read is delivered does the halt read more: what does not fit
         // stays in the terminal meanwhile, as it does behind a reader that waits for room.
-        bool mayRead = In.Pending.empty();
+        bool mayRead = In.Pending.empty() && !In.Held;
         lock.unlock();
         SetInputWaker(WakeHalt);
         int n = 0;

@@ -54,6 +54,12 @@ void TerminalInputBusy(int64_t nowMicros);
 // reader takes the terminal over at once.
 void TerminalInputSleeps();
 
+// On the main thread: while held (the terminal is too small to show the screen) nothing more is
+// read from the terminal or delivered to the program; what was read waits, and what is typed
+// waits in the terminal, until the hold ends. Nothing is lost and nothing reaches the program
+// out of order.
+void HoldTerminalInput(bool hold);
+
 // On the main thread: sleeps until an input interrupt later than stamp, or until
 // timeoutMicros pass (negative: no limit), reading and delivering the terminal's input
 // meanwhile. Without a started input (or after a hang-up), the machine's own wait.

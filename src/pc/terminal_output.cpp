@@ -65,6 +65,14 @@ Look LookOf(uint8_t attr, bool mono, int colors)
     return l;
 }
 
+// The look of what lies beside the PC's screen on a larger terminal (the columns past 80, the
+// rows past the last): the PC's black, so that the editor's screen has one background to its
+// edges whatever the terminal's own is. The monochrome adapter's black is the terminal's.
+Look MarginLook(bool mono, int colors)
+{
+    return LookOf(0x07, mono, colors);
+}
+
 void AppendNumber(std::string* out, int n)
 {
     char buf[12];
@@ -253,20 +261,15 @@ void ApplyScroll(TerminalShownRec* s, const TerminalFrameRec& f, const TerminalL
     int n = bestShift > 0 ? bestShift : -bestShift;
     // Scrolled-in rows take the background in force: that of the new rows' last cell, so
     // that their blanks need not be written; where that look is more than a background
-    // (reverse, underline), or on a wider terminal, the terminal's default, and the rows
-    // are painted afresh.
+    // (reverse, underline), or on a wider terminal, the margin's, and the rows are painted
+    // afresh.
     int firstNew = bestShift > 0 ? bottom - n + 1 : top;
     uint16_t fill =
         static_cast<uint16_t>((f.Cells[firstNew * VideoCols + VideoCols - 1] & 0xFF00) | ' ');
     Look fillLook = LookOf(static_cast<uint8_t>(fill >> 8), f.Mono, look.Colors);
-    // On a wider terminal the columns past 80 scroll too and must stay in the default.
+    // On a wider terminal the columns past 80 scroll too and must stay in the margin's look.
     bool fillKnown = !fillLook.Reverse && !fillLook.Underline && termCols == VideoCols;
-    if (fillKnown) {
-        SetLook(s, fillLook, out);
-    } else {
-        Look plain{-2, -2, 0, 0, 0, false};
-        SetLook(s, plain, out);
-    }
+    SetLook(s, fillKnown ? fillLook : MarginLook(f.Mono, look.Colors), out);
     if (s->ScrollTop != top || s->ScrollBottom != bottom) {
         out->append("\x1b[");
         AppendNumber(out, top + 1);
@@ -300,7 +303,8 @@ void ApplyScroll(TerminalShownRec* s, const TerminalFrameRec& f, const TerminalL
 
 // A character inserted into or deleted from a row moves its tail by one cell: let the
 // terminal move it (ICH, DCH) and write only the new cell.
-void ShiftRow(TerminalShownRec* s, const TerminalFrameRec& f, int r, int termCols, std::string* out)
+void ShiftRow(TerminalShownRec* s, const TerminalFrameRec& f, const TerminalLookRec& look, int r,
+              int termCols, std::string* out)
 {
     uint16_t* old = &s->Cells[r * VideoCols];
     const uint16_t* now = &f.Cells[r * VideoCols];
@@ -330,17 +334,13 @@ void ShiftRow(TerminalShownRec* s, const TerminalFrameRec& f, int r, int termCol
         old[a] = Unlike(now[a]);
         if (termCols > VideoCols) {
             // The cell pushed past column 80 shows on a wider terminal: erase it.
-            Look plain{-2, -2, 0, 0, 0, false};
-            SetLook(s, plain, out);
+            SetLook(s, MarginLook(f.Mono, look.Colors), out);
             out->append("\x1b[81G\x1b[X");
             s->CursorCol = VideoCols;
         }
     } else {
-        if (termCols > VideoCols) {
-            // The terminal's last column is filled in the background in force.
-            Look plain{-2, -2, 0, 0, 0, false};
-            SetLook(s, plain, out);
-        }
+        if (termCols > VideoCols) // the terminal's last column takes the background in force
+            SetLook(s, MarginLook(f.Mono, look.Colors), out);
         out->append("\x1b[P");
         std::memmove(old + a, old + a + 1, static_cast<size_t>(VideoCols - 1 - a) * 2);
         old[VideoCols - 1] = Unlike(now[VideoCols - 1]);
@@ -444,7 +444,7 @@ void RenderRows(TerminalShownRec* s, const TerminalFrameRec& f, const TerminalLo
         if (same && s->RowKnown[r])
             continue;
         if (s->RowKnown[r] && cols == VideoCols)
-            ShiftRow(s, f, r, termCols, out);
+            ShiftRow(s, f, look, r, termCols, out);
         RenderRow(s, f, look, r, cols, out);
     }
 }
@@ -550,9 +550,11 @@ void RenderTerminalFrame(TerminalShownRec* s, const TerminalFrameRec& f,
             out->append("\x1b[r");
         s->ScrollTop = 0;
         s->ScrollBottom = -1;
-        out->append("\x1b[0m\x1b[2J");
+        out->append("\x1b[0m");
         s->Fg = s->Bg = -2;
         s->Bold = s->Underline = s->Reverse = 0;
+        SetLook(s, MarginLook(f.Mono, look.Colors), out);
+        out->append("\x1b[2J");
         for (bool& known : s->RowKnown)
             known = false;
         s->Cleared = true;

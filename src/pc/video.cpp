@@ -53,6 +53,15 @@ void VideoReset(uint8_t mode, uint8_t rows)
         BiosSetCursorShape(6, 7);
 }
 
+void VideoSetRows(uint8_t rows)
+{
+    if (rows < 1)
+        rows = 1;
+    if (rows > VideoMaxRows)
+        rows = VideoMaxRows;
+    BiosScreenRows = rows;
+}
+
 void DumpScreen(FILE* out)
 {
     for (int row = 0; row < BiosScreenRows; ++row) {

@@ -46,5 +46,11 @@ void BiosSetCursorShape(uint8_t firstLine, uint8_t lastLine); // AH = 01h, CH an
 // attribute 07h, cursor home, cursor lines 6 to 7 (colour) or 11 to 12.
 void VideoReset(uint8_t mode, uint8_t rows);
 
+// The display now shows rows rows (a terminal or a window that changed size), kept within
+// 1..VideoMaxRows: video memory keeps every cell, the mode and the cursor stay, and rows that
+// come into view show what they hold. The program learns it from the font-information service
+// (BiosScreenRows), as a program learns of a mode set behind its back. Main thread only.
+void VideoSetRows(uint8_t rows);
+
 // Prints video memory as text, one screen row a line (codes below 32 as '.').
 void DumpScreen(FILE* out);

@@ -229,6 +229,30 @@ void MouseReport(int px, int py, uint32_t state)
     EndBySignal(SIGHUP);
 }
 
+// The fewest rows the window shows: as the terminal device, the editor's smallest screen.
+constexpr int MinWindowRows = 14;
+
+// The rows a window of w x h pixels shows: at the largest whole scale at which the 80 columns fit
+// across and MinWindowRows rows down, as many rows as fit (at least MinWindowRows, at most the
+// adapter's).
+int RowsForWindow(int w, int h)
+{
+    int scale = std::max(1, std::min(w / FrameWidth, h / (MinWindowRows * CellHeight)));
+    return std::clamp(h / (CellHeight * scale), MinWindowRows, VideoMaxRows);
+}
+
+// The window changed size: the PC's screen takes the rows it now has room for, and the program,
+// woken, follows them.
+void FollowWindowSize(int w, int h)
+{
+    FrameStale = true;
+    int rows = RowsForWindow(w, h);
+    if (rows == BiosScreenRows)
+        return;
+    VideoSetRows(static_cast<uint8_t>(rows));
+    RaiseInputInterrupt();
+}
+
 // Takes the window's events while the program's queues have room.
 void PumpEvents(int waitMs)
 {
@@ -252,7 +276,11 @@ void PumpEvents(int waitMs)
             MouseReport(e.button.x, e.button.y, state);
             break;
         }
-        case SDL_WINDOWEVENT: FrameStale = true; break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                FollowWindowSize(e.window.data1, e.window.data2);
+            FrameStale = true;
+            break;
         case SDL_QUIT:
             // Closing the window is what closing a terminal is: a hang-up.
             RequestEnd(SIGHUP);

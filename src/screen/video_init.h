@@ -1,7 +1,9 @@
 #pragma once
 // Video start-up: the display mode, the video segment, the row count, the cursor shapes and the
 // BIOS wait. Rules for callers:
-// - VideoInit runs once at start-up; every global here is read-only afterwards.
+// - VideoInit runs once at start-up; every global here is read-only afterwards, except
+//   ScreenRows, which the editor's screen size (display/screen_size.h) keeps equal to the rows
+//   the display shows when a terminal or a window changes size.
 // - A cursor shape value holds the first scan line in its low four bits and the last scan line
 //   in the next eight (value div 16).
 

@@ -38,7 +38,7 @@ struct ViewRec {
     int16_t BodyRows = 24;      // ScreenRows - 1
     int16_t TextWidth = 80;
     int16_t WinTop = 2;       // screen row above the text window: 2, or 6 with the keyboard
-    int16_t WinBottom = 25;   // last text window row (= ScreenRows); fixed after InitEditor
+    int16_t WinBottom = 25;   // last text window row (= ScreenRows), also after a resize
     bool RedrawNeeded = true; // the next idle step recounts, remarks and redraws
 
     bool operator==(const ViewRec&) const = default;

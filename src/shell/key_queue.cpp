@@ -2,6 +2,7 @@
 
 #include "input/event_queue.h"
 #include "input/mouse_driver.h"
+#include "screen/video_init.h"
 #include "screen/video_output.h"
 
 #include <string>
@@ -9,6 +10,7 @@
 KeyCode KeyQueue[KeyQueueSize] = {};
 KeyCode (*TranslateEventHook)() = nullptr;
 void (*KeyPushHook)() = nullptr;
+void (*ScreenRowsHook)() = nullptr;
 
 namespace {
 
@@ -57,6 +59,8 @@ void FlushKeys()
 
 bool PollInput()
 {
+    if (ScreenRowsHook != nullptr && GetScreenRows() != ScreenRows)
+        ScreenRowsHook();
     if (InputPending()) {
         NextInput();
         KeyCode code = TranslateEventHook != nullptr ? TranslateEventHook()

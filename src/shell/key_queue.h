@@ -23,6 +23,9 @@ extern KeyCode KeyQueue[KeyQueueSize];
 extern KeyCode (*TranslateEventHook)();
 // Runs before a code goes into the queue (not when the queue is full). Null: nothing.
 extern void (*KeyPushHook)();
+// Runs in PollInput, before it looks at the input, when the display's rows (GetScreenRows) are
+// no longer ScreenRows: the terminal or the window changed size. Null: nothing.
+extern void (*ScreenRowsHook)();
 
 // On a full queue shows "Buffer full???", waits for one event and drops the code.
 void PushKey(KeyCode code);

@@ -2,6 +2,7 @@
 
 #include "alphabet/key_map.h"
 #include "display/prompt_line.h"
+#include "display/screen_size.h"
 #include "display/screen_view.h"
 #include "files/emergency_save.h"
 #include "files/file_commands.h"
@@ -123,6 +124,7 @@ int ScrivelMain(int argc, char** argv)
 void StartScrivel()
 {
     InstallKeyTranslation();
+    ScreenRowsHook = FollowScreenRows;
     uint8_t rows = GetScreenRows();
     InitInput(80, rows != 0 ? rows : StandardRows);
     VideoInit();
@@ -200,6 +202,9 @@ bool MainLoopIdle = false;
 
 void MainLoopPass()
 {
+    // A paste goes in over many passes that poll no input: the screen's height is followed here
+    // too.
+    FollowScreenRows();
     if (PasteCanGo()) {
         BeginKey(KeyWork::Pasted);
         PasteStep();

@@ -858,11 +858,13 @@ TEST_F(EditorEndToEnd, AResizeRepaintsAndEditingGoesOn)
     PtySend(&Run, "before the resize");
     ExpectLinCol(1, 18);
     PtyResize(&Run, 30, 100);
-    // The screen keeps its 25 rows and is painted again at once.
+    // The screen takes the terminal's 30 rows and is painted again at once; the columns past 80
+    // are blank in the editor's black.
     ASSERT_TRUE(PtyWaitFor(&Run, [&] {
         return PtyRowText(&Run, 2) == "before the resize" &&
                PtyRowText(&Run, 1).find("Quit") != std::string::npos &&
-               PtyRowText(&Run, 29).empty();
+               PtyRowText(&Run, 29).empty() && PtyCell(&Run, 29, 0).Bg == 0 &&
+               PtyCell(&Run, 10, 90).Bg == 0;
     })) << PtyScreenText(&Run);
     PtySend(&Run, ", after");
     ExpectLinCol(1, 25);
@@ -938,6 +940,149 @@ TEST_F(EditorEndToEnd, UndoBackToTheSavedTextQuitsWithoutAsking)
         << PtyScreenText(&Run);
     Quit();
     EXPECT_EQ(File("NOTES.TXT"), "first line edited\r\n");
+}
+
+// Lines "line 1" .. "line n", pasted.
+std::string NumberedLines(int n)
+{
+    std::string text = "\x1b[200~";
+    for (int i = 1; i <= n; ++i)
+        text += "line " + std::to_string(i) + (i < n ? "\r" : "");
+    return text + "\x1b[201~";
+}
+
+// The window follows the terminal's rows as if the editor had started at that height: shrink,
+// go to the end, type, grow, and the cursor's line stays on the screen with what was typed.
+TEST_F(EditorEndToEnd, TheWindowFollowsTheTerminalsRows)
+{
+    Start(35, 100);
+    PtySend(&Run, NumberedLines(60));
+    ExpectLinCol(60, 8);
+    // Line 30 on the window's row 30, then 24 rows: the text moves up under the cursor until its
+    // line stands on the last row.
+    std::string down30 = Ctrl('Q') + "r";
+    for (int i = 1; i < 30; ++i)
+        down30 += Ctrl('X');
+    PtySend(&Run, down30);
+    ExpectLinCol(30, 1);
+    ASSERT_TRUE(PtyWaitForText(&Run, 31, "line 30")) << PtyScreenText(&Run);
+    PtyResize(&Run, 24, 80);
+    ASSERT_TRUE(PtyWaitFor(&Run, [&] {
+        return PtyRowText(&Run, 23) == "line 30" && PtyRowText(&Run, 2) == "line 9";
+    })) << PtyScreenText(&Run);
+    PtySend(&Run, "\x1b[1;5F"); // Ctrl-End
+    ExpectLinCol(60, 8);
+    EXPECT_TRUE(PtyWaitForText(&Run, 23, "line 60")) << PtyScreenText(&Run);
+    PtySend(&Run, " typed small");
+    ExpectLinCol(60, 20);
+    int row = 0, col = 0;
+    PtyCursor(&Run, &row, &col);
+    EXPECT_EQ(row, 23);
+    EXPECT_EQ(col, 19);
+    // Line 5 on the top row, then grown: the cursor keeps its row and line, and the rows that
+    // came into view show the lines that follow.
+    PtySend(&Run, Ctrl('O') + "n5\r");
+    ExpectLinCol(5, 20);
+    PtyResize(&Run, 35, 100);
+    ASSERT_TRUE(PtyWaitFor(&Run, [&] {
+        return PtyRowText(&Run, 2) == "line 5" && PtyRowText(&Run, 23) == "line 26" &&
+               PtyRowText(&Run, 34) == "line 37" &&
+               PtyRowText(&Run, 1).find("Quit") != std::string::npos;
+    })) << PtyScreenText(&Run);
+    PtyCursor(&Run, &row, &col);
+    EXPECT_EQ(row, 2);
+    PtySend(&Run, Ctrl('Q') + "d, grown");
+    ExpectLinCol(5, 14);
+    // A page is the new height less one: from the top, PgDn shows line 33 on the first row.
+    PtySend(&Run, Ctrl('Q') + "r" + Ctrl('C'));
+    EXPECT_TRUE(PtyWaitForText(&Run, 2, "line 33")) << PtyScreenText(&Run);
+    EXPECT_TRUE(PtyWaitForText(&Run, 29, "line 60 typed small")) << PtyScreenText(&Run);
+    SendAndWait(Ctrl('K') + "n", 0, "Save to file:");
+    PtySend(&Run, "ROWS.TXT\r");
+    ASSERT_TRUE(PtyWaitFor(&Run, [&] { return File("ROWS.TXT").size() > 400; }));
+    EXPECT_NE(File("ROWS.TXT").find("\r\nline 5, grown\r\n"), std::string::npos);
+    EXPECT_NE(File("ROWS.TXT").find("\r\nline 60 typed small\r\n"), std::string::npos);
+    Quit();
+}
+
+// Smaller than 80x14 the screen gives way to a message; what is typed meanwhile waits, and when
+// the terminal grows back the editor goes on where it was, with every key.
+TEST_F(EditorEndToEnd, ATerminalTooSmallShowsAMessageUntilItGrowsBack)
+{
+    Start();
+    PtySend(&Run, "kept");
+    ExpectLinCol(1, 5);
+    for (auto [rows, cols] : {std::pair{20, 60}, std::pair{13, 80}}) {
+        PtyResize(&Run, rows, cols);
+        std::string message = "scrivel needs at least 80x14; this terminal is " +
+                              std::to_string(cols) + "x" + std::to_string(rows);
+        // Alone on the screen and centred, about the middle row.
+        int first = -1;
+        size_t lead = 0;
+        ASSERT_TRUE(PtyWaitFor(&Run, [&] {
+            std::string joined;
+            first = -1;
+            for (int r = 0; r < rows; ++r) {
+                std::string text = PtyRowText(&Run, r);
+                if (text.empty())
+                    continue;
+                if (first < 0)
+                    first = r;
+                lead = text.find_first_not_of(' ');
+                joined += (joined.empty() ? "" : " ") + text.substr(lead);
+            }
+            return joined == message;
+        })) << PtyScreenText(&Run);
+        EXPECT_EQ(first, (rows - 1) / 2);
+        EXPECT_EQ(lead, (cols - message.size()) / 2);
+        PtySend(&Run, cols == 60 ? " and" : " typed");
+    }
+    ASSERT_TRUE(PtySettle(&Run, 100));
+    PtyResize(&Run, 25, 80);
+    EXPECT_TRUE(PtyWaitForText(&Run, 2, "kept and typed")) << PtyScreenText(&Run);
+    ExpectLinCol(1, 15);
+    EXPECT_NE(PtyRowText(&Run, 1).find("Quit"), std::string::npos);
+    Quit("n");
+}
+
+// A resize inside a menu, inside a prompt and in the middle of a paste: each goes on as it was.
+TEST_F(EditorEndToEnd, AResizeInAMenuAPromptOrAPasteLosesNothing)
+{
+    Start();
+    PtySend(&Run, "abc");
+    ExpectLinCol(1, 4);
+    // The Quit menu stays open across a shrink and a grow, and its item still works.
+    SendAndWait(Esc + "q", 3, " Not yet");
+    PtyResize(&Run, 16, 80);
+    ASSERT_TRUE(PtyWaitForText(&Run, 3, " Not yet")) << PtyScreenText(&Run);
+    PtyResize(&Run, 30, 80);
+    ASSERT_TRUE(PtyWaitFor(&Run, [&] { return PtyCell(&Run, 29, 0).Bg == 0; }));
+    EXPECT_TRUE(PtyWaitForText(&Run, 3, " Not yet")) << PtyScreenText(&Run);
+    PtySend(&Run, Esc);
+    ASSERT_TRUE(PtyWaitFor(&Run, [&] { return PtyRowText(&Run, 3).empty(); }))
+        << PtyScreenText(&Run);
+    // A prompt keeps its answer across a resize.
+    SendAndWait(Ctrl('K') + "n", 0, "Save to file:");
+    PtySend(&Run, "RE");
+    ASSERT_TRUE(PtyWaitForText(&Run, 0, " RE")) << PtyScreenText(&Run);
+    PtyResize(&Run, 20, 90);
+    ASSERT_TRUE(PtySettle(&Run, 100));
+    PtySend(&Run, "SIZE.TXT\r");
+    ASSERT_TRUE(PtyWaitFor(&Run, [&] { return File("RESIZE.TXT") == "abc\r\n"; }));
+    // A paste split by a resize arrives whole, in order.
+    std::string paste = NumberedLines(30);
+    PtySend(&Run, paste.substr(0, paste.size() / 2));
+    PtyResize(&Run, 28, 80);
+    PtySend(&Run, paste.substr(paste.size() / 2));
+    ExpectLinCol(30, 8);
+    EXPECT_TRUE(PtyWaitForText(&Run, -1, "line 30")) << PtyScreenText(&Run);
+    SendAndWait(Ctrl('K') + "n", 0, "Save to file:");
+    PtySend(&Run, "PASTE.TXT\r");
+    std::string want = "abc";
+    for (int i = 1; i <= 30; ++i)
+        want += "line " + std::to_string(i) + "\r\n";
+    ASSERT_TRUE(PtyWaitFor(&Run, [&] { return File("PASTE.TXT") == want; })) << File("PASTE.TXT");
+    Quit();
 }
 
 } // namespace

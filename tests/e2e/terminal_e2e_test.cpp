@@ -87,11 +87,11 @@ TEST_F(TerminalEndToEnd, DemoFirstScreenAtEverySize)
         EXPECT_EQ(PtyCell(&Run, 7, 20 + 14).Fg, 11);
         EXPECT_EQ(PtyCell(&Run, 0, 0).Bg, 4);
         EXPECT_EQ(PtyCell(&Run, 0, 0).Fg, 15);
-        // The last row is the terminal's last row; nothing beyond column 80.
+        // The last row is the terminal's last row; beyond column 80 only the PC's black.
         EXPECT_EQ(PtyRowText(&Run, size.rows - 1), "last row");
         EXPECT_EQ(PtyCell(&Run, size.rows - 1, 79).Bg, 6);
         if (size.cols > 80) {
-            EXPECT_EQ(PtyCell(&Run, 0, 80).Bg, -2);
+            EXPECT_EQ(PtyCell(&Run, 0, 80).Bg, 0);
         }
         int row = 0, col = 0;
         PtyCursor(&Run, &row, &col);
@@ -491,15 +491,18 @@ TEST_F(TerminalEndToEnd, StopByAnotherHandSavesTheUsersSettingsOnce)
     EXPECT_EQ(Run.Modes.Restores, 1);
 }
 
-TEST_F(TerminalEndToEnd, ResizeRepaintsAndKeepsTheRows)
+TEST_F(TerminalEndToEnd, ResizeRepaintsWithTheTerminalsRows)
 {
     StartDemo();
     ASSERT_TRUE(PtySettle(&Run));
     PtyResize(&Run, 30, 100);
-    // The repaint clears the terminal first: the rows and columns beyond stay blank.
+    // The repaint clears the terminal first; the PC's screen has 30 rows now, and the rows that
+    // came into view show what video memory holds there (blanks, as the demo wrote nothing).
+    // The columns past 80 are blank in the PC's black.
     ASSERT_TRUE(PtyWaitFor(&Run, [&] {
-        return PtyRowText(&Run, 24) == "last row" && PtyCell(&Run, 24, 90).Bg == -2 &&
-               PtyRowText(&Run, 0) == "pc_demo mode 3 rows 25" && PtyRowText(&Run, 29).empty();
+        return PtyRowText(&Run, 24) == "last row" && PtyCell(&Run, 24, 90).Bg == 0 &&
+               PtyRowText(&Run, 0) == "pc_demo mode 3 rows 25" && PtyRowText(&Run, 29).empty() &&
+               PtyCell(&Run, 29, 10).Bg == 0;
     })) << PtyScreenText(&Run);
     PtySend(&Run, "q");
     ExpectCleanExit();

@@ -3,7 +3,7 @@
 // sizes, mode 7), each rendered by difference into libvterm, a real terminal emulator, sized as
 // the terminal. After every frame the emulator must show the frame cell by cell: the character
 // through the character table, the colours and looks, the cursor's place and shape; and nothing
-// beyond the PC's screen.
+// but the PC's black beyond the PC's screen.
 #include "fuzz/fuzz_targets.h"
 #include "pc/cp437.h"
 #include "pc/terminal_output.h"
@@ -128,9 +128,12 @@ void CheckScreen(Run& run)
     const Emulator& e = run.Emu;
     int rows = f.Rows < e.Rows ? f.Rows : e.Rows;
     int cols = e.Cols < VideoCols ? e.Cols : VideoCols;
+    // Beside the PC's screen (past its last row or column 80) the PC's black, as a blank in
+    // attribute 07h shows it.
+    const Seen margin = Expected(0x0720, f.Mono, run.Look);
     for (int r = 0; r < e.Rows; ++r) {
         for (int c = 0; c < e.Cols; ++c) {
-            Seen want{U' ', DefaultFg, DefaultBg, false, false, false};
+            Seen want = margin;
             if (r < rows && c < cols)
                 want = Expected(f.Cells[r * VideoCols + c], f.Mono, run.Look);
             else if (r < rows)
@@ -146,10 +149,10 @@ void CheckScreen(Run& run)
                 FuzzFinding("frame " + std::to_string(run.Frames) + ", row " + std::to_string(r) +
                             " below the screen: shows " + Describe(got));
         }
-        // On a wider terminal the columns past 80 stay in the default background.
+        // On a wider terminal the columns past 80 stay in the margin's background.
         for (int c = VideoCols; c < e.Cols && r < rows; ++c) {
             Seen got = SeenAt(e, r, c);
-            if ((got.Reverse ? got.Fg : got.Bg) != DefaultBg)
+            if ((got.Reverse ? got.Fg : got.Bg) != (margin.Reverse ? margin.Fg : margin.Bg))
                 FuzzFinding("frame " + std::to_string(run.Frames) + ", row " + std::to_string(r) +
                             " col " + std::to_string(c) + " past the screen: " + Describe(got));
         }

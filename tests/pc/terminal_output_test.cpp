@@ -83,9 +83,11 @@ protected:
         for (int r = 0; r < Frame.Rows && r < Emu.Rows; ++r)
             for (int c = 0; c < VideoCols && c < Emu.Cols; ++c)
                 ExpectCell(&Emu, r, c, Frame.Cells[r * VideoCols + c]);
+        // Beside the screen the PC's black (ANSI 0), the terminal's default in mode 7.
         for (int r = 0; r < Emu.Rows; ++r)
             for (int c = VideoCols; c < Emu.Cols; ++c)
-                ASSERT_EQ(CellOf(&Emu, r, c).Bg, -2) << "beyond column 80, row " << r;
+                ASSERT_EQ(CellOf(&Emu, r, c).Bg, Frame.Mono ? -2 : 0)
+                    << "beyond column 80, row " << r;
     }
     void Put(int row, int col, const char* text, uint8_t attr)
     {

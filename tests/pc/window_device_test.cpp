@@ -302,3 +302,36 @@ TEST(SquareWaveSpeaker, TheFirstToneOpensTheSoundCardOrReportsThatNoneIs)
     unsetenv("SDL_AUDIODRIVER");
     std::filesystem::remove_all(dir);
 }
+
+// A window made taller or shorter shows as many rows as fit at its scale (at least 14), the
+// PC's screen takes them and the program is woken to follow; a width alone changes no rows.
+TEST_F(WindowDeviceTest, AResizedWindowGivesThePcScreenItsRows)
+{
+    struct SizeCase {
+        int Width, Height, Rows;
+    };
+    const SizeCase cases[] = {
+        {1280, 30 * 32, 30},                                               // scale 2
+        {1280, 30 * 32 + 20, 30}, {1600, 30 * 32, 30}, {640, 20 * 16, 20}, // scale 1
+        {1280, 14 * 32, 14},                                               // the fewest at scale 2
+        {640, 10 * 16, 14}, // the frame is cut, the rows do not go below 14
+        {1280, 25 * 32, 25},
+    };
+    DevicePresent();
+    for (const SizeCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Width << "x" << c.Height);
+        uint32_t stamp = InputInterruptStamp();
+        uint8_t before = BiosScreenRows;
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+        e.window.data1 = c.Width;
+        e.window.data2 = c.Height;
+        ASSERT_EQ(Sdl()->PushEvent(&e), 1);
+        DevicePresent();
+        EXPECT_EQ(BiosScreenRows, c.Rows);
+        EXPECT_EQ(InputInterruptStamp() != stamp, before != c.Rows);
+        DevicePresent();
+        EXPECT_EQ(WindowFrameHeight(), c.Rows * 16);
+    }
+}
