@@ -317,6 +317,53 @@ TEST_F(FileCommandsTest, LoadAsksAboutChangesAndInsertNever)
     EXPECT_TRUE(BlockHidden);
 }
 
+// ^K R never cuts a line nor refuses one for its length: what does not fit into the cursor line
+// goes on a line of its own, as a long line of a file continues on the next.
+TEST_F(FileCommandsTest, InsertingALongLineContinuesItOnTheNext)
+{
+    struct Case {
+        const char* what;
+        std::string file;
+        int16_t col;
+        std::vector<std::string> lines;
+    };
+    const std::string x250(250, 'x');
+    const Case cases[] = {
+        {"one line that fits after the cursor's part, not with the rest",
+         x250 + "\r\n",
+         6,
+         {"abcde" + x250, "fghij"}},
+        {"one line that fits nowhere in the cursor line",
+         x250 + "\r\n",
+         10,
+         {"abcdefghi", x250, "j"}},
+        {"a first line too long for the cursor's part",
+         x250 + "\r\n" + x250 + "\r\n",
+         10,
+         {"abcdefghi", x250, x250 + "j"}},
+        {"a last line too long for the rest",
+         x250 + "\r\n" + x250 + "\r\n",
+         2,
+         {"a" + x250, x250, "bcdefghij"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartEditor();
+        ASSERT_TRUE(WriteFileBytes(Dir + "/long.txt", c.file));
+        TypeKeys("abcdefghij");
+        CurCol = c.col;
+        HeadlessTones().clear();
+        TypeKeys(std::string(CtrlKR) + "long.txt\r");
+        ASSERT_EQ(TextLineCount(), static_cast<int>(c.lines.size()));
+        for (size_t i = 0; i < c.lines.size(); ++i)
+            EXPECT_EQ(Trimmed(TextLine(static_cast<int>(i + 1))), c.lines[i]) << i;
+        EXPECT_EQ(TonesAt(MemoryToneHz), 0);
+        EXPECT_FALSE(BlockHidden);
+        std::string why;
+        EXPECT_TRUE(CheckEditorInvariants(&why)) << why;
+    }
+}
+
 TEST_F(FileCommandsTest, ABinaryFileComesBackByteForByte)
 {
     std::string bytes;
