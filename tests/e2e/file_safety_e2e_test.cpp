@@ -98,8 +98,13 @@ protected:
         fs::remove_all(WorkDir, ec);
     }
 
-    // Two users need root to make them, and setpriv to start the program as one.
-    bool TwoUsers() const { return geteuid() == 0 && access(Setpriv, X_OK) == 0; }
+    // Two users need root to make them, setpriv to start the program as one, and a temporary
+    // directory that other users may pass through to the program.
+    bool TwoUsers()
+    {
+        return geteuid() == 0 && access(Setpriv, X_OK) == 0 &&
+               RunAs(Victim, [&] { return access(Program.c_str(), X_OK) == 0; });
+    }
 
     // A directory of WorkDir with the mode, owned by uid (root when -1).
     std::string MakeDir(const std::string& name, mode_t mode, int uid = -1)
@@ -423,8 +428,8 @@ TEST_F(FileSafetyEndToEnd, InsertingAFileWithALongLineKeepsEveryByte)
 // where.
 TEST_F(FileSafetyEndToEnd, PlantedEmergencyNamesCostOneMoreTryNotTheText)
 {
-    if (!TwoUsers() || access(Unshare, X_OK) != 0)
-        GTEST_SKIP() << "a second user needs root, setpriv and unshare";
+    if (!TwoUsers() || access(Unshare, X_OK) != 0 || access("/usr/bin/mount", X_OK) != 0)
+        GTEST_SKIP() << "a second user needs root, setpriv, unshare and mount";
     if (system("unshare --mount true 2>/dev/null") != 0)
         GTEST_SKIP() << "this machine does not let the test make a mount namespace";
     // The program's /tmp, in a namespace of its own: a shared directory the test can look into.
