@@ -1,8 +1,9 @@
 // The DOS name fuzz target: a name as a user types it (backslashes and slashes, drive letters,
 // dots, any case, long names, bytes above 127), made from pieces of the names in a tree of known
 // files, resolved by DosPath and opened by the file services. The path must follow the naming
-// rules, one resolution must be the last (resolving the path again gives it back), and the file
-// services must find exactly the file the path names.
+// rules, one resolution must be the last (resolving the path again gives it back), a name that
+// several spellings match must be reported as such, and the file services must find exactly the
+// file the path names.
 #include "fuzz/fuzz_targets.h"
 #include "pc/dos_file.h"
 
@@ -148,10 +149,25 @@ bool Exists(const std::string& path)
     return lstat(path.c_str(), &st) == 0;
 }
 
+// How many entries of dir have a name that differs from name only in case (or not at all).
+int CaseMatches(const std::string& dir, const std::string& name)
+{
+    int n = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.empty() ? "." : dir, error))
+        n += strcasecmp(entry.path().filename().c_str(), name.c_str()) == 0 ? 1 : 0;
+    return n;
+}
+
 // Each component of the path against the one typed: the entry of that spelling when one
-// exists, else an entry that differs only in case, else the spelling typed.
+// exists, else an entry that differs only in case, else the spelling typed. A name with a
+// component spelled no way that exists and matched by several spellings means no one file:
+// DosNameAmbiguous must say so, with spellings that all match it.
 void CheckComponents(const std::string& typed, const std::string& path)
 {
+    std::vector<std::string> spellings;
+    bool ambiguous = DosNameAmbiguous(typed, &spellings);
+    bool shouldBe = false;
     std::string name = typed;
     for (char& c : name)
         if (c == '\\')
@@ -178,8 +194,16 @@ void CheckComponents(const std::string& typed, const std::string& path)
                                  : g == w;
         if (!ok)
             FuzzFinding("component \"" + w + "\" of \"" + typed + "\" became \"" + g + "\"");
+        if (!shouldBe && w != "." && w != ".." && !Exists(dir + w) && CaseMatches(dir, w) > 1) {
+            shouldBe = true;
+            for (const std::string& s : spellings)
+                if (strcasecmp(s.c_str(), w.c_str()) != 0 || !Exists(dir + s))
+                    FuzzFinding("\"" + typed + "\" is ambiguous with \"" + s + "\"");
+        }
         dir += g + "/";
     }
+    if (ambiguous != shouldBe)
+        FuzzFinding("DosNameAmbiguous(\"" + typed + "\") says " + (ambiguous ? "yes" : "no"));
 }
 
 void CheckServices(const std::string& typed, const std::string& path)
