@@ -1,5 +1,6 @@
 #include "alphabet/key_map.h"
 
+#include "alphabet/key_sequences.h"
 #include "alphabet/keyboard_display.h"
 #include "alphabet/program_dir.h"
 #include "display/screen_view.h"
@@ -108,11 +109,21 @@ bool ReadHeaderLine(MapReaderRec* r)
 
 enum class NumberKind { Missing, Malformed, Good };
 
+// The run of bytes that a number was read from: whether it began right after column 1, and its
+// first bytes.
+struct MapRunRec {
+    bool AtColumn2;
+    size_t Length;
+    char Bytes[MaxSequenceKeys];
+};
+
 // The run of bytes above 32 that follows the blanks after column 1, read as a signed integer:
 // an optional sign, then decimal digits or "$" and hexadecimal digits. The run ends at the first
 // byte of code 32 or less (the line end included), which is left unread.
-NumberKind ReadMapNumber(MapReaderRec* r, int32_t* n)
+NumberKind ReadMapNumber(MapReaderRec* r, int32_t* n, MapRunRec* run)
 {
+    run->AtColumn2 = true;
+    run->Length = 0;
     for (;;) {
         int c = PeekMapByte(r);
         if (c < 0 || IsLineEnd(c))
@@ -120,12 +131,16 @@ NumberKind ReadMapNumber(MapReaderRec* r, int32_t* n)
         if (c > Blank)
             break;
         ++r->Pos;
+        run->AtColumn2 = false;
     }
     bool negative = false, hex = false, good = true;
     int digits = 0, taken = 0;
     int32_t value = 0;
     for (int c = PeekMapByte(r); c > Blank; c = PeekMapByte(r)) {
         ++r->Pos;
+        if (run->Length < MaxSequenceKeys)
+            run->Bytes[run->Length] = static_cast<char>(c);
+        ++run->Length;
         int digit = -1;
         if ((c == '+' || c == '-') && taken == 0)
             negative = c == '-';
@@ -155,8 +170,9 @@ NumberKind ReadMapNumber(MapReaderRec* r, int32_t* n)
     return NumberKind::Good;
 }
 
-// Key k types n: a letter for n > 0, another character for n <= 0 (code -n).
-void ApplyEntry(uint8_t k, int32_t n)
+// The code of an entry's number n and its class: a letter for n > 0, another character for
+// n <= 0 (code -n); the class is given to the code.
+uint8_t ClassifyCode(int32_t n)
 {
     char cls = LetterClass;
     if (n <= 0) {
@@ -166,7 +182,33 @@ void ApplyEntry(uint8_t k, int32_t n)
     uint8_t c = static_cast<uint8_t>(n & 0xFF);
     WordBreak[c] = cls != LetterClass;
     CharClass[c] = cls;
-    MappedAlphabet[k - 31] = c;
+    return c;
+}
+
+// Key k types n.
+void ApplyEntry(uint8_t k, int32_t n)
+{
+    MappedAlphabet[k - 31] = ClassifyCode(n);
+}
+
+// A sequence entry: key k in column 1 and the keys of the run right after it, then blanks and
+// the number. A run that is itself a number is an ordinary entry ("a224"), so this is read only
+// where the run is not one. False when the line is not a sequence entry either, or the table is
+// full: the line is malformed.
+bool ReadSequenceEntry(MapReaderRec* r, uint8_t k, const MapRunRec& run)
+{
+    if (!run.AtColumn2 || k < 32 || run.Length + 1 > MaxSequenceKeys)
+        return false;
+    int32_t n = 0;
+    MapRunRec number{};
+    if (ReadMapNumber(r, &n, &number) != NumberKind::Good)
+        return false;
+    std::string keys(1, static_cast<char>(k));
+    keys.append(run.Bytes, run.Length);
+    uint8_t code = 0;
+    if (KeySequenceCount() >= MaxKeySequences && !FindKeySequence(keys, &code))
+        return false;
+    return AddKeySequence(keys, ClassifyCode(n));
 }
 
 // Reads the entries after line 1; false when a number is malformed (the entries before it stay).
@@ -181,9 +223,14 @@ bool ReadEntries(MapReaderRec* r)
             continue;
         }
         int32_t n = 0;
-        NumberKind kind = ReadMapNumber(r, &n);
-        if (kind == NumberKind::Malformed)
-            return false;
+        MapRunRec run{};
+        NumberKind kind = ReadMapNumber(r, &n, &run);
+        if (kind == NumberKind::Malformed) {
+            if (!ReadSequenceEntry(r, static_cast<uint8_t>(k), run))
+                return false;
+            SkipRestOfLine(r);
+            continue;
+        }
         // A control character in column 1, or a key without a number, names no slot.
         if (kind == NumberKind::Good && k >= 32)
             ApplyEntry(static_cast<uint8_t>(k), n);
@@ -224,11 +271,27 @@ void InitClasses()
 
 void InitAlphabets()
 {
+    ClearKeySequences();
     PlainAlphabet[0] = 0;
     for (int slot = 1; slot <= AlphabetSlots; ++slot)
         PlainAlphabet[slot] = static_cast<uint8_t>(slot + 31);
     for (int slot = 0; slot <= AlphabetSlots; ++slot)
         MappedAlphabet[slot] = PlainAlphabet[slot];
+}
+
+// The key character in the other shift state, by the keyboard rows; itself when it has none.
+uint8_t KeyInOtherShift(uint8_t key)
+{
+    for (const std::string& row : KeyboardRows)
+        for (int p = 1; p <= 28; ++p) {
+            uint8_t u = static_cast<uint8_t>(row[p - 1]);
+            uint8_t s = static_cast<uint8_t>(row[p - 1 + ShiftedOffset]);
+            if (u != Blank && key == u)
+                return s;
+            if (s != Blank && key == s)
+                return u;
+        }
+    return key;
 }
 
 void BuildShiftSwap()
@@ -256,6 +319,14 @@ void BuildShiftSwap()
             }
         }
     }
+    // Sequences that differ only in the shift of their last key pair their codes as well.
+    ForEachKeySequence([](const std::string& keys, uint8_t code) {
+        std::string other = keys;
+        other.back() = static_cast<char>(KeyInOtherShift(static_cast<uint8_t>(keys.back())));
+        uint8_t otherCode = 0;
+        if (other != keys && FindKeySequence(other, &otherCode))
+            ShiftSwap[code] = otherCode;
+    });
 }
 
 } // namespace

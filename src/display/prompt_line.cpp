@@ -65,7 +65,7 @@ void ClearPrompt()
     DrawStatus();
 }
 
-void ReadPromptLine(std::string& s, PromptText kind)
+void ReadPromptLine(std::string& s, PromptText kind, PromptTyping typing)
 {
     s.clear();
     std::string input;
@@ -79,6 +79,12 @@ void ReadPromptLine(std::string& s, PromptText kind)
                 kind == PromptText::Alphabet ? CharCodesInForce() : Cp437Codes();
             NoCodeRec missed;
             std::string codes = PastedAsCodes(table, PasteTake(MaxPromptChars).Chars, &missed);
+            if (typing != nullptr) {
+                // A dead key that waits types its accent before the paste; code 0 is no key,
+                // it only brings out what waits.
+                bool command = false;
+                codes = typing(0, &command) + codes;
+            }
             if (missed.Count > 0)
                 NoteLeftOut(missed);
             for (char c : codes) {
@@ -94,6 +100,14 @@ void ReadPromptLine(std::string& s, PromptText kind)
             // Nothing to take: sleep until input arrives instead of polling round and round.
             WaitForInput([] { return KeyHead != KeyTail || PasteAvailable() > 0; });
             continue;
+        }
+        if (typing != nullptr) {
+            bool command = false;
+            for (char code : typing(k, &command))
+                (void)AddToAnswer(input, static_cast<uint8_t>(code));
+            PlacePromptCursor(PromptCol);
+            if (!command)
+                continue;
         }
         if (k == EnterCode)
             break;

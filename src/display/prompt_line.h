@@ -18,8 +18,13 @@ void ClearPrompt();
 // take them through code page 437. Characters with no code are left out and told about after
 // the command (noted with the input, paste.h).
 enum class PromptText : uint8_t { Plain, Alphabet };
-// Overwrites s with the typed line (at most 80 characters); returns on Enter, no cancel.
-void ReadPromptLine(std::string& s, PromptText kind = PromptText::Plain);
+// How a prompt takes typed keys: the codes a key types into the answer, with *command set for
+// Enter, Backspace and Del, which then do their work (KeyThroughMap has this form).
+using PromptTyping = std::string (*)(KeyCode k, bool* command);
+// Overwrites s with the typed line (at most 80 characters); returns on Enter, no cancel. Typed
+// characters go into it as they are, or through typing when one is given.
+void ReadPromptLine(std::string& s, PromptText kind = PromptText::Plain,
+                    PromptTyping typing = nullptr);
 // Waits for y, Y, n or N; true for yes.
 [[nodiscard]] bool AskYesNo();
 // Changes a..z to A..Z in place; every other byte stays.

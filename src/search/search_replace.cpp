@@ -1,5 +1,6 @@
 #include "search/search_replace.h"
 
+#include "alphabet/dead_keys.h"
 #include "alphabet/key_map.h"
 #include "display/prompt_line.h"
 #include "display/screen_view.h"
@@ -324,8 +325,9 @@ void AskSearchText()
         ShowPrompt("(default: " + SearchText + "): ");
     else
         ShowPrompt(": ");
+    // The search and replacement texts are typed as the text is: through the alphabet in force.
     std::string answer;
-    ReadPromptLine(answer, PromptText::Alphabet);
+    ReadPromptLine(answer, PromptText::Alphabet, KeyThroughMap);
     if (!answer.empty())
         SearchText = answer;
     if (SearchText.empty())
@@ -344,7 +346,7 @@ void AskReplaceText()
     else
         ShowPrompt("with: ");
     // Quirk: the default is only shown; an empty answer makes the replacement empty.
-    ReadPromptLine(ReplaceText, PromptText::Alphabet);
+    ReadPromptLine(ReplaceText, PromptText::Alphabet, KeyThroughMap);
     ClearPrompt();
     ReplaceGrowth = static_cast<int16_t>(static_cast<int>(ReplaceText.size()) - SearchLen);
     SearchCancelled = false;

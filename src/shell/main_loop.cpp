@@ -1,5 +1,6 @@
 #include "shell/main_loop.h"
 
+#include "alphabet/dead_keys.h"
 #include "alphabet/key_map.h"
 #include "display/prompt_line.h"
 #include "display/screen_size.h"
@@ -43,6 +44,17 @@ bool PasteCanGo()
 {
     return !MenuActive && !PromptActive && !PrefixPending() && KeyHead == KeyTail &&
            PasteAvailable() > 0;
+}
+
+// Codes typed into the text, each one as a typed character is.
+void TypeCodes(const std::string& codes)
+{
+    for (char code : codes) {
+        uint8_t ch = static_cast<uint8_t>(code);
+        BeginKey(KeyWork::Typed, ch);
+        TypeChar(ch);
+        EndKey(KeyWork::Typed, ch);
+    }
 }
 
 // The heap budget of the run: SCRIVEL_HEAP (bytes) when it names a positive number, so that a
@@ -160,6 +172,7 @@ void InitEditor()
     ViewState = view;
 
     EditorReady = true;
+    ResetDeadKeys();
 
     ClearPrompt();
     Redraw();
@@ -171,15 +184,15 @@ void InitEditor()
 void EditKeyStep()
 {
     KeyCode c = PopKey();
-    if (c < 32 || c > 255 || c == DelCode || PrefixPending()) {
+    // A typed key goes through the key map, whose dead keys may hold it or give codes before
+    // it; the second key of a prefix is the command's own.
+    bool command = PrefixPending();
+    std::string codes = command ? TakeDeadKeys() : KeyThroughMap(c, &command);
+    TypeCodes(codes);
+    if (command) {
         BeginKey(KeyWork::Command);
         DispatchCommand(c);
         EndKey(KeyWork::Command);
-    } else {
-        uint8_t ch = TranslateChar(static_cast<uint8_t>(c));
-        BeginKey(KeyWork::Typed, ch);
-        TypeChar(ch);
-        EndKey(KeyWork::Typed, ch);
     }
     // The status line follows every key, even before the window is redrawn.
     if (!PollInput())
@@ -206,6 +219,8 @@ void MainLoopPass()
     // too.
     FollowScreenRows();
     if (PasteCanGo()) {
+        // A dead key that waits types its accent before the paste, as before any other key.
+        TypeCodes(TakeDeadKeys());
         BeginKey(KeyWork::Pasted);
         PasteStep();
         EndKey(KeyWork::Pasted);

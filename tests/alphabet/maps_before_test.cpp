@@ -147,8 +147,8 @@ TEST_F(MapsBefore, EveryOldCodeStandsForTheSameCharacter)
             ch = static_cast<char>(ch - 'A' + 'a');
         UnicodeTableRec old{}, now{};
         std::string error;
-        ASSERT_TRUE(ParseUnicodeTable(ReadFileBytes(Before + "/" + lower + ".tbl"), lower, &old,
-                                      &error))
+        ASSERT_TRUE(
+            ParseUnicodeTable(ReadFileBytes(Before + "/" + lower + ".tbl"), lower, &old, &error))
             << error;
         std::string uni = std::string(SAMPLE_ALPHABET_DIR) + "/" + name + ".UNI";
         ASSERT_TRUE(ParseUnicodeTable(ReadFileBytes(uni), uni, &now, &error)) << error;
