@@ -107,6 +107,43 @@ protected:
         fs::remove(WorkDir + "/word.txt");
     }
 
+    // StartWith, then ^O A switches to the special alphabet.
+    void StartInAlphabet(const std::string& font, const std::string& map)
+    {
+        StartWith(font, map);
+        ASSERT_TRUE(PtySettle(&Run));
+        EXPECT_EQ(Run.Bells, 0) << "the key map was not taken";
+        PtySend(&Run, "\x0f"
+                      "a");
+    }
+    // ^K S saves the text to word.txt, which then holds codes (unless they are empty); ^K X
+    // quits.
+    void SaveAndQuit(const std::string& codes)
+    {
+        PtySend(&Run, "\x0b"
+                      "s");
+        ASSERT_TRUE(PtyWaitForText(&Run, 0, "Save to file:")) << PtyScreenText(&Run);
+        PtySend(&Run, "word.txt\r");
+        ASSERT_TRUE(PtyWaitForText(&Run, 0, "WORD.TXT")) << PtyScreenText(&Run);
+        if (!codes.empty()) {
+            EXPECT_EQ(ReadFileBytes(WorkDir + "/word.txt"), codes);
+        }
+        PtySend(&Run, "\x0b"
+                      "x");
+        ASSERT_TRUE(PtyWaitExit(&Run)) << PtyScreenText(&Run);
+        PtyStop(&Run);
+        Run = PtyRunRec();
+    }
+    // scrivel-text turns word.txt into UTF-8 with table: text.
+    void ConvertsTo(const std::string& table, const std::string& text)
+    {
+        ProgramRunRec run =
+            RunProgram({SCRIVEL_TEXT_BINARY, "-u", "-a", table, WorkDir + "/word.txt"});
+        EXPECT_EQ(run.ExitCode, 0) << run.Err;
+        EXPECT_EQ(run.Out, text);
+        fs::remove(WorkDir + "/word.txt");
+    }
+
     PtyRunRec Run;
     std::string BinDir, WorkDir;
 };
@@ -197,6 +234,111 @@ TEST_F(AlphabetEndToEnd, PastedAndTypedUtf8TakesTheCodesOfTheLoadedFont)
         PtyStop(&Run);
         Run = PtyRunRec();
         fs::remove(WorkDir + "/paste.txt");
+    }
+}
+
+// Real lines of Debian's message catalogues (Greek: iso-codes' names of a country and a month;
+// Russian: PackageKit's; Ukrainian: GNOME's), typed on the keyboard layouts of their languages,
+// the accents and the letters beyond Russian with the dead keys.
+struct SentenceCase {
+    const char* Name;
+    std::vector<std::string> Keys; // each line's keys, typed after ^O A
+    std::vector<std::string> Codes;
+    std::vector<std::string> Lines; // UTF-8
+};
+
+const std::vector<SentenceCase> SentenceCases = {
+    {"GREEK",
+     {"La:ik;h Dhmokrat;ia toy S;ao Tom;e kai Pr;insipe", "Ma:;ioy", "Ma;:ioy"},
+     {"\x8A\x98\xE4\xA1\xE3 \x83\x9E\xA3\xA6\xA1\xA8\x98\xAB\xE5\x98 \xAB\xA6\xAC \x91\xE1\xA6 "
+      "\x92\xA6\xA3\xE2 \xA1\x98\xA0 \x8F\xA8\xE5\xA4\xAA\xA0\xA7\x9C",
+      "\x8B\x98\xE0\xA6\xAC", "\x8B\x98\xE0\xA6\xAC"},
+     {"Λαϊκή Δημοκρατία του Σάο Τομέ και Πρίνσιπε", "Μαΐου", "Μαΐου"}},
+    {"CYRILLIC",
+     {"Erfpfy ht;bv \\<njkmrj crfxbdfybt\\>? b crfxbdfybt pfdthityj",
+      "Lkz dbrjyfyyz w\\s\\'\\] l\\s\\] gjnh\\s,y\\s ghfdf flv\\sy\\scnhfnbdyjuj ljcnege/"},
+     {"\x93\xAA\xA0\xA7\xA0\xAD \xE0\xA5\xA6\xA8\xAC \xB0\xE2\xAE\xAB\xEC\xAA\xAE "
+      "\xE1\xAA\xA0\xE7\xA8\xA2\xA0\xAD\xA8\xA5\xB1, \xA8 \xE1\xAA\xA0\xE7\xA8\xA2\xA0\xAD\xA8\xA5 "
+      "\xA7\xA0\xA2\xA5\xE0\xE8\xA5\xAD\xAE",
+      "\x84\xAB\xEF \xA2\xA8\xAA\xAE\xAD\xA0\xAD\xAD\xEF \xE6\xFA\xF3\xF5 \xA4\xFA\xF5 "
+      "\xAF\xAE\xE2\xE0\xFA\xA1\xAD\xFA \xAF\xE0\xA0\xA2\xA0 "
+      "\xA0\xA4\xAC\xFA\xAD\xFA\xE1\xE2\xE0\xA0\xE2\xA8\xA2\xAD\xAE\xA3\xAE "
+      "\xA4\xAE\xE1\xE2\xE3\xAF\xE3."},
+     {"Указан режим «только скачивание», и скачивание завершено",
+      "Для виконання цієї дії потрібні права адміністративного доступу."}},
+};
+
+TEST_F(AlphabetEndToEnd, RealSentencesTypedWithTheDeadKeys)
+{
+    for (const SentenceCase& c : SentenceCases) {
+        SCOPED_TRACE(c.Name);
+        std::string name = c.Name;
+        PlaceAlphabet(name);
+        StartInAlphabet(name, name + ".MAP");
+        std::string codes, text;
+        for (size_t i = 0; i < c.Keys.size(); ++i) {
+            PtySend(&Run, c.Keys[i] + "\r");
+            EXPECT_TRUE(PtyWaitForText(&Run, 2 + static_cast<int>(i), c.Lines[i]))
+                << PtyScreenText(&Run);
+            codes += c.Codes[i] + "\r\n";
+            text += c.Lines[i] + "\n";
+        }
+        SaveAndQuit(codes + "\r\n"); // the empty line the last Enter made
+        ConvertsTo(name, text + "\n");
+    }
+}
+
+// With the special alphabet on, ^Q F and ^Q A take a word typed on the keyboard, dead keys and
+// all: the find puts the cursor on it, the replace changes it.
+TEST_F(AlphabetEndToEnd, FindAndReplaceAWordTypedInTheAlphabet)
+{
+    struct Case {
+        const char* Name;
+        std::string Line;    // keys
+        std::string Find;    // keys
+        int Column;          // 0-based, where the cursor goes
+        std::string Replace; // keys
+        std::string With;    // keys
+        std::string After;   // UTF-8
+    };
+    const std::vector<Case> cases = {
+        {"GREEK", "La:ik;h Dhmokrat;ia toy S;ao Tom;e", "S;ao", 21, "Dhmokrat;ia", "Polite;ia",
+         "Λαϊκή Πολιτεία του Σάο Τομέ"},
+        {"CYRILLIC", "Lkz dbrjyfyyz w\\s\\'\\] l\\s\\]", "l\\s\\]", 19, "w\\s\\'\\]", "\\<nj\\>",
+         "Для виконання «то» дії"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::string name = c.Name;
+        PlaceAlphabet(name);
+        StartInAlphabet(name, name + ".MAP");
+        PtySend(&Run, c.Line + "\x11"
+                               "s");
+        ASSERT_TRUE(PtySettle(&Run));
+        PtySend(&Run, "\x11"
+                      "f");
+        ASSERT_TRUE(PtyWaitForText(&Run, 0, "Search for")) << PtyScreenText(&Run);
+        PtySend(&Run, c.Find + "\r\r");
+        int row = -1, col = -1;
+        EXPECT_TRUE(PtyWaitFor(&Run,
+                               [&] {
+                                   PtyCursor(&Run, &row, &col);
+                                   return col == c.Column;
+                               }))
+            << "cursor at " << row << "," << col;
+        PtySend(&Run, "\x11"
+                      "s\x11"
+                      "a");
+        ASSERT_TRUE(PtyWaitForText(&Run, 0, "Replace")) << PtyScreenText(&Run);
+        PtySend(&Run, c.Replace + "\r");
+        ASSERT_TRUE(PtyWaitForText(&Run, 0, "with")) << PtyScreenText(&Run);
+        PtySend(&Run, c.With + "\r");
+        ASSERT_TRUE(PtyWaitForText(&Run, 0, "G(lobal)")) << PtyScreenText(&Run);
+        PtySend(&Run, "g\r");
+        EXPECT_TRUE(PtyWaitForText(&Run, 2, c.After)) << PtyScreenText(&Run);
+        ASSERT_TRUE(PtySettle(&Run));
+        SaveAndQuit("");
+        ConvertsTo(name, c.After + "\n");
     }
 }
 

@@ -72,12 +72,12 @@ TEST_F(TextConverter, EveryCodeOfEverySampleAlphabetComesBackByteForByte)
         ProgramRunRec back = Convert({"--to-scrivel", "--alphabet", name}, there.Out);
         ASSERT_EQ(back.ExitCode, 0) << back.Err;
         EXPECT_EQ(back.Out, text);
-        // Only Greek leaves codes without a character of their own: the Greek letters of code
-        // page 437 (224 alpha ...) whose characters its table gives to its own codes.
+        // No sample alphabet leaves a code without a character of its own (as one would whose
+        // table gave a character of code page 437 to another code).
         int without = 0;
         for (int c = 0; c < 256; ++c)
             without += alphabet.OwnerOf[c] >= 0;
-        EXPECT_EQ(without, name == "GREEK" ? 12 : 0);
+        EXPECT_EQ(without, 0);
     }
     // Code page 437 alone, without a table: every code there and back too.
     AlphabetRec plain;
@@ -127,7 +127,6 @@ TEST_F(TextConverter, WhatCannotBeConvertedIsNamedAndNothingIsWritten)
         {"CR LF lines counted", "-s", "a\r\nb\r\n\xE2\x82\xAC", "line 3, column 1: U+20AC"},
         {"not UTF-8", "-s", "ab\xC3(\n", "line 1, column 3: the bytes there are not UTF-8"},
         {"a cut sequence at the end", "-s", "ab\xE2\x82", "line 1, column 3: the bytes"},
-        {"a code that lost its character", "-u", "ab\r\nc\xE0", "line 2, column 2: code 224"},
         {"a lone line feed", "-u", "ab\ncd\r\n", "line 1, column 3: a line feed without"},
         // It would come back as part of the line end.
         {"a lone CR before a line end", "-u", "a\rb\r\r\n", "line 2, column 2: a carriage return"},
@@ -153,6 +152,21 @@ TEST_F(TextConverter, WhatCannotBeConvertedIsNamedAndNothingIsWritten)
         EXPECT_EQ(run.Out, "");
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 1);
+}
+
+// A table that gives a character of code page 437 to a code of its own leaves that character's
+// code page 437 code without one: such a code is named too.
+TEST_F(TextConverter, ACodeThatLostItsCharacterIsNamed)
+{
+    std::string table = Dir + "/ALPHA";
+    ASSERT_TRUE(WriteFileBytes(table + ".UNI", "128 U+03B1\n"));
+    ProgramRunRec run = Convert({"-u", "-a", table}, "ab\r\nc\xE0");
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_NE(run.Err.find("line 2, column 2: code 224"), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Out, "");
+    run = Convert({"-u", "-a", table}, "ab\r\nc\x80");
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(run.Out, "ab\nc\xCE\xB1");
 }
 
 TEST_F(TextConverter, BadTablesAreClearErrors)
