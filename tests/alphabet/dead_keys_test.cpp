@@ -2,6 +2,7 @@
 // and replace prompts.
 #include "alphabet/dead_keys.h"
 #include "alphabet/key_map.h"
+#include "alphabet/key_map_fixture.h"
 #include "alphabet/key_sequences.h"
 #include "alphabet/program_dir.h"
 #include "pc/headless_device.h"
@@ -18,38 +19,9 @@
 
 namespace {
 
-const std::string Head = "SCRIVEL.MAP\r\n";
+const std::string& Head = KeyMapHead;
 
-bool ErrorToneSounded()
-{
-    for (const HeadlessTone& tone : HeadlessTones())
-        if (tone.Hz == 864)
-            return true;
-    return false;
-}
-
-class DeadKeyTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ResetMachine();
-        Dir = MakeTempDir("deadkeys");
-        ASSERT_FALSE(Dir.empty());
-        SetProgramDirForTest(Dir);
-    }
-    void TearDown() override
-    {
-        SetProgramDirForTest("");
-        std::filesystem::remove_all(Dir);
-    }
-    bool Load(const std::string& bytes)
-    {
-        EXPECT_TRUE(WriteFileBytes(Dir + "/SCRIVEL.MAP", bytes));
-        LoadKeyMap();
-        return !ErrorToneSounded();
-    }
-    std::string Dir;
-};
+using DeadKeyTest = KeyMapTest;
 
 struct SequenceExpect {
     std::string Keys;

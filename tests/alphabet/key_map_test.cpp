@@ -1,4 +1,5 @@
 #include "alphabet/key_map.h"
+#include "alphabet/key_map_fixture.h"
 #include "alphabet/program_dir.h"
 #include "pc/headless_device.h"
 #include "shell/editor_state.h"
@@ -13,46 +14,12 @@
 
 namespace {
 
-// The header line as the file must start.
-const std::string Head = "SCRIVEL.MAP\r\n";
+const std::string& Head = KeyMapHead;
 
 uint8_t Mapped(uint8_t key)
 {
     return MappedAlphabet[key - 31];
 }
-
-bool ErrorToneSounded()
-{
-    // ErrorTone opens with the falling tone of 864 Hz.
-    for (const HeadlessTone& tone : HeadlessTones())
-        if (tone.Hz == 864)
-            return true;
-    return false;
-}
-
-class KeyMapTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ResetMachine();
-        Dir = MakeTempDir("keymap");
-        ASSERT_FALSE(Dir.empty());
-        SetProgramDirForTest(Dir);
-    }
-    void TearDown() override
-    {
-        SetProgramDirForTest("");
-        std::filesystem::remove_all(Dir);
-    }
-    // Writes the file under the given name and loads it; true when the load sounded no tone.
-    bool Load(const std::string& bytes, const std::string& name = "SCRIVEL.MAP")
-    {
-        EXPECT_TRUE(WriteFileBytes(Dir + "/" + name, bytes));
-        LoadKeyMap();
-        return !ErrorToneSounded();
-    }
-    std::string Dir;
-};
 
 struct Entry {
     uint8_t Key;
