@@ -114,3 +114,15 @@ void DeviceClose()
     if (CurrentDevice->Close != nullptr)
         CurrentDevice->Close();
 }
+
+CopyResult DeviceCopyText(const std::string& utf8)
+{
+    if (CurrentDevice->CopyText == nullptr)
+        return CopyResult::NoClipboard;
+    return CurrentDevice->CopyText(utf8);
+}
+
+bool DevicePasteClipboard()
+{
+    return CurrentDevice->PasteClipboard != nullptr && CurrentDevice->PasteClipboard();
+}

@@ -10,6 +10,12 @@
 #include <cstdint>
 #include <string>
 
+enum class CopyResult : uint8_t {
+    Copied,      // handed over (a terminal may still refuse it, unseen)
+    NoClipboard, // the device has none
+    TooLong,     // more than the clipboard takes
+};
+
 struct Device {
     const char* Name;
     bool (*Open)();  // false: unusable here, try the next device
@@ -27,6 +33,11 @@ struct Device {
     // time is nowMicros. A device whose reader stands aside for a while after a halt lets it
     // read from here on.
     void (*Busy)(int64_t nowMicros);
+    // Optional: puts UTF-8 text on the system's clipboard.
+    CopyResult (*CopyText)(const std::string& utf8);
+    // Optional: hands the clipboard's text to the program as a paste (paste.h); false when the
+    // device cannot read a clipboard.
+    bool (*PasteClipboard)();
 };
 
 extern const Device HeadlessDevice;
@@ -53,6 +64,8 @@ void DeviceBusy(int64_t nowMicros);
 void DeviceToneOn(int hz);
 void DeviceToneOff();
 void DeviceClose();
+[[nodiscard]] CopyResult DeviceCopyText(const std::string& utf8);
+[[nodiscard]] bool DevicePasteClipboard();
 
 // The machine's own wait for an input interrupt (clock.cpp).
 void WaitForInterruptAfter(uint32_t stamp, int64_t timeoutMicros);

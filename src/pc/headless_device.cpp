@@ -4,6 +4,7 @@
 #include "pc/device.h"
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
+#include "pc/paste.h"
 #include "pc/video.h"
 
 #include <cstdio>
@@ -137,6 +138,7 @@ void HeadlessReset(uint8_t mode, uint8_t rows, bool mouse)
     Script.clear();
     Tones.clear();
     PresentCount = 0;
+    HeadlessClipboard().clear();
     HeadlessStarved = HeadlessStarvedExit;
 }
 
@@ -231,6 +233,24 @@ uint16_t AsciiBiosKey(uint8_t ch)
     return static_cast<uint16_t>(scan << 8 | ch);
 }
 
+namespace {
+
+std::string Clipboard;
+
+CopyResult HeadlessCopyText(const std::string& utf8)
+{
+    Clipboard = utf8;
+    return CopyResult::Copied;
+}
+
+bool HeadlessPasteClipboard()
+{
+    PasteAppendUtf8(Clipboard, true);
+    return true;
+}
+
+} // namespace
+
 const Device HeadlessDevice = {
     .Name = "headless",
     .Open = HeadlessOpen,
@@ -240,4 +260,11 @@ const Device HeadlessDevice = {
     .Sleep = HeadlessSleep,
     .ToneOn = HeadlessToneOn,
     .ToneOff = HeadlessToneOff,
+    .CopyText = HeadlessCopyText,
+    .PasteClipboard = HeadlessPasteClipboard,
 };
+
+std::string& HeadlessClipboard()
+{
+    return Clipboard;
+}

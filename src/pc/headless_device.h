@@ -11,6 +11,7 @@
 //   exit code 3, so a test can never hang.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct HeadlessTone {
@@ -40,6 +41,8 @@ int HeadlessPending();
 void HeadlessDeliverDue();
 
 std::vector<HeadlessTone>& HeadlessTones();
+// The headless clipboard: what the program copied, and what its paste from the clipboard takes.
+std::string& HeadlessClipboard();
 int HeadlessPresentCount();
 
 extern void (*HeadlessStarved)();

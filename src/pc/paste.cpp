@@ -81,6 +81,40 @@ void PasteAppendCodes(const std::string& codes, bool ended)
     PasteAppend(chars, ended);
 }
 
+void PasteAppendUtf8(const std::string& utf8, bool ended)
+{
+    static const char32_t Least[] = {0, 0, 0x80, 0x800, 0x10000};
+    std::u32string chars;
+    size_t i = 0;
+    while (i < utf8.size()) {
+        auto lead = static_cast<unsigned char>(utf8[i]);
+        int len = lead < 0x80       ? 1
+                  : lead >> 5 == 6  ? 2
+                  : lead >> 4 == 14 ? 3
+                  : lead >> 3 == 30 ? 4
+                                    : 0;
+        char32_t ch = len <= 1 ? lead : lead & (0xFFu >> (len + 1));
+        int got = 1;
+        for (; got < len && i + static_cast<size_t>(got) < utf8.size(); ++got) {
+            auto next = static_cast<unsigned char>(utf8[i + static_cast<size_t>(got)]);
+            if ((next & 0xC0) != 0x80)
+                break;
+            ch = ch << 6 | (next & 0x3F);
+        }
+        if (len == 0 || got < len || ch < Least[len] || ch > 0x10FFFF ||
+            (ch >= 0xD800 && ch < 0xE000)) {
+            chars.push_back(PastedByte + lead);
+            ++i;
+            continue;
+        }
+        i += static_cast<size_t>(len);
+        if (ch == '\n' && !chars.empty() && chars.back() == '\r')
+            continue; // CR LF: the CR stands for both
+        chars.push_back(ch == '\n' ? U'\r' : ch);
+    }
+    PasteAppend(chars, ended);
+}
+
 size_t PasteAvailable()
 {
     std::lock_guard<std::mutex> lock(PasteMutex);

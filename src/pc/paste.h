@@ -22,6 +22,9 @@
 
 // Device side: one run of a paste; ended is true on its last run.
 void PasteAppend(const std::u32string& chars, bool ended);
+// The same for text in UTF-8 (a clipboard's): CR LF and a lone LF become CR, a byte that is not
+// UTF-8 a pasted byte.
+void PasteAppendUtf8(const std::string& utf8, bool ended);
 // The same for a run of codes as they stand (ASCII as itself, every other byte a pasted byte).
 void PasteAppendCodes(const std::string& codes, bool ended);
 

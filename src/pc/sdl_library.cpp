@@ -44,7 +44,10 @@ bool LoadAll(void* library, SdlFunctions& t)
            Load(library, t.SetWindowSize,         "SDL_SetWindowSize") &&
            Load(library, t.OpenAudioDevice,       "SDL_OpenAudioDevice") &&
            Load(library, t.PauseAudioDevice,      "SDL_PauseAudioDevice") &&
-           Load(library, t.CloseAudioDevice,      "SDL_CloseAudioDevice");
+           Load(library, t.CloseAudioDevice,      "SDL_CloseAudioDevice") &&
+           Load(library, t.SetClipboardText,      "SDL_SetClipboardText") &&
+           Load(library, t.GetClipboardText,      "SDL_GetClipboardText") &&
+           Load(library, t.Free,                  "SDL_free");
     // clang-format on
 }
 

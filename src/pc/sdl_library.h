@@ -41,6 +41,9 @@ struct SdlFunctions {
     decltype(&SDL_OpenAudioDevice) OpenAudioDevice;
     decltype(&SDL_PauseAudioDevice) PauseAudioDevice;
     decltype(&SDL_CloseAudioDevice) CloseAudioDevice;
+    decltype(&SDL_SetClipboardText) SetClipboardText;
+    decltype(&SDL_GetClipboardText) GetClipboardText;
+    decltype(&SDL_free) Free;
 };
 
 // The table, loaded on the first call (from any thread); null without a complete library.

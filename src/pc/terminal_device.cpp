@@ -790,6 +790,20 @@ void TerminalToneOff()
     SpeakerRelay.ToneOff();
 }
 
+// The clipboard through OSC 52, which xterm (with its window ops allowed), tmux (with
+// set-clipboard), kitty, foot and others take; a terminal that does not take it ignores it.
+CopyResult TerminalCopyText(const std::string& utf8)
+{
+    if (!Term.Opened || RawTaken != 1)
+        return CopyResult::NoClipboard;
+    if (utf8.size() > TerminalClipboardMax)
+        return CopyResult::TooLong;
+    std::string out;
+    AppendClipboardCopy(utf8, &out);
+    WriteTerminal(out.data(), out.size());
+    return CopyResult::Copied;
+}
+
 } // namespace
 
 int TerminalEscWaitMs()
@@ -814,4 +828,5 @@ const Device TerminalDevice = {
     .ToneOn = TerminalToneOn,
     .ToneOff = TerminalToneOff,
     .Busy = TerminalInputBusy,
+    .CopyText = TerminalCopyText,
 };

@@ -58,6 +58,10 @@
 // of up to 25 ms, which loopback cannot show but a slow link can, and keeps a lone Esc well
 // under the 50 ms or so where a delay is felt.
 constexpr int TerminalDefaultEscMs = 25;
+// The longest text copied to the clipboard (OSC 52): terminals take a few megabytes at most,
+// and a sequence they refuse is thrown away unseen.
+constexpr size_t TerminalClipboardMax = 1 << 20;
+
 // A terminal sends a paste in one piece: a paste that goes this long without a byte, its end
 // marker not come, has ended (else every key after it would be typed as pasted text).
 constexpr int TerminalPasteQuietMs = 2000;

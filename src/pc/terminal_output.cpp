@@ -603,3 +603,28 @@ void RenderTerminalFrame(TerminalShownRec* s, const TerminalFrameRec& f,
         s->Shape = static_cast<int>(shape);
     }
 }
+
+void AppendClipboardCopy(const std::string& utf8, std::string* out)
+{
+    static const char Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    out->append("\x1b]52;c;");
+    size_t i = 0;
+    for (; i + 3 <= utf8.size(); i += 3) {
+        uint32_t v = static_cast<uint32_t>(static_cast<uint8_t>(utf8[i]) << 16 |
+                                           static_cast<uint8_t>(utf8[i + 1]) << 8 |
+                                           static_cast<uint8_t>(utf8[i + 2]));
+        for (int shift = 18; shift >= 0; shift -= 6)
+            out->push_back(Digits[v >> shift & 0x3F]);
+    }
+    size_t left = utf8.size() - i;
+    if (left > 0) {
+        uint32_t v = static_cast<uint32_t>(static_cast<uint8_t>(utf8[i]) << 16);
+        if (left == 2)
+            v |= static_cast<uint32_t>(static_cast<uint8_t>(utf8[i + 1]) << 8);
+        out->push_back(Digits[v >> 18 & 0x3F]);
+        out->push_back(Digits[v >> 12 & 0x3F]);
+        out->push_back(left == 2 ? Digits[v >> 6 & 0x3F] : '=');
+        out->push_back('=');
+    }
+    out->append("\x1b\\");
+}

@@ -69,6 +69,10 @@ void ForgetShownScreen(TerminalShownRec* shown);
 // in a cell, so that no byte of it reaches the terminal as a control code.
 void AppendTerminalTitle(const std::string& title, const TerminalLookRec& look, std::string* out);
 
+// Appends text for the system's clipboard (OSC 52, the clipboard selection, ended by ST): the
+// text goes base64-encoded, so no byte of it reaches the terminal as a control code.
+void AppendClipboardCopy(const std::string& utf8, std::string* out);
+
 // The cursor shape for the BIOS scan lines: hidden when the first line is past the last
 // (or has bit 5), an underline when it covers at most a quarter of the cell, else a block.
 [[nodiscard]] TerminalCursorShape CursorShapeOf(uint8_t firstLine, uint8_t lastLine, bool mono);

@@ -9,6 +9,7 @@
 #include "pc/end_signals.h"
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
+#include "pc/paste.h"
 #include "pc/program.h"
 #include "pc/sdl_library.h"
 #include "pc/title.h"
@@ -668,6 +669,28 @@ void WindowToneOn(int hz)
     SilentSince = -1;
 }
 
+// The clipboard is SDL's: the desktop's clipboard selection.
+CopyResult WindowCopyText(const std::string& utf8)
+{
+    if (Window == nullptr)
+        return CopyResult::NoClipboard;
+    return Sdl()->SetClipboardText(utf8.c_str()) == 0 ? CopyResult::Copied
+                                                      : CopyResult::NoClipboard;
+}
+
+// An empty clipboard is an empty paste: nothing goes in.
+bool WindowPasteClipboard()
+{
+    if (Window == nullptr)
+        return false;
+    char* text = Sdl()->GetClipboardText();
+    if (text == nullptr)
+        return false;
+    PasteAppendUtf8(text, true);
+    Sdl()->Free(text);
+    return true;
+}
+
 void WindowToneOff()
 {
     SquareWaveSpeaker.ToneOff();
@@ -700,6 +723,8 @@ const Device WindowDevice = {
     .Sleep = WindowSleep,
     .ToneOn = WindowToneOn,
     .ToneOff = WindowToneOff,
+    .CopyText = WindowCopyText,
+    .PasteClipboard = WindowPasteClipboard,
 };
 
 bool WindowDisplayNamed()

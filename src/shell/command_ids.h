@@ -67,6 +67,8 @@ enum class Cmd : uint8_t {
     Click,
     Undo,
     Redo,
+    CopyOut,
+    PasteIn,
     PrefixK,
     PrefixO,
     PrefixQ,

@@ -9,6 +9,7 @@
 #include "search/search_replace.h"
 #include "shell/editor_state.h"
 #include "text/block.h"
+#include "text/block_clipboard.h"
 #include "text/cursor_move.h"
 #include "text/line_edit.h"
 #include "text/undo_history.h"
@@ -81,6 +82,8 @@ const CommandRec Commands[] = {
     {Cmd::Click,        "a click: menu, cursor or keyboard", ClickMenuBar},
     {Cmd::Undo,         "undo",                      UndoCommand},
     {Cmd::Redo,         "redo",                      RedoCommand},
+    {Cmd::CopyOut,      "copy the block to the clipboard", CopyBlockToClipboard},
+    {Cmd::PasteIn,      "paste the clipboard (in the window)", PasteFromClipboard},
     {Cmd::PrefixK,      "block and file commands",   nullptr},
     {Cmd::PrefixO,      "options and layout",        nullptr},
     {Cmd::PrefixQ,      "quick moves and search",    nullptr},

@@ -49,6 +49,8 @@ const BindingRec Table[] = {
     {K, 'V', Cmd::MoveBlock,   D},
     {K, 'Y', Cmd::DeleteBlock, D},
     {K, 'W', Cmd::WriteBlock,  D},
+    {K, 'E', Cmd::CopyOut,     D},
+    {K, 'P', Cmd::PasteIn,     D},
     {K, 'M', Cmd::MarkLine,    D},
     {K, 'S', Cmd::Save,        D},
     {K, 'N', Cmd::SaveAs,      D},

@@ -74,6 +74,27 @@ protected:
         ASSERT_TRUE(started);
         ASSERT_TRUE(PtyWaitForText(&Run, 1, "Quit")) << PtyScreenText(&Run);
     }
+    // ^K S with a new name: the text saved as name (typed as it stands, shown in capitals),
+    // whose bytes it returns.
+    std::string SaveNew(const std::string& name, const std::string& shown)
+    {
+        PtySend(&Run, "\x0b"
+                      "s");
+        EXPECT_TRUE(PtyWaitForText(&Run, 0, "Save to file:")) << PtyScreenText(&Run);
+        PtySend(&Run, name + "\r");
+        EXPECT_TRUE(PtyWaitForText(&Run, 0, shown)) << PtyScreenText(&Run);
+        return ReadFileBytes(WorkDir + "/" + name);
+    }
+    // ^K X, the program gone, the file it wrote removed.
+    void QuitAndRemove(const std::string& name)
+    {
+        PtySend(&Run, "\x0b"
+                      "x");
+        ASSERT_TRUE(PtyWaitExit(&Run)) << PtyScreenText(&Run);
+        PtyStop(&Run);
+        Run = PtyRunRec();
+        fs::remove(WorkDir + "/" + name);
+    }
     // glyphin loads font (a name as typed), scrivel starts in WorkDir with SCRIVEL_MAP=map,
     // ^O A and the keys are typed, the word shows on the first text row, ^K S saves it to
     // word.txt and ^K X quits; then scrivel-text turns the file into UTF-8 with table.
@@ -215,25 +236,87 @@ TEST_F(AlphabetEndToEnd, PastedAndTypedUtf8TakesTheCodesOfTheLoadedFont)
         EXPECT_TRUE(PtyWaitForText(&Run, 0, "Left out 1 character with no code: U+4E2D"))
             << PtyScreenText(&Run);
 
-        PtySend(&Run, "\x0b"
-                      "s");
-        ASSERT_TRUE(PtyWaitForText(&Run, 0, "Save to file:")) << PtyScreenText(&Run);
-        PtySend(&Run, "paste.txt\r");
-        ASSERT_TRUE(PtyWaitForText(&Run, 0, "PASTE.TXT")) << PtyScreenText(&Run);
+        std::string file = SaveNew("paste.txt", "PASTE.TXT");
         std::vector<std::string> lines;
-        std::string file = ReadFileBytes(WorkDir + "/paste.txt");
         for (size_t at = 0, end; (end = file.find("\r\n", at)) != std::string::npos; at = end + 2)
             lines.push_back(file.substr(at, end - at));
         ASSERT_EQ(lines.size(), 3u) << file;
         EXPECT_EQ(lines[0], sentence) << "pasted";
         EXPECT_EQ(lines[1], sentence) << "typed through the key map";
         EXPECT_EQ(lines[2], letter + "(" + letter + letter + ")") << "typed as UTF-8, then pasted";
+        QuitAndRemove("paste.txt");
+    }
+}
+
+// The base64 of an OSC 52 command, decoded; "!" where a byte is no base64 digit.
+std::string FromBase64(const std::string& text)
+{
+    static const std::string Digits =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    uint32_t bits = 0;
+    int held = 0;
+    for (char c : text) {
+        if (c == '=')
+            break;
+        size_t v = Digits.find(c);
+        if (v == std::string::npos)
+            return "!";
+        bits = bits << 6 | static_cast<uint32_t>(v);
+        held += 6;
+        if (held >= 8) {
+            held -= 8;
+            out.push_back(static_cast<char>(bits >> held & 0xFF));
+        }
+    }
+    return out;
+}
+
+// ^K E copies the marked block to the terminal's clipboard (OSC 52) as the UTF-8 of the font's
+// characters; pasted back, the text gives the same codes.
+TEST_F(AlphabetEndToEnd, TheBlockCopiedToTheTerminalsClipboardPastesBackAsTheSameCodes)
+{
+    for (const PasteCase& c : PasteCases) {
+        SCOPED_TRACE(c.Name);
+        std::string name = c.Name;
+        PlaceAlphabet(name);
+        StartWith(name, name + ".MAP");
+        if (HasFatalFailure())
+            return;
+        // Two lines typed through the key map, marked from the start of the first to the end
+        // of the second.
+        PtySend(&Run, "\x0f"
+                      "a" +
+                          c.Keys + "\r" + c.Keys + "\x0b" + "k" + "\x11" + "r" + "\x0b" + "b");
+        ASSERT_TRUE(PtyWaitForText(&Run, 3, c.Sentence)) << PtyScreenText(&Run);
+        Run.Oscs.clear();
         PtySend(&Run, "\x0b"
-                      "x");
-        ASSERT_TRUE(PtyWaitExit(&Run)) << PtyScreenText(&Run);
-        PtyStop(&Run);
-        Run = PtyRunRec();
-        fs::remove(WorkDir + "/paste.txt");
+                      "e");
+        std::string line = "Block copied to the clipboard: 2 lines, " +
+                           std::to_string(2 * c.Keys.size()) + " characters";
+        EXPECT_TRUE(PtyWaitForText(&Run, 0, line)) << PtyScreenText(&Run);
+        ASSERT_EQ(Run.Oscs.size(), 1u);
+        const std::string& osc = Run.Oscs[0];
+        ASSERT_EQ(osc.substr(0, 5), "52;c;");
+        std::string copied = FromBase64(osc.substr(5));
+        EXPECT_EQ(copied, c.Sentence + "\n" + c.Sentence)
+            << "only base64 digits reach the terminal";
+
+        // Pasted back on a line of its own after them: the same codes as typed.
+        PtySend(&Run, "\x11"
+                      "c\x11"
+                      "d\r");
+        ASSERT_TRUE(PtyWaitFor(&Run, [&] {
+            int row = 0, col = 0;
+            PtyCursor(&Run, &row, &col);
+            return row == 4 && col == 0;
+        })) << PtyScreenText(&Run);
+        PtySend(&Run, "\x1b[200~" + copied + "\x1b[201~");
+        ASSERT_TRUE(PtyWaitForText(&Run, 5, c.Sentence)) << PtyScreenText(&Run);
+        std::string file = SaveNew("copy.txt", "COPY.TXT");
+        size_t half = file.size() / 2;
+        EXPECT_EQ(file.substr(0, half), file.substr(half)) << file;
+        QuitAndRemove("copy.txt");
     }
 }
 

@@ -45,6 +45,30 @@ int OnBell(void* user)
     return 1;
 }
 
+int OnOsc(const char* command, size_t n, void* user)
+{
+    static_cast<PtyRunRec*>(user)->Oscs.emplace_back(command, n);
+    return 1;
+}
+
+VTermParserCallbacks Fallbacks = [] {
+    VTermParserCallbacks c{};
+    c.osc = OnOsc;
+    return c;
+}();
+
+// How much of the output can go to the emulator now: all of it, unless it ends inside an
+// operating system command, which waits for its end (a few megabytes at most).
+size_t WholeCommands(const std::string& out)
+{
+    size_t start = out.rfind("\x1b]");
+    if (start == std::string::npos || out.size() - start > (8u << 20))
+        return out.size();
+    bool ended = out.find('\a', start) != std::string::npos ||
+                 out.find("\x1b\\", start) != std::string::npos;
+    return ended ? out.size() : start;
+}
+
 VTermScreenCallbacks Callbacks = [] {
     VTermScreenCallbacks c{};
     c.settermprop = OnTermProp;
@@ -150,6 +174,7 @@ bool OpenPty(PtyRunRec* run, PtyLaunchRec* launch, const std::string& program, i
     vterm_set_utf8(run->Vt, 1);
     run->Screen = vterm_obtain_screen(run->Vt);
     vterm_screen_set_callbacks(run->Screen, &Callbacks, run);
+    vterm_screen_set_unrecognised_fallbacks(run->Screen, &Fallbacks, run);
     vterm_screen_enable_altscreen(run->Screen, 1);
     vterm_screen_reset(run->Screen, 1);
 
@@ -388,7 +413,10 @@ bool PtyPump(PtyRunRec* run, int waitMs)
         ssize_t r = read(run->Master, buf, sizeof buf);
         if (r <= 0)
             break;
-        vterm_input_write(run->Vt, buf, static_cast<size_t>(r));
+        run->Unfed.append(buf, static_cast<size_t>(r));
+        size_t whole = WholeCommands(run->Unfed);
+        vterm_input_write(run->Vt, run->Unfed.data(), whole);
+        run->Unfed.erase(0, whole);
         ModeTrackerFeed(&run->Modes, buf, static_cast<size_t>(r));
         run->BytesRead += static_cast<size_t>(r);
         got = true;

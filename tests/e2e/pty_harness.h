@@ -57,6 +57,12 @@ struct PtyRunRec {
     // instead of going back at once; PtyDeliverAnswers sends them late.
     bool HoldAnswers = false;
     std::string HeldAnswers;
+    // The operating system commands the emulator did not know (OSC 52, the clipboard, among
+    // them), each whole without ESC ] and its end; and the output not yet fed to the emulator
+    // because it ends inside one (libvterm keeps only the last piece of a command split
+    // across two writes).
+    std::vector<std::string> Oscs;
+    std::string Unfed;
     // The modes, title and keyboard settings the output set; the terminal's own settings
     // before the program may be given by ModeTrackerBegin right after the start.
     ModeTrackerRec Modes;

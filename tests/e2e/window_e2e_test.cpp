@@ -390,3 +390,63 @@ TEST_F(WindowEndToEnd, TheWindowOffersToTakeNoDrops)
     ASSERT_EQ(got, Success);
     EXPECT_EQ(type, static_cast<Atom>(None)) << "the window says it takes dragged files";
 }
+
+// The clipboard selection's text as UTF-8, asked of its owner as any desktop program asks it;
+// false when nobody gave it within the wait.
+bool ReadClipboard(const std::string& display, std::string* text)
+{
+    ::Display* x = XOpenDisplay(display.c_str());
+    if (x == nullptr)
+        return false;
+    Window w = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 1, 1, 0, 0, 0);
+    Atom clipboard = XInternAtom(x, "CLIPBOARD", False);
+    Atom utf8 = XInternAtom(x, "UTF8_STRING", False);
+    Atom into = XInternAtom(x, "SCRIVEL_TEST_CLIPBOARD", False);
+    XConvertSelection(x, clipboard, utf8, into, w, CurrentTime);
+    XFlush(x);
+    bool got = false;
+    for (int64_t end = NowMs() + WaitMs; !got && NowMs() < end;) {
+        if (XPending(x) == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            continue;
+        }
+        XEvent e;
+        XNextEvent(x, &e);
+        if (e.type != SelectionNotify || e.xselection.property == None)
+            continue;
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(x, w, into, 0, 1 << 20, False, AnyPropertyType, &type, &format,
+                               &items, &after, &data) == Success &&
+            data != nullptr) {
+            text->assign(reinterpret_cast<char*>(data), items);
+            got = true;
+        }
+        if (data != nullptr)
+            XFree(data);
+    }
+    XDestroyWindow(x, w);
+    XCloseDisplay(x);
+    return got;
+}
+
+// ^K E puts the block on the desktop's clipboard through SDL, where another program reads it;
+// ^K P pastes it back.
+TEST_F(WindowEndToEnd, TheBlockGoesToTheDesktopsClipboardAndComesBack)
+{
+    const std::string line = "copied out and pasted back";
+    ASSERT_NO_FATAL_FAILURE(StartWithUnsavedText(line));
+    ASSERT_TRUE(Xdo({"key", "--clearmodifiers", "ctrl+k", "e"}));
+    std::string text;
+    for (int64_t end = NowMs() + WaitMs; text != line && NowMs() < end;) {
+        text.clear();
+        (void)ReadClipboard(Shown, &text);
+    }
+    EXPECT_EQ(text, line);
+    // Pasted back on a line of its own, written out as that line's block.
+    ASSERT_TRUE(
+        Xdo({"key", "--clearmodifiers", "--delay", "10", "ctrl+q", "d", "Return", "ctrl+k", "p"}));
+    ASSERT_NO_FATAL_FAILURE(WriteLineAsBlock("back.txt", line));
+}

@@ -12,6 +12,7 @@
 #include "shell/editor_state.h"
 #include "support/editor_fixture.h"
 #include "text/block.h"
+#include "text/block_clipboard.h"
 #include "text/cursor_move.h"
 #include "text/line_edit.h"
 #include "text/line_store.h"
@@ -137,7 +138,9 @@ TEST(PrefixCommand, BindsEverySecondKey)
         {"^K W", 'K', 'W', WriteBlock},
         {"^K X", 'K', 'X', QuitEditor},
         {"^K Y", 'K', 'Y', DeleteBlock},
-        {"^K E unbound", 'K', 'E', nullptr},
+        {"^K E", 'K', 'E', CopyBlockToClipboard},
+        {"^K P", 'K', 'P', PasteFromClipboard},
+        {"^K G unbound", 'K', 'G', nullptr},
         {"^K Z unbound", 'K', 'Z', nullptr},
         {"^K 0 (extended key)", 'K', 0, nullptr},
         {"^K Esc", 'K', 27, nullptr},
