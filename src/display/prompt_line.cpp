@@ -8,6 +8,7 @@
 #include "screen/video_output.h"
 #include "shell/editor_state.h"
 #include "shell/key_queue.h"
+#include "shell/key_reader.h"
 
 #include <algorithm>
 
@@ -95,12 +96,11 @@ void ReadPromptLine(std::string& s, PromptText kind, PromptTyping typing)
             PlacePromptCursor(PromptCol);
             continue;
         }
-        KeyCode k = PromptKey();
-        if (k == 0) {
-            // Nothing to take: sleep until input arrives instead of polling round and round.
-            WaitForInput([] { return KeyHead != KeyTail || PasteAvailable() > 0; });
+        if (!WaitKey(KeyWait::Line))
             continue;
-        }
+        KeyCode k = PromptKey();
+        if (k == 0)
+            continue;
         if (typing != nullptr) {
             bool command = false;
             for (char code : typing(k, &command))
@@ -129,17 +129,11 @@ void ReadPromptLine(std::string& s, PromptText kind, PromptTyping typing)
 
 bool AskYesNo()
 {
-    auto answer = [](KeyCode k) { return k == 'y' || k == 'Y' || k == 'n' || k == 'N'; };
-    KeyCode k = 0;
-    // Keys typed ahead of the question answer it first; any other of them is dropped.
-    while (TakeTypedAhead(k)) {
-        if (answer(k))
-            return k == 'y' || k == 'Y';
-    }
     for (;;) {
-        NextInput();
-        if (CurEvent.Kind == EvKey && answer(CurEvent.Key))
-            return CurEvent.Key == 'y' || CurEvent.Key == 'Y';
+        (void)WaitKey(KeyWait::Answer);
+        KeyCode k = CurEvent.Key;
+        if (CurEvent.Kind == EvKey && (k == 'y' || k == 'Y' || k == 'n' || k == 'N'))
+            return k == 'y' || k == 'Y';
     }
 }
 
@@ -154,7 +148,7 @@ void UpperCase(std::string& s)
 KeyCode PromptKey()
 {
     KeyCode k = 0;
-    if (PollInput())
+    if (KeyReady())
         k = PopKey();
     if (k == BackspaceCode || k == DelCode || k == EnterCode || (k >= 32 && k <= 126))
         return k;

@@ -12,6 +12,7 @@
 #include "screen/video_output.h"
 #include "shell/editor_state.h"
 #include "shell/key_queue.h"
+#include "shell/key_reader.h"
 
 #include <string>
 
@@ -53,15 +54,8 @@ void ClearListArea()
 // Esc (false: the listing ends); everything else is dropped.
 bool WaitForUser()
 {
-    KeyCode k = 0;
-    while (TakeTypedAhead(k)) {
-        if (k == ' ' || k == LeftClickCode)
-            return true;
-        if (k == EscCode)
-            return false;
-    }
     for (;;) {
-        NextInput();
+        (void)WaitKey(KeyWait::Answer);
         if (CurEvent.Kind == EvKey && CurEvent.Key == ' ')
             return true;
         if (CurEvent.Kind == EvKey && CurEvent.Key == EscCode)

@@ -7,6 +7,7 @@
 #include "screen/video_output.h"
 #include "shell/editor_state.h"
 #include "shell/key_queue.h"
+#include "shell/key_reader.h"
 #include "text/line_store.h"
 
 #include <algorithm>
@@ -49,9 +50,7 @@ void ShowFileError(const std::string& message)
     PutString(1, 1, NormalAttr, row);
     if (shown)
         MouseShow();
-    KeyCode typedAhead = 0;
-    if (!TakeTypedAhead(typedAhead))
-        NextInput();
+    (void)WaitKey(KeyWait::Answer);
 }
 
 std::string ShownName(const std::string& name)

@@ -79,6 +79,9 @@ EventQueue* MouseEvents = nullptr;
 EventRec CurEvent = {};
 int16_t PrevKind = 0;
 int32_t PrevTime = 0;
+// The event NextInput took last, as it classified it: the click steps pair with this one, so
+// that what a caller does to CurEvent afterwards cannot break a click.
+EventRec LastTaken = {};
 uint8_t LastShift = 0;
 
 void InitInput(int16_t width, int16_t rows)
@@ -117,6 +120,7 @@ void InitInput(int16_t width, int16_t rows)
     CurEvent.Time = 0;
     PrevKind = EvNone;
     PrevTime = 0;
+    LastTaken = {};
     MouseShown = false;
     InputHasRoom = BothQueuesHaveRoom;
 }
@@ -127,11 +131,9 @@ bool InputPending()
     return PeekNextEvent().Kind != EvNone;
 }
 
-void NextInput()
+// The click steps: CurEvent, just taken, paired with the event taken before it.
+static void Classify()
 {
-    PrevTime = CurEvent.Time;
-    PrevKind = CurEvent.Kind;
-    CurEvent = TakeNextEvent();
     int32_t dt = CurEvent.Time - PrevTime;
     if (dt > ClickTicks)
         return;
@@ -160,6 +162,15 @@ void NextInput()
         break;
     default: break;
     }
+}
+
+void NextInput()
+{
+    PrevTime = LastTaken.Time;
+    PrevKind = LastTaken.Kind;
+    CurEvent = TakeNextEvent();
+    Classify();
+    LastTaken = CurEvent;
 }
 
 void WaitForInput(bool (*workWaits)())

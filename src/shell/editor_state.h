@@ -102,6 +102,9 @@ struct KeyIndexRec {
     int16_t KeyHead = 0;       // next KeyQueue slot to write
     int16_t KeyTail = 0;       // next KeyQueue slot to read
     int16_t PendingPrefix = 0; // the key code of ^K, ^O or ^Q, waiting for its second key; 0: none
+    int16_t EventHead = 0;     // next slot of the key queue's waiting events to write
+    int16_t EventTail = 0;     // next waiting event to translate
+    int16_t KeyEventsWaiting = 0; // waiting events that can give a key (all but mouse moves)
 
     bool operator==(const KeyIndexRec&) const = default;
 };
@@ -160,6 +163,8 @@ inline std::string& StatusNotice = PromptState.StatusNotice;
 inline int16_t& KeyHead = KeyIndexState.KeyHead;
 inline int16_t& KeyTail = KeyIndexState.KeyTail;
 inline int16_t& PendingPrefix = KeyIndexState.PendingPrefix;
+inline int16_t& EventHead = KeyIndexState.EventHead;
+inline int16_t& EventTail = KeyIndexState.EventTail;
 
 // Copy of the screen cells where whole rows are composed before they go to video memory; a
 // cell is one word as in video memory (character low byte, attribute high byte). Row r, column

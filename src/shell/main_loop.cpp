@@ -22,6 +22,7 @@
 #include "shell/command_line.h"
 #include "shell/editor_state.h"
 #include "shell/key_queue.h"
+#include "shell/key_reader.h"
 #include "shell/key_translation.h"
 #include "text/block.h"
 #include "text/line_edit.h"
@@ -55,6 +56,36 @@ void TypeCodes(const std::string& codes)
         TypeChar(ch);
         EndKey(KeyWork::Typed, ch);
     }
+}
+
+// The main loop's work while it waits for a key: a run of pasted text before the key, and when
+// no key waits the idle redraw (with a menu open nothing is ever due).
+bool PasteBetweenKeys()
+{
+    if (!PasteCanGo())
+        return false;
+    // A dead key that waits types its accent before the paste, as before any other key.
+    TypeCodes(TakeDeadKeys());
+    BeginKey(KeyWork::Pasted);
+    PasteStep();
+    EndKey(KeyWork::Pasted);
+    return true;
+}
+
+bool RedrawWhileIdle()
+{
+    if (MenuActive && !PrefixPending())
+        return false;
+    bool redraw = RedrawNeeded;
+    IdleStep();
+    return redraw;
+}
+
+void SleepingFor(bool asleep)
+{
+    if (asleep)
+        ShowPasteNotice();
+    MainLoopIdle = asleep;
 }
 
 // The heap budget of the run: SCRIVEL_HEAP (bytes) when it names a positive number, so that a
@@ -137,6 +168,10 @@ void StartScrivel()
 {
     InstallKeyTranslation();
     ScreenRowsHook = FollowScreenRows;
+    EditWait = EditWaitRec{.Between = PasteBetweenKeys,
+                           .Idle = RedrawWhileIdle,
+                           .WorkWaits = PasteCanGo,
+                           .Sleeping = SleepingFor};
     uint8_t rows = GetScreenRows();
     InitInput(80, rows != 0 ? rows : StandardRows);
     VideoInit();
@@ -218,40 +253,16 @@ void MainLoopPass()
     // A paste goes in over many passes that poll no input: the screen's height is followed here
     // too.
     FollowScreenRows();
-    if (PasteCanGo()) {
-        // A dead key that waits types its accent before the paste, as before any other key.
-        TypeCodes(TakeDeadKeys());
-        BeginKey(KeyWork::Pasted);
-        PasteStep();
-        EndKey(KeyWork::Pasted);
+    if (!WaitKey(KeyWait::Edit))
         return;
-    }
-    bool eventWaited = InputPending();
-    if (PollInput()) {
-        // The second key of a prefix goes to the dispatch, also when the pointer has opened the
-        // menu bar meanwhile.
-        if (MenuActive && !PrefixPending()) {
-            BeginKey(KeyWork::Command);
-            MenuKey();
-            EndKey(KeyWork::Command);
-        } else
-            EditKeyStep();
-        return;
-    }
-    if (!MenuActive || PrefixPending()) {
-        bool redraw = RedrawNeeded;
-        IdleStep();
-        if (redraw)
-            return;
-    }
-    // A pass that took an event (a mouse move, say) has done its work; one that found nothing
-    // waiting and nothing due (with a menu open nothing is ever due) sleeps until the next input
-    // interrupt.
-    if (!eventWaited) {
-        ShowPasteNotice();
-        MainLoopIdle = true;
-        WaitForInput([] { return KeyHead != KeyTail || PasteCanGo(); });
-        MainLoopIdle = false;
+    // The second key of a prefix goes to the dispatch, also when the pointer has opened the
+    // menu bar meanwhile.
+    if (MenuActive && !PrefixPending()) {
+        BeginKey(KeyWork::Command);
+        MenuKey();
+        EndKey(KeyWork::Command);
+    } else {
+        EditKeyStep();
     }
 }
 

@@ -207,7 +207,7 @@ void FeedStarved()
 
 bool Settled()
 {
-    return HeadlessPending() == 0 && !InputPending() && KeyHead == KeyTail &&
+    return HeadlessPending() == 0 && !InputPending() && KeyHead == KeyTail && !EventsWaiting() &&
            (MenuActive || !RedrawNeeded);
 }
 

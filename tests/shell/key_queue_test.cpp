@@ -23,7 +23,8 @@ protected:
         RunEditor();
     }
 
-    // Delivers every scripted event and polls until the input library is drained.
+    // Delivers every scripted event and polls until the input library is drained: the events
+    // wait in the queue untranslated.
     static void PollAll()
     {
         HeadlessDeliverDue();
@@ -31,10 +32,11 @@ protected:
             (void)PollInput();
     }
 
+    // Takes every key: the waiting events are translated as their keys are taken.
     static std::vector<KeyCode> QueuedCodes()
     {
         std::vector<KeyCode> codes;
-        while (KeyHead != KeyTail)
+        while (KeyReady())
             codes.push_back(PopKey());
         return codes;
     }
@@ -116,7 +118,9 @@ TEST_F(KeyQueueTest, AKeyClearsAMessageButNotALineBeingTyped)
     }
 }
 
-TEST_F(KeyQueueTest, AFullQueueShowsBufferFullAndSwallowsTheNextEvent)
+// Events wait untranslated: codes already queued do not make a typed key overflow, since it is
+// translated only once they are taken.
+TEST_F(KeyQueueTest, KeysTypedBehindAFullQueueWaitForItsCodesToBeTaken)
 {
     std::vector<KeyCode> in;
     for (int i = 0; i < KeyQueueSize - 1; ++i) {
@@ -126,11 +130,32 @@ TEST_F(KeyQueueTest, AFullQueueShowsBufferFullAndSwallowsTheNextEvent)
     }
     HeadlessKey(AsciiBiosKey('x'));
     HeadlessKey(AsciiBiosKey('y'));
+    PollAll();
+    in.push_back('x');
+    in.push_back('y');
+    EXPECT_EQ(QueuedCodes(), in);
+}
+
+// Once as many events wait as the queue has room for, the next one is lost: "Buffer full???"
+// shows, and the event after it is swallowed.
+TEST_F(KeyQueueTest, AFullQueueShowsBufferFullAndSwallowsTheNextEvent)
+{
+    int typed = 0;
+    while (typed < WaitingEventsSize - 1) {
+        for (int i = 0; i < 50 && typed < WaitingEventsSize - 1; ++i, ++typed)
+            HeadlessKey(AsciiBiosKey(static_cast<uint8_t>('a' + typed % 26)));
+        PollAll();
+    }
+    ASSERT_EQ(ScreenRowText(1).find("Buffer full???"), std::string::npos);
+    HeadlessKey(AsciiBiosKey('x'));
+    HeadlessKey(AsciiBiosKey('y'));
     HeadlessDeliverDue();
     EXPECT_TRUE(PollInput());
     EXPECT_FALSE(InputPending()) << "the event after the lost key is swallowed";
     EXPECT_EQ(ScreenRowText(1), "Buffer full???" + std::string(66, ' '));
-    EXPECT_EQ(QueuedCodes(), in);
+    std::vector<KeyCode> codes = QueuedCodes();
+    ASSERT_EQ(codes.size(), static_cast<size_t>(WaitingEventsSize - 1));
+    EXPECT_EQ(codes.back(), 'a' + (WaitingEventsSize - 2) % 26);
 }
 
 TEST_F(KeyQueueTest, TranslatesPcKeysIntoControlSequences)
@@ -234,9 +259,10 @@ TEST_F(KeyQueueTest, MouseClicksBecomeKeySequences)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        // The pointer goes there first: moving it may change the menu mode.
+        // The pointer goes there first: moving it may change the menu mode, once it is taken.
         HeadlessMouse(39 * 8, (c.row - 1) * 8, 0);
         PollAll();
+        EXPECT_EQ(QueuedCodes(), std::vector<KeyCode>{});
         MenuActive = c.menu;
         for (int i = 0; i < c.clicks; ++i)
             ClickAt(c.row, 40, c.button);
@@ -261,4 +287,19 @@ TEST_F(KeyQueueTest, RightClicksInTheTextMarkBeginThenEnd)
     PollAll();
     EXPECT_EQ(QueuedCodes(), (std::vector<KeyCode>{CtrlCode('K'), CtrlCode('K')}));
     EXPECT_TRUE(RightClickBegins);
+}
+
+// Polling, as a redraw does between its rows, only moves events in: the pointer over the menu
+// bar opens nothing in the middle of a frame, and counts as no key. Taking keys applies it.
+TEST_F(KeyQueueTest, PollingMovesEventsInWithoutTheirEffects)
+{
+    ASSERT_FALSE(MenuActive);
+    HeadlessMouse(2 * 8, 1 * 8, 0); // over the bar's File
+    PollAll();
+    EXPECT_FALSE(MenuActive);
+    EXPECT_TRUE(EventsWaiting());
+    EXPECT_FALSE(PollInput()) << "a mouse move alone is no key";
+    EXPECT_EQ(QueuedCodes(), std::vector<KeyCode>{});
+    EXPECT_TRUE(MenuActive) << "taken, the move highlights the title under the pointer";
+    EXPECT_FALSE(EventsWaiting());
 }

@@ -40,7 +40,7 @@ int RunEditor()
     // A generous bound: a test that needs more passes than this is stuck.
     while (passes < 1000000 && !QuitFlag) {
         bool idle = HeadlessPending() == 0 && !InputPending() && KeyHead == KeyTail &&
-                    (MenuActive || (!RedrawNeeded && PasteAvailable() == 0));
+                    !EventsWaiting() && (MenuActive || (!RedrawNeeded && PasteAvailable() == 0));
         if (idle)
             break;
         MainLoopPass();
