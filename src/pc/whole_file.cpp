@@ -135,7 +135,7 @@ bool ReplaceFile(const std::string& path, const std::string& bytes, std::string*
     std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
     std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
     struct stat st;
-    int mode = -1; // a new file's: 0666 less the umask
+    int mode = DosNewFileMode(); // a new file's: 0666 less the umask
     if (stat(target.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode)) {
             *error = "cannot replace " + target +
@@ -146,10 +146,11 @@ bool ReplaceFile(const std::string& path, const std::string& bytes, std::string*
     }
     std::string temp;
     int fd = -1;
+    // A private file under a name nobody can foresee, never through a link planted there; it
+    // gets the file's permission bits once it is complete.
     for (int i = 0; i < TempNameTries && fd < 0; ++i) {
-        temp = (slash == std::string::npos ? "" : dir) + "." + base + "." +
-               std::to_string(getpid()) + "-" + std::to_string(i) + ".tmp";
-        fd = DosCreateNew(temp.c_str(), mode); // never through a link planted there
+        temp = DosRandomName((slash == std::string::npos ? "" : dir) + "." + base + ".", ".tmp");
+        fd = DosCreateNew(temp.c_str(), 0600);
         if (fd < 0 && errno != EEXIST)
             break;
     }
@@ -163,6 +164,10 @@ bool ReplaceFile(const std::string& path, const std::string& bytes, std::string*
         errno = ENOSPC; // a write that the disk took only in part
     if (!good)
         *error = Reason("cannot write", temp);
+    if (good && !DosSetFileMode(fd, mode)) {
+        *error = Reason("cannot give the permission bits to", temp);
+        good = false;
+    }
     if (good && !DosCommit(fd)) {
         if (errno == 0)
             errno = EIO;
