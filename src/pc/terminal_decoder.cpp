@@ -260,6 +260,11 @@ int ParseCsi(const uint8_t* s, size_t n, Csi* csi, size_t* broken)
             if (inSub) // a second sub-parameter: kept apart from the first
                 csi->Sub[current] = 0;
             inSub = true;
+        } else if (b == '$' && csi->Private == 0 && !csi->Intermed && any) {
+            // rxvt's shifted keys end in '$' (ESC [ 7 $): a final there, no intermediate.
+            csi->Final = '$';
+            csi->Count = current + 1;
+            return static_cast<int>(i + 1);
         } else if (b >= 0x20 && b <= 0x2F) {
             csi->Intermed = true;
         } else if (b >= 0x40 && b <= 0x7E) {
@@ -335,6 +340,67 @@ void MouseReport(TerminalDecoderRec* d, int code, int col, int row, bool release
     PushMouse(d, col - 1, row - 1, buttons, out);
 }
 
+// The numbered keys past F10 in the DEC terminals' numbering (ESC [ n ~), which rxvt, the
+// Linux console and PuTTY keep: F13..F20 are Shift-F3..Shift-F10 (Shift-F1 and Shift-F2 are
+// F11 and F12, which the PC's BIOS has no code for); Help and Do are F15 and F16. False for a
+// number no key has.
+bool PushNumberedKey(int n, int mods, std::vector<TerminalEvent>* out)
+{
+    static const int Shifted[] = {25, 26, 28, 29, 31, 32, 33, 34}; // F13..F20
+    for (int i = 0; i < 8; ++i) {
+        if (Shifted[i] == n) {
+            PushFunctionKey(3 + i, mods | ModShift, out);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The modifiers that rxvt's finals give a numbered key: ESC [ n $ is key n with Shift,
+// ESC [ n ^ with Ctrl, ESC [ n @ with both; -1 for the other finals.
+int RxvtFinalMods(char final)
+{
+    switch (final) {
+    case '$': return ModShift;
+    case '^': return ModCtrl;
+    case '@': return ModCtrl | ModShift;
+    default: return -1;
+    }
+}
+
+// Key forms of terminals that are not xterm's, where their finals mean nothing else:
+// - rxvt: ESC [ a..d are Shift with the arrows (ESC O a..d, Ctrl, are in DecodeSs3);
+// - st outside keypad mode: ESC [ P Del, ESC [ 4 h Ins, ESC [ 4 l Shift-Ins, ESC [ L Ctrl-Ins,
+//   ESC [ 2 K Shift-Del, ESC [ K Shift-End, ESC [ J Ctrl-End, ESC [ 2 J Shift-Home.
+// False when csi is none of them.
+bool DecodeOtherTerminalsKey(const Csi& csi, int mods, std::vector<TerminalEvent>* out)
+{
+    int n = ParamOr(csi, 0, 0);
+    switch (csi.Final) {
+    case 'a': PushCursorKey(ScanUp, mods | ModShift, out); return true;
+    case 'b': PushCursorKey(ScanDown, mods | ModShift, out); return true;
+    case 'c': PushCursorKey(ScanRight, mods | ModShift, out); return true;
+    case 'd': PushCursorKey(ScanLeft, mods | ModShift, out); return true;
+    case 'P':
+        if (csi.Count != 0)
+            return false; // F1 with modifiers: CSI 1 ; m P
+        PushCursorKey(ScanDel, mods, out);
+        return true;
+    case 'h':
+    case 'l':
+        if (n != 4 || csi.Count != 1)
+            return false;
+        PushCursorKey(ScanIns, csi.Final == 'l' ? mods | ModShift : mods, out);
+        return true;
+    case 'L': PushCursorKey(ScanIns, mods | ModCtrl, out); return true;
+    case 'K': PushCursorKey(n == 2 ? ScanDel : ScanEnd, mods | ModShift, out); return true;
+    case 'J':
+        PushCursorKey(n == 2 ? ScanHome : ScanEnd, mods | (n == 2 ? ModShift : ModCtrl), out);
+        return true;
+    default: return false;
+    }
+}
+
 void DecodeCsi(TerminalDecoderRec* d, const Csi& csi, std::vector<TerminalEvent>* out)
 {
     if (csi.Private == '<') {
@@ -355,10 +421,17 @@ void DecodeCsi(TerminalDecoderRec* d, const Csi& csi, std::vector<TerminalEvent>
     }
     if (csi.Private != 0 || csi.Intermed)
         return;
-    int mods = ModsOf(ParamOr(csi, 1, 1));
-    if (DecodeCursorOrF1ToF4(csi.Final, mods, out))
+    int mods = ModsOf(ParamOr(csi, 1, 1)) | d->PrefixMods;
+    char final = csi.Final;
+    if (RxvtFinalMods(final) >= 0) {
+        mods |= RxvtFinalMods(final);
+        final = '~';
+    } else if (DecodeOtherTerminalsKey(csi, mods, out)) {
         return;
-    switch (csi.Final) {
+    }
+    if (DecodeCursorOrF1ToF4(final, mods, out))
+        return;
+    switch (final) {
     case 'Z': PushCharacter('\t', ModShift | mods, out); return;
     case 'u': {
         // kitty: code[:shifted];mods[:event];text. Event 3 is a release; no key then.
@@ -398,19 +471,46 @@ void DecodeCsi(TerminalDecoderRec* d, const Csi& csi, std::vector<TerminalEvent>
         d->InPaste = true;
         d->PasteLastCR = false;
         return;
-    default: return;
+    default: PushNumberedKey(n, mods, out); return;
     }
 }
 
-// SS3 keys: ESC O [modifier digits] final.
+// SS3 keys: ESC O [parameters] final; rxvt's ESC O a..d are Ctrl with the arrows.
 void DecodeSs3(char final, int mods, std::vector<TerminalEvent>* out)
 {
     if (DecodeCursorOrF1ToF4(final, mods, out))
         return;
     switch (final) {
     case 'M': PushCharacter('\r', mods, out); return; // keypad Enter
+    case 'a': PushCursorKey(ScanUp, mods | ModCtrl, out); return;
+    case 'b': PushCursorKey(ScanDown, mods | ModCtrl, out); return;
+    case 'c': PushCursorKey(ScanRight, mods | ModCtrl, out); return;
+    case 'd': PushCursorKey(ScanLeft, mods | ModCtrl, out); return;
     default: return;
     }
+}
+
+// ESC O and what follows: the modifier as konsole gives it (ESC O 2 P) or as VTE and xfce do
+// (ESC O 1 ; 2 P, the last parameter). Returns the bytes taken, 0 when unfinished, with the
+// final and the modifiers; a sequence broken by a byte that belongs to none is dropped up to
+// that byte (*final 0), so none of it is typed.
+size_t ParseSs3(const TerminalDecoderRec* d, const uint8_t* s, size_t n, char* final, int* mods)
+{
+    size_t i = 2;
+    int param = 0;
+    while (i < n && i < 12 && ((s[i] >= '0' && s[i] <= '9') || s[i] == ';')) {
+        param = s[i] == ';' ? 0 : param * 10 + (s[i] - '0');
+        ++i;
+    }
+    if (i >= n)
+        return 0;
+    if (s[i] >= 0x40 && s[i] <= 0x7E) {
+        *final = static_cast<char>(s[i]);
+        *mods = ModsOf(param) | d->PrefixMods;
+        return i + 1;
+    }
+    *final = 0;
+    return i;
 }
 
 constexpr const char PasteEnd[] = "\x1b[201~";
@@ -464,34 +564,63 @@ size_t DecodePaste(TerminalDecoderRec* d, const uint8_t* s, size_t n,
     return take;
 }
 
-// Decodes one item at s. Returns the bytes taken, 0 when the bytes so far are unfinished
-// (only when not flushing).
+// What the procedures below return when the bytes are none of the forms they know.
+constexpr size_t NoKeyForm = static_cast<size_t>(-1);
+
 size_t DecodeOne(TerminalDecoderRec* d, const uint8_t* s, size_t n, bool flush,
-                 std::vector<TerminalEvent>* out)
+                 std::vector<TerminalEvent>* out);
+
+// A key of the terminal's own terminfo entry at s (ExtraKeys): the bytes taken, 0 while the
+// bytes so far begin one (unless flushing), NoKeyForm when none fits.
+size_t DecodeExtraKey(TerminalDecoderRec* d, const uint8_t* s, size_t n, bool flush,
+                      std::vector<TerminalEvent>* out)
 {
-    if (d->InPaste)
-        return DecodePaste(d, s, n, out);
-    uint8_t b = s[0];
-    if (b != Esc) {
-        if (b < 0x80) {
-            PushCharacter(b, 0, out);
-            return 1;
+    const std::vector<TerminalKeyRec>* keys = d->ExtraKeys != nullptr ? d->ExtraKeys() : nullptr;
+    if (keys == nullptr)
+        return NoKeyForm;
+    bool begun = false;
+    for (const TerminalKeyRec& k : *keys) {
+        size_t len = k.Bytes.size();
+        if (n >= len && std::memcmp(s, k.Bytes.data(), len) == 0) {
+            out->push_back(k.Key);
+            return len;
         }
-        if (!d->Utf8) {
-            PushMetaByte(b, out);
-            return 1;
-        }
-        uint32_t ch = 0;
-        int len = DecodeUtf8(s, n, &ch);
-        if (len == 0 && !flush)
-            return 0;
-        if (len <= 0) {
-            PushMetaByte(b, out);
-            return 1;
-        }
-        PushTyped(d, ch, 0, out);
-        return static_cast<size_t>(len);
+        begun = begun || (n < len && std::memcmp(s, k.Bytes.data(), n) == 0);
     }
+    return begun && !flush ? 0 : NoKeyForm;
+}
+
+// Esc before a key: ESC ESC and a key sequence is that key with Alt (iTerm2's Alt-arrows,
+// ESC ESC [ A); ESC Tab is Shift-Tab (the Linux console's back-tab). The bytes taken, 0 while
+// unfinished (unless flushing), NoKeyForm for a plain Esc before whatever follows.
+size_t DecodeEscPrefixedKey(TerminalDecoderRec* d, const uint8_t* s, size_t n, bool flush,
+                            std::vector<TerminalEvent>* out)
+{
+    if (s[1] == '\t') {
+        PushCharacter('\t', ModShift, out);
+        return 2;
+    }
+    if (n < 3)
+        return flush ? NoKeyForm : 0;
+    if (s[2] != '[' && s[2] != 'O')
+        return NoKeyForm;
+    std::vector<TerminalEvent> inner;
+    int saved = d->PrefixMods;
+    d->PrefixMods = ModAlt;
+    size_t took = DecodeOne(d, s + 1, n - 1, flush, &inner);
+    d->PrefixMods = saved;
+    if (took == 0)
+        return 0;
+    for (const TerminalEvent& e : inner)
+        out->push_back(e);
+    return took + 1;
+}
+
+// An Esc and what follows it at s: a key sequence, a mouse report, Alt with a key, or a lone
+// Esc. Returns the bytes taken, 0 when unfinished (only when not flushing).
+size_t DecodeEscape(TerminalDecoderRec* d, const uint8_t* s, size_t n, bool flush,
+                    std::vector<TerminalEvent>* out)
+{
     if (n < 2) {
         if (!flush)
             return 0;
@@ -536,23 +665,23 @@ size_t DecodeOne(TerminalDecoderRec* d, const uint8_t* s, size_t n, bool flush,
         return 1;
     }
     if (next == 'O') {
-        size_t i = 2;
-        int digits = 0;
-        while (i < n && s[i] >= '0' && s[i] <= '9' && i < 6)
-            digits = digits * 10 + (s[i++] - '0');
-        if (i < n) {
-            if (s[i] >= 0x40 && s[i] <= 0x7E) {
-                DecodeSs3(static_cast<char>(s[i]), ModsOf(digits), out);
-                return i + 1;
-            }
-            return i; // broken: drop what came before
+        char final = 0;
+        int mods = 0;
+        size_t took = ParseSs3(d, s, n, &final, &mods);
+        if (took > 0) {
+            if (final != 0)
+                DecodeSs3(final, mods, out);
+            return took;
         }
         if (!flush)
             return 0;
         PushCharacter(Esc, 0, out);
         return 1;
     }
-    if (next == Esc) {
+    if (next == Esc || next == '\t') {
+        size_t took = DecodeEscPrefixedKey(d, s, n, flush, out);
+        if (took != NoKeyForm)
+            return took;
         PushCharacter(Esc, 0, out);
         return 1;
     }
@@ -570,6 +699,45 @@ size_t DecodeOne(TerminalDecoderRec* d, const uint8_t* s, size_t n, bool flush,
     // Esc followed by a key that has no Alt form: both keys as typed.
     PushCharacter(Esc, 0, out);
     return 1;
+}
+
+// Decodes one item at s. Returns the bytes taken, 0 when the bytes so far are unfinished
+// (only when not flushing).
+size_t DecodeOne(TerminalDecoderRec* d, const uint8_t* s, size_t n, bool flush,
+                 std::vector<TerminalEvent>* out)
+{
+    if (d->InPaste)
+        return DecodePaste(d, s, n, out);
+    uint8_t b = s[0];
+    if (b != Esc) {
+        if (b < 0x80) {
+            PushCharacter(b, 0, out);
+            return 1;
+        }
+        if (!d->Utf8) {
+            PushMetaByte(b, out);
+            return 1;
+        }
+        uint32_t ch = 0;
+        int len = DecodeUtf8(s, n, &ch);
+        if (len == 0 && !flush)
+            return 0;
+        if (len <= 0) {
+            PushMetaByte(b, out);
+            return 1;
+        }
+        PushTyped(d, ch, 0, out);
+        return static_cast<size_t>(len);
+    }
+    size_t before = out->size();
+    size_t took = DecodeEscape(d, s, n, flush, out);
+    // A sequence that gave nothing may be a key of the terminal's own entry.
+    if (took > 0 && out->size() == before && !d->InPaste) {
+        size_t own = DecodeExtraKey(d, s, n, flush, out);
+        if (own != NoKeyForm)
+            return own;
+    }
+    return took;
 }
 
 void Decode(TerminalDecoderRec* d, bool flush, std::vector<TerminalEvent>* out)

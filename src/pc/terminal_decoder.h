@@ -46,6 +46,13 @@ struct TerminalEvent {
     bool PasteEnded; // this run ends the paste
 };
 
+// A key that the terminal's own terminfo entry names in a form the decoder does not know
+// (terminal_keys.h builds them): its bytes and the key event they give.
+struct TerminalKeyRec {
+    std::string Bytes;
+    TerminalEvent Key;
+};
+
 struct TerminalDecoderRec {
     bool Utf8 = true;          // the terminal sends UTF-8 (else 8-bit characters or meta)
     std::string Held;          // bytes of an unfinished sequence or character
@@ -57,6 +64,11 @@ struct TerminalDecoderRec {
     // The codes of the characters typed beyond ASCII: the table in force (char_codes.h), which
     // the decoder's owner keeps up to date; code page 437 after a reset.
     CharCodesRec Codes = Cp437Codes();
+    // The keys of the terminal's own entry, looked up where a sequence gave no key; asked for
+    // the first time one comes (so that no start pays for reading them), and kept by the owner
+    // for the decoder's life. The owner sets it after a reset; null: none.
+    const std::vector<TerminalKeyRec>* (*ExtraKeys)() = nullptr;
+    int PrefixMods = 0; // Esc before a key sequence: Alt, while that sequence is decoded
 };
 
 void ResetTerminalDecoder(TerminalDecoderRec* d, bool utf8);

@@ -11,6 +11,7 @@
 #include "pc/speaker_relay.h"
 #include "pc/terminal_decoder.h"
 #include "pc/terminal_input.h"
+#include "pc/terminal_keys.h"
 #include "pc/terminal_output.h"
 #include "pc/terminal_terminfo.h"
 #include "pc/title.h"
@@ -581,6 +582,7 @@ bool TerminalOpen()
     input.EscMs = Term.EscMs;
     input.PasteQuietMs = TerminalPasteQuietMs;
     input.KittyAnswer = OnKittyAnswer;
+    input.ExtraKeys = TerminfoKeyTable;
     input.HangUp = OnHangUp;
     if (!StartTerminalInput(input)) {
         RestoreTerminalNow();

@@ -313,6 +313,7 @@ bool StartTerminalInput(const TerminalInputSetupRec& setup)
     In.Gone = false;
     In.Held = false;
     ResetTerminalDecoder(&In.Decoder, setup.Utf8);
+    In.Decoder.ExtraKeys = setup.ExtraKeys;
     In.LastBytesMicros = 0;
     In.Pending.clear();
     In.PendingNext = 0;

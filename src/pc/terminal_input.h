@@ -23,7 +23,10 @@
 //   given back; both on the main thread, which is also the only caller of
 //   HaltOnTerminalInput, TerminalInputBusy and TerminalInputSleeps.
 
+#include "pc/terminal_decoder.h"
+
 #include <cstdint>
+#include <vector>
 
 struct TerminalInputSetupRec {
     int Fd = 0;
@@ -31,6 +34,8 @@ struct TerminalInputSetupRec {
     int EscMs = 25;                  // the lone-Esc wait
     int PasteQuietMs = 2000;         // a paste silent this long has ended
     void (*KittyAnswer)() = nullptr; // the terminal speaks the kitty keyboard protocol
+    // The keys of the terminal's own entry (terminal_keys.h), for the decoder; null: none.
+    const std::vector<TerminalKeyRec>* (*ExtraKeys)() = nullptr;
     // The terminal hung up (end of file or an error on read); called once, by whichever
     // thread read it.
     void (*HangUp)() = nullptr;

@@ -71,3 +71,17 @@ bool TerminfoHasTitle(int fd)
     t->DelCurTerm(*t->CurTerm);
     return has;
 }
+
+bool TerminfoStrings(int fd, const char* const* names, size_t count, std::string* values)
+{
+    const TerminfoFunctions* t = SetUp(fd);
+    if (t == nullptr)
+        return false;
+    for (size_t i = 0; i < count; ++i) {
+        const char* v = t->GetStr(names[i]);
+        bool has = v != nullptr && v != reinterpret_cast<char*>(-1);
+        values[i] = has ? v : "";
+    }
+    t->DelCurTerm(*t->CurTerm);
+    return true;
+}

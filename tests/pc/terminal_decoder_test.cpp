@@ -150,6 +150,35 @@ const KeyCase KeyCases[] = {
     {"unknown final",        "\x1b[1;5X",       0},
     {"focus report",         "\x1b[I",          0},
     {"mouse wheel",          "\x1b[<64;3;3M",   0},
+    // rxvt: '$' Shift, '^' Ctrl, '@' both; lower-case arrows; F13..F20 as Shift-F3..F10.
+    {"rxvt Shift-Home",      "\x1b[7$",         327},
+    {"rxvt Shift-Del",       "\x1b[3$",         339},
+    {"rxvt Ctrl-Home",       "\x1b[7^",         375},
+    {"rxvt Ctrl-End",        "\x1b[8^",         373},
+    {"rxvt Ctrl-PgUp",       "\x1b[5^",         388},
+    {"rxvt Ctrl-PgDn",       "\x1b[6^",         374},
+    {"rxvt Ctrl-Shift-End",  "\x1b[8@",         373},
+    {"rxvt Ctrl-Left",       "\x1bOd",          371},
+    {"rxvt Ctrl-Right",      "\x1bOc",          372},
+    {"rxvt Shift-Left",      "\x1b[d",          331},
+    {"rxvt Shift-Up",        "\x1b[a",          328},
+    {"rxvt Alt-F2",          "\x1b\x1b[12~",    361},
+    {"rxvt Ctrl-F1",         "\x1b[11^",        350},
+    {"rxvt Shift-F3 (F13)",  "\x1b[25~",        342},
+    {"rxvt Shift-F10 (F20)", "\x1b[34~",        349},
+    {"rxvt Shift-F12",       "\x1b[24$",        0},
+    {"VT220 Help (F15)",     "\x1b[28~",        344},
+    {"SS3 with parameters",  "\x1bO1;2P",       340},
+    {"SS3 Ctrl-F4 params",   "\x1bO1;5S",       353},
+    {"SS3 unknown final",    "\x1bO1;2X",       0},
+    {"Linux Shift-Tab",      "\x1b\t",          271},
+    {"iTerm2 Alt-PgDn",      "\x1b\x1b[6~",     337},
+    {"Esc Esc Alt-F9",       "\x1b\x1b[20~",    368},
+    {"st Del",               "\x1b[P",          339},
+    {"st Ins",               "\x1b[4h",         338},
+    {"st Ctrl-End",          "\x1b[J",          373},
+    {"st Shift-Home",        "\x1b[2J",         327},
+    {"st Shift-End",         "\x1b[K",          335},
 };
 // clang-format on
 
@@ -257,6 +286,41 @@ TEST(TerminalDecoder, BrokenSequencesAreDroppedWithoutHarm)
     EXPECT_EQ(codes.back(), 97);
     for (int c : codes)
         EXPECT_TRUE(c == 49 || c == 126 || c == 97) << c;
+}
+
+// The forms of other terminals end where they end: the key after one in the same read is a key
+// of its own, and nothing of the sequence is typed.
+TEST(TerminalDecoder, AKeyAfterAnotherTerminalsFormIsKept)
+{
+    for (const char* seq : {"\x1b[7$", "\x1b[8^", "\x1b[8@", "\x1bO1;2P", "\x1bO1;2X", "\x1b[d",
+                            "\x1bOd", "\x1b\x1b[A", "\x1b[P", "\x1b[4h", "\x1b[24$"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(seq)));
+        std::vector<int> codes = KeyCodes(DecodeAll(std::string(seq) + "x"));
+        ASSERT_FALSE(codes.empty());
+        EXPECT_EQ(codes.back(), 'x');
+        EXPECT_LE(codes.size(), 2u);
+        for (size_t i = 0; i + 1 < codes.size(); ++i)
+            EXPECT_GE(codes[i], 256) << "a character typed from the sequence";
+    }
+}
+
+// Keys that the terminal's own terminfo entry names in forms no rule knows are read from it.
+TEST(TerminalDecoder, TheTerminalsOwnKeysAreReadWhereNoRuleKnowsThem)
+{
+    static std::vector<TerminalKeyRec> keys;
+    TerminalEvent q{};
+    ASSERT_TRUE(BiosKeyForCharacter('q', 0, &q));
+    keys = {{"\x1b[99z", q}, {"\x1b[99zz", q}};
+    TerminalDecoderRec d;
+    ResetTerminalDecoder(&d, true);
+    d.ExtraKeys = [] { return static_cast<const std::vector<TerminalKeyRec>*>(&keys); };
+    std::vector<TerminalEvent> out;
+    // Split in the middle, it waits for the rest.
+    DecodeTerminalBytes(&d, "\x1b[9", 3, &out);
+    EXPECT_TRUE(out.empty());
+    DecodeTerminalBytes(&d, "9zA", 3, &out);
+    FlushTerminalDecoder(&d, &out);
+    EXPECT_EQ(KeyCodes(out), (std::vector<int>{'q', 'A'}));
 }
 
 TEST(TerminalDecoder, AnswersToQueriesAreNoKeys)
