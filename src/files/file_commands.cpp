@@ -28,11 +28,6 @@ constexpr int16_t FirstLineLength = 15;
 // Output is collected and handed to the disk in pieces of this size.
 constexpr size_t WriteChunk = 64 * 1024;
 
-// The spelling on the disk of the file FileName names: as typed, or as found when it was
-// loaded. It stands for FileName only while FileName is SpelledName.
-std::string FileSpelling;
-std::string SpelledName;
-
 // Declined: the user answered n to a question before the file was replaced.
 enum class SaveOutcome { Saved, NotWritten, Declined, Failed };
 

@@ -216,6 +216,12 @@ void StepAlongBar(void (*step)())
 void InitMenus()
 {
     FillRect(1, 1, ScreenRows, 80, 0x0E, ' ');
+    // A start after a run: the menus are made anew, and the menu mode starts afresh with them.
+    MenuStateRec old = MenuState;
+    MenuState = MenuStateRec{};
+    for (MenuRec* menu : {old.MenuBar, old.FileMenu, old.BlockMenu, old.FindMenu, old.GotoMenu,
+                          old.DeleteMenu, old.ToggleMenu, old.OtherMenu, old.QuitMenu})
+        FreeMenu(menu);
 
     MenuBar = NewMenu(MenuBar);
     BuildMenu(MenuBar, false, 2, 1, 1, 80, MenuTextAttr, MenuHotAttr, 0, ' ', false);

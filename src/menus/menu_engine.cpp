@@ -8,21 +8,7 @@
 #include "shell/editor_state.h"
 #include "shell/key_queue.h"
 
-MenuRec* MenuBar = nullptr;
-MenuRec* FileMenu = nullptr;
-MenuRec* BlockMenu = nullptr;
-MenuRec* FindMenu = nullptr;
-MenuRec* GotoMenu = nullptr;
-MenuRec* DeleteMenu = nullptr;
-MenuRec* ToggleMenu = nullptr;
-MenuRec* OtherMenu = nullptr;
-MenuRec* QuitMenu = nullptr;
-MenuRec* OpenMenu = nullptr;
-MenuRec* ParentMenu = nullptr;
-MenuItem* CurItem = nullptr;
-MenuItem* HighlightedItem = nullptr;
-bool MenuActive = false;
-ScreenZone ClickZone = ScreenZone::Menu;
+MenuStateRec MenuState;
 
 namespace {
 

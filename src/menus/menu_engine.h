@@ -56,21 +56,46 @@ struct MenuRec {
     uint16_t* SaveBuf; // SaveWidth x SaveHeight cells saved under the menu
 };
 
-extern MenuRec* MenuBar;
-extern MenuRec* FileMenu;
-extern MenuRec* BlockMenu;
-extern MenuRec* FindMenu;
-extern MenuRec* GotoMenu;
-extern MenuRec* DeleteMenu;
-extern MenuRec* ToggleMenu;
-extern MenuRec* OtherMenu;
-extern MenuRec* QuitMenu;
-extern MenuRec* OpenMenu;         // the menu with the focus: MenuBar or the open pull-down
-extern MenuRec* ParentMenu;       // the menu that had the focus when the pull-down opened
-extern MenuItem* CurItem;         // current item of OpenMenu, or null; handlers act on it
-extern MenuItem* HighlightedItem; // item drawn in HighlightAttr now, or null
-extern bool MenuActive;           // menu mode: the main loop hands key codes to MenuKey
-extern ScreenZone ClickZone;      // where the mouse position FindItemAtMouse last tested lies
+// The menus and the menu mode (menu_engine, editor_menus): the nine menus, which InitMenus
+// builds anew at every start and which live until the program ends, and where the focus and the
+// highlight are.
+struct MenuStateRec {
+    MenuRec* MenuBar = nullptr;
+    MenuRec* FileMenu = nullptr;
+    MenuRec* BlockMenu = nullptr;
+    MenuRec* FindMenu = nullptr;
+    MenuRec* GotoMenu = nullptr;
+    MenuRec* DeleteMenu = nullptr;
+    MenuRec* ToggleMenu = nullptr;
+    MenuRec* OtherMenu = nullptr;
+    MenuRec* QuitMenu = nullptr;
+    MenuRec* OpenMenu = nullptr;         // the menu with the focus: MenuBar or the open pull-down
+    MenuRec* ParentMenu = nullptr;       // the menu that had the focus when the pull-down opened
+    MenuItem* CurItem = nullptr;         // current item of OpenMenu, or null; handlers act on it
+    MenuItem* HighlightedItem = nullptr; // item drawn in HighlightAttr now, or null
+    bool MenuActive = false;             // menu mode: the main loop hands key codes to MenuKey
+    ScreenZone ClickZone = ScreenZone::Menu; // where the position FindItemAtMouse last tested lies
+
+    bool operator==(const MenuStateRec&) const = default;
+};
+
+extern MenuStateRec MenuState;
+
+inline MenuRec*& MenuBar = MenuState.MenuBar;
+inline MenuRec*& FileMenu = MenuState.FileMenu;
+inline MenuRec*& BlockMenu = MenuState.BlockMenu;
+inline MenuRec*& FindMenu = MenuState.FindMenu;
+inline MenuRec*& GotoMenu = MenuState.GotoMenu;
+inline MenuRec*& DeleteMenu = MenuState.DeleteMenu;
+inline MenuRec*& ToggleMenu = MenuState.ToggleMenu;
+inline MenuRec*& OtherMenu = MenuState.OtherMenu;
+inline MenuRec*& QuitMenu = MenuState.QuitMenu;
+inline MenuRec*& OpenMenu = MenuState.OpenMenu;
+inline MenuRec*& ParentMenu = MenuState.ParentMenu;
+inline MenuItem*& CurItem = MenuState.CurItem;
+inline MenuItem*& HighlightedItem = MenuState.HighlightedItem;
+inline bool& MenuActive = MenuState.MenuActive;
+inline ScreenZone& ClickZone = MenuState.ClickZone;
 
 // Initialises the record menu (allocated by the caller) as an empty menu and allocates SaveBuf.
 void BuildMenu(MenuRec* menu, bool vertical, uint8_t top, uint8_t left, uint8_t height,

@@ -19,16 +19,7 @@ constexpr uint8_t AskAttr = 0x0E;
 // The count of a global replace stays on the prompt line for a second.
 constexpr double CountPauseMs = 1000;
 
-int16_t SearchLen = 0;
-int16_t ReplaceGrowth = 0;
-bool OptBackward = false;
-bool OptNoCase = false;
-bool OptWords = false;
-bool OptAsk = false;
-bool OptGlobal = false;
-bool LastWasReplace = false;
-bool SearchFound = false;
-bool SearchCancelled = false;
+SearchStateRec SearchState;
 
 namespace {
 

@@ -9,16 +9,35 @@
 
 struct LineRec;
 
-extern int16_t SearchLen;     // length of SearchText, set when a search text is accepted
-extern int16_t ReplaceGrowth; // length of ReplaceText - SearchLen
-extern bool OptBackward;      // B
-extern bool OptNoCase;        // N
-extern bool OptWords;         // W
-extern bool OptAsk;           // A, replace only
-extern bool OptGlobal;        // G, replace only
-extern bool LastWasReplace;   // decides what ^L repeats
-extern bool SearchFound;      // result of the last FindNext
-extern bool SearchCancelled;  // a prompt ended without a search text
+// The search's state between commands (search_replace); the texts and options as typed are
+// the prompt's (shell/editor_state.h).
+struct SearchStateRec {
+    int16_t SearchLen = 0;        // length of SearchText, set when a search text is accepted
+    int16_t ReplaceGrowth = 0;    // length of ReplaceText - SearchLen
+    bool OptBackward = false;     // B
+    bool OptNoCase = false;       // N
+    bool OptWords = false;        // W
+    bool OptAsk = false;          // A, replace only
+    bool OptGlobal = false;       // G, replace only
+    bool LastWasReplace = false;  // decides what ^L repeats
+    bool SearchFound = false;     // result of the last FindNext
+    bool SearchCancelled = false; // a prompt ended without a search text
+
+    bool operator==(const SearchStateRec&) const = default;
+};
+
+extern SearchStateRec SearchState;
+
+inline int16_t& SearchLen = SearchState.SearchLen;
+inline int16_t& ReplaceGrowth = SearchState.ReplaceGrowth;
+inline bool& OptBackward = SearchState.OptBackward;
+inline bool& OptNoCase = SearchState.OptNoCase;
+inline bool& OptWords = SearchState.OptWords;
+inline bool& OptAsk = SearchState.OptAsk;
+inline bool& OptGlobal = SearchState.OptGlobal;
+inline bool& LastWasReplace = SearchState.LastWasReplace;
+inline bool& SearchFound = SearchState.SearchFound;
+inline bool& SearchCancelled = SearchState.SearchCancelled;
 
 void FindCommand();    // ^Q F
 void ReplaceCommand(); // ^Q A

@@ -60,6 +60,22 @@ struct ModeRec {
     bool operator==(const ModeRec&) const = default;
 };
 
+// What the block's marking knows of the flags it set, so that a key costs the same however
+// long the block is. Whole: every line of the block from Begin to End carries its flag, but for
+// lines made since, and no line outside it does; nothing cleared a flag since (Clears).
+// Otherwise Reached, when not null, is the last line that a walk cut short by input flagged,
+// from Begin on; the walk may go on after it while no link has changed (Links).
+struct BlockMarkingRec {
+    LineRec* Begin = nullptr;
+    LineRec* End = nullptr;
+    bool Whole = false;
+    LineRec* Reached = nullptr;
+    uint32_t Links = 0;
+    uint32_t Clears = 0;
+
+    bool operator==(const BlockMarkingRec&) const = default;
+};
+
 // The block and the marked lines (block).
 struct BlockRec {
     LineRec* BlockBegin = nullptr;
@@ -67,6 +83,14 @@ struct BlockRec {
     bool BlockHidden = true;       // the block is not highlighted
     LineRec* MarkedLines[10] = {}; // entries 1..9 used; entry 0 unused
     bool RightClickBegins = true;  // the next right click in the text marks the block begin
+    int16_t BlockBeginCol = 0;     // position of the block's first character in BlockBegin
+    int16_t BlockEndCol = 0;       // position of its last character in BlockEnd; may be 0
+    // Where the last removal took the block out (the joined line and the block's first column),
+    // so that a move whose insertion is refused can put the text back; null: nothing removed.
+    LineRec* RemovedAt = nullptr;
+    int16_t RemovedCol = 0;
+    // What MarkBlockLines knows of the flags it set (block_mark).
+    BlockMarkingRec Marking;
 
     bool operator==(const BlockRec&) const = default;
 };
@@ -78,6 +102,10 @@ struct FileRec {
     int64_t MemReserve = StandardReserve; // heap bytes allocation keeps free; more while reading
     LineRec* ScratchFirst = nullptr;      // the ScratchList; both null when empty
     LineRec* ScratchLast = nullptr;
+    // The spelling on the disk of the file FileName names: as typed, or as found when it was
+    // loaded. It stands for FileName only while FileName is SpelledName.
+    std::string FileSpelling;
+    std::string SpelledName;
 
     bool operator==(const FileRec&) const = default;
 };
@@ -145,10 +173,14 @@ inline LineRec*& BlockEnd = BlockState.BlockEnd;
 inline bool& BlockHidden = BlockState.BlockHidden;
 inline LineRec* (&MarkedLines)[10] = BlockState.MarkedLines;
 inline bool& RightClickBegins = BlockState.RightClickBegins;
+inline int16_t& BlockBeginCol = BlockState.BlockBeginCol;
+inline int16_t& BlockEndCol = BlockState.BlockEndCol;
 
 inline std::string& FileName = FileState.FileName;
 inline bool& TextChanged = FileState.TextChanged;
 inline int64_t& MemReserve = FileState.MemReserve;
+inline std::string& FileSpelling = FileState.FileSpelling;
+inline std::string& SpelledName = FileState.SpelledName;
 inline LineRec*& ScratchFirst = FileState.ScratchFirst;
 inline LineRec*& ScratchLast = FileState.ScratchLast;
 

@@ -18,6 +18,7 @@
 #include "pc/standard_devices.h"
 #include "screen/video_init.h"
 #include "screen/video_output.h"
+#include "search/search_replace.h"
 #include "shell/command_dispatch.h"
 #include "shell/command_line.h"
 #include "shell/editor_state.h"
@@ -195,6 +196,7 @@ void InitEditor()
     KeyIndexState = KeyIndexRec{};
     BlockState = BlockRec{};
     FileState = FileRec{};
+    SearchState = SearchStateRec{};
     for (int row = 0; row < ScreenRows && row < MaxScreenRows; ++row) {
         for (uint16_t& cell : ShadowScreen[row])
             cell = 0x0E00;

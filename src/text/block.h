@@ -3,15 +3,13 @@
 // and deleting through the scratch list, and the nine marked lines. Rules for callers:
 // - The block runs from column BlockBeginCol of BlockBegin to column BlockEndCol of BlockEnd,
 //   both inclusive; BlockEndCol 0 means the block ends with the line break before BlockEnd.
-// - BlockBegin, BlockEnd, BlockHidden and MarkedLines are editor state (shell/editor_state.h).
+// - BlockBegin, BlockEnd, BlockBeginCol, BlockEndCol, BlockHidden and MarkedLines are editor
+//   state (shell/editor_state.h).
 
 #include <cstdint>
 #include <vector>
 
 struct LineRec;
-
-extern int16_t BlockBeginCol; // position of the block's first character in BlockBegin
-extern int16_t BlockEndCol;   // position of the block's last character in BlockEnd; may be 0
 
 void MarkBlockBegin();    // ^K B
 void MarkBlockEnd();      // ^K K

@@ -26,10 +26,9 @@ constexpr int64_t MoveMinimum = 784;
 constexpr int32_t FirstLineExtra = 5;
 constexpr int32_t LineExtra = 17;
 
-// Where the last removal took the block out (the joined line and the block's first column), so
-// that a move whose insertion is refused can put the text back; null when nothing was removed.
-LineRec* RemovedAt = nullptr;
-int16_t RemovedCol = 0;
+// Where the last removal took the block out: editor state (BlockRec).
+LineRec*& RemovedAt = BlockState.RemovedAt;
+int16_t& RemovedCol = BlockState.RemovedCol;
 
 // What a walk over the block found out.
 struct BlockWalk {

@@ -7,9 +7,6 @@
 
 #include <vector>
 
-int16_t BlockBeginCol = 0;
-int16_t BlockEndCol = 0;
-
 namespace {
 
 constexpr int16_t MarkCount = 9;
@@ -24,20 +21,8 @@ bool Flagged(const LineRec* line)
     return (line->Flags & BlockFlag) != 0;
 }
 
-// What MarkBlockLines knows of the flags it set, so that a key costs the same however long the
-// block is. Whole: every line of the block from Begin to End carries its flag, but for lines
-// made since (MadeLines), and no line outside it does; nothing cleared a flag since (Clears).
-// Otherwise Reached, when not null, is the last line that a walk cut short by input flagged,
-// from Begin on; the walk may go on after it while no link has changed (Links).
-struct MarkingRec {
-    LineRec* Begin;
-    LineRec* End;
-    bool Whole;
-    LineRec* Reached;
-    uint32_t Links;
-    uint32_t Clears;
-};
-MarkingRec Marking = {};
+// What the marking knows of the flags it set: editor state, so that a start forgets it.
+BlockMarkingRec& Marking = BlockState.Marking;
 
 void ForgetMarking()
 {

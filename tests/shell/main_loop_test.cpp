@@ -7,6 +7,7 @@
 #include "pc/paste.h"
 #include "pc/standard_devices.h"
 #include "screen/video_init.h"
+#include "search/search_replace.h"
 #include "shell/command_dispatch.h"
 #include "shell/editor_state.h"
 #include "shell/key_queue.h"
@@ -100,7 +101,31 @@ TEST_F(MainLoopTest, AStartAfterARunLeavesNothingOfItsState)
     PressKey(BiosKeyIns);
     RunEditor();
     ASSERT_TRUE(TextChanged);
+    // What the other modules keep between commands: the search, the menu mode, the block's
+    // columns, what its marking knows and where a move took it out, the file's spelling.
+    OptBackward = OptGlobal = LastWasReplace = SearchFound = true;
+    SearchLen = 3;
+    MenuActive = true;
+    CurItem = HighlightedItem = FileMenu->First;
+    OpenMenu = ParentMenu = FileMenu;
+    ClickZone = ScreenZone::Keyboard;
+    BlockBeginCol = 2;
+    BlockEndCol = 3;
+    BlockState.Marking.Whole = true;
+    BlockState.RemovedAt = CurLine;
+    FileSpelling = SpelledName = "notes.txt";
     StartEditor();
+    EXPECT_EQ(SearchState, SearchStateRec{});
+    EXPECT_EQ(MenuState, (MenuStateRec{.MenuBar = MenuBar,
+                                       .FileMenu = FileMenu,
+                                       .BlockMenu = BlockMenu,
+                                       .FindMenu = FindMenu,
+                                       .GotoMenu = GotoMenu,
+                                       .DeleteMenu = DeleteMenu,
+                                       .ToggleMenu = ToggleMenu,
+                                       .OtherMenu = OtherMenu,
+                                       .QuitMenu = QuitMenu,
+                                       .OpenMenu = MenuBar}));
     LineRec* first = TopLine;
     ViewRec view{.TopLine = first, .CurLine = first, .BodyRows = 24};
     EXPECT_EQ(ViewState, view);
