@@ -110,6 +110,9 @@ struct EditorRec {
     std::string SearchStart; // up to the timed Enter, "absent text" typed into it
     std::string SearchEnd;   // the timed keys of the search
     std::string Top, Bottom; // to the first line; to the end of the text (timed)
+    // Deleting the first 150,000 lines of 150,001 as one block, and its undo and redo: the
+    // keys up to the timed ones, then the timed ones (empty: not measured).
+    std::string MarkBig, DeleteBig, Undo, Redo;
 };
 
 void Answer(PtyRunRec* run, const std::string& keys)
@@ -145,6 +148,13 @@ std::vector<EditorRec> Editors(const std::string& scrivel)
     s.Top = "\x11r";
     s.Bottom = "\x11"
                "c";
+    // ^Q R ^K B, ^Q C ^Q S ^K K: the block ends at the start of the last line.
+    s.MarkBig = "\x11r\x0b"
+                "b\x11"
+                "c\x11s\x0bk";
+    s.DeleteBig = "\x0by";
+    s.Undo = "\x1b\x7f"; // Alt-Backspace as terminals send it
+    s.Redo = "\x15";
     list.push_back(s);
 
     EditorRec j;
@@ -193,6 +203,10 @@ std::vector<EditorRec> Editors(const std::string& scrivel)
     v.SearchEnd = "\r";
     v.Top = "gg";
     v.Bottom = "G";
+    v.MarkBig = "gg150000d";
+    v.DeleteBig = "d";
+    v.Undo = "u";
+    v.Redo = "\x12";
     list.push_back(v);
 
     std::vector<EditorRec> found;
@@ -223,7 +237,7 @@ void WriteTexts()
         return (seed >> 16) % 12;
     };
     std::vector<std::string> lines;
-    for (int i = 1; i <= 100000; ++i) {
+    for (int i = 1; i <= 150001; ++i) {
         char num[16];
         std::snprintf(num, sizeof num, "%06d", i);
         std::string line = num;
@@ -246,6 +260,7 @@ void WriteTexts()
     write("small.txt", 100);
     write("lines20k.txt", 20000);
     write("lines100k.txt", 100000);
+    write("lines150k.txt", 150001);
 }
 
 // What an editor killed at the end of a session leaves (vim's swap files, joe's locks) would
@@ -397,6 +412,31 @@ void MeasureLoad(const EditorRec& e, const std::string& file, const std::string&
     PtyStop(&run);
 }
 
+// The first 150,000 of 150,001 lines deleted as one block (scrivel ^K Y, vim 150000dd), then
+// the undo of it and the redo, each to the screen standing still.
+void MeasureUndo(const EditorRec& e, Figures* f)
+{
+    if (e.DeleteBig.empty())
+        return;
+    PtyRunRec run;
+    if (!OpenSession(&run, e, FileFor(e, "lines150k.txt")))
+        return;
+    (void)QuietAfter(&run, NowMs(), 500);
+    for (char c : e.MarkBig)
+        Answer(&run, std::string(1, c));
+    (*f)["delete_150k"] = TimeToStable(&run, e.DeleteBig);
+    bool deleted = PtyScreenText(&run).find("000001") == std::string::npos;
+    (*f)["undo_150k"] = TimeToStable(&run, e.Undo);
+    bool back = PtyScreenText(&run).find("000001") != std::string::npos;
+    (*f)["redo_150k"] = TimeToStable(&run, e.Redo);
+    if (!deleted || !back)
+        std::fprintf(stderr, "%s: the delete or its undo did not show\n%s\n", e.Name.c_str(),
+                     PtyScreenText(&run).c_str());
+    if (getenv("PEER_BENCH_SHOW") != nullptr)
+        std::fprintf(stderr, "%s\n", PtyScreenText(&run).c_str());
+    PtyStop(&run);
+}
+
 double Floor()
 {
     PtyRunRec run;
@@ -432,6 +472,9 @@ const MetricRec Metrics[] = {
     {"rss_100k", "peak RSS, 100,000 lines (MB)", "%.2f"},
     {"rss_small", "peak RSS, small file (MB)", "%.2f"},
     {"idle_cpu", "CPU over 3 s idle (s)", "%.2f"},
+    {"delete_150k", "delete 150,000 lines as one block (ms)", "%.1f"},
+    {"undo_150k", "undo of that delete (ms)", "%.1f"},
+    {"redo_150k", "redo of it (ms)", "%.1f"},
 };
 
 } // namespace
@@ -471,6 +514,7 @@ int main(int argc, char** argv)
             MeasureScrolling(e, &f);
             MeasureLoad(e, "lines20k.txt", "load_20k", &f, false);
             MeasureLoad(e, "lines100k.txt", "load_100k", &f, true);
+            MeasureUndo(e, &f);
             all[i].push_back(f);
         }
     }

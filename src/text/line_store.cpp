@@ -266,7 +266,14 @@ void DeleteLine(LineRec* line)
             CurLine = line->Next;
         }
     } else {
-        for (LineRec* p = TopLine; p != nullptr && p != CurLine; p = p->Next) {
+        // The cursor line lies within the window's rows of TopLine; a longer walk means the
+        // caller is between two states (a block command moves the window's top above the lines
+        // it removes, each already unlinked), and walking on to the cursor would cost the whole
+        // text for every line removed.
+        int rows = WinBottom - WinTop;
+        int steps = 0;
+        for (LineRec* p = TopLine; p != nullptr && p != CurLine && steps < rows;
+             p = p->Next, ++steps) {
             if (p == line) {
                 // Quirk: a line deleted above the cursor line leaves the cursor on its screen
                 // row, on the line that follows the cursor line (on the last line it moves up).
