@@ -244,6 +244,31 @@ TEST_F(UndoTest, TheOldestStepsGoWithAMessageOnce)
     EXPECT_TRUE(Invariants());
 }
 
+TEST_F(UndoTest, AnUndoTheHeapCannotPayForChangesNothing)
+{
+    std::vector<std::string> lines(200, std::string(60, 'x'));
+    SetText(lines);
+    PutCursor(1, 1);
+    Command('k', 'b');
+    PutCursor(200, 1);
+    Command('k', 'k');
+    Command('k', 'y');
+    ASSERT_EQ(TextLineCount(), 1);
+    // Something else takes the memory the lines gave back.
+    int64_t hogBytes = LargestFreeBlock() - MemReserve - 1000;
+    void* hog = HeapAllocCharged(static_cast<size_t>(1), static_cast<size_t>(hogBytes));
+    ASSERT_NE(hog, nullptr);
+    int tones = TonesAt(MemoryToneHz);
+    Undo();
+    EXPECT_EQ(TextLineCount(), 1);
+    EXPECT_EQ(UndoSteps(), 1u);
+    EXPECT_GT(TonesAt(MemoryToneHz), tones);
+    HeapFreeCharged(hog, 1, static_cast<size_t>(hogBytes));
+    Undo();
+    EXPECT_EQ(AllLines(), lines);
+    EXPECT_TRUE(Invariants());
+}
+
 TEST_F(UndoTest, UndoToTheSavedTextClearsTextChanged)
 {
     std::string dir = MakeTempDir("undo");
