@@ -450,3 +450,15 @@ TEST_F(WindowEndToEnd, TheBlockGoesToTheDesktopsClipboardAndComesBack)
         Xdo({"key", "--clearmodifiers", "--delay", "10", "ctrl+q", "d", "Return", "ctrl+k", "p"}));
     ASSERT_NO_FATAL_FAILURE(WriteLineAsBlock("back.txt", line));
 }
+
+TEST_F(WindowEndToEnd, AltBackspaceUndoesAndCtrlURedoes)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWithUnsavedText("taken back"));
+    ASSERT_TRUE(Xdo({"key", "--clearmodifiers", "--delay", "10", "ctrl+y", "alt+BackSpace"}));
+    ASSERT_NO_FATAL_FAILURE(WriteLineAsBlock("undone.txt", "taken back"));
+    // Deleted again, undone, redone: the line is empty, and what is typed now is all it holds.
+    ASSERT_TRUE(
+        Xdo({"key", "--clearmodifiers", "--delay", "10", "ctrl+y", "alt+BackSpace", "ctrl+u"}));
+    ASSERT_TRUE(Xdo({"type", "--clearmodifiers", "--delay", "10", "after"}));
+    ASSERT_NO_FATAL_FAILURE(WriteLineAsBlock("redone.txt", "after"));
+}
