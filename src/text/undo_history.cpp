@@ -186,6 +186,7 @@ void EndKey(KeyWork work, uint8_t ch)
     }
     if (History.TellDropped) {
         History.TellDropped = false;
+        ClearPrompt();
         ShowPrompt(DroppedMessage);
     }
 }
