@@ -9,9 +9,10 @@
 // - While no step is open a note only says that the text changed outside the history
 //   (ChangedOutside), which then starts afresh.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 struct LineRec;
 
@@ -23,6 +24,12 @@ struct NotedLineRec {
     uint32_t Before = 0;  // where the old line's text starts in NotedTexts (when Old)
 };
 
+// A slot of the table of noted lines (Line null: free).
+struct NotedSlotRec {
+    LineRec* Line;
+    NotedLineRec Noted;
+};
+
 // The open step's notes.
 struct ChangeNoteRec {
     bool Open = false;           // a step is open: notes are kept
@@ -30,7 +37,10 @@ struct ChangeNoteRec {
     bool LinksTouched = false;   // links changed (of the text or the scratch list)
     bool ChangedOutside = false; // something changed while no step was open
     LineRec* Last = nullptr;     // the line noted last, so that typing notes its line once
-    std::unordered_map<LineRec*, NotedLineRec> Lines;
+    // The noted lines by address: open addressing, a power of two of slots, at most half full
+    // (a step may note a whole text: no allocation a line).
+    std::vector<NotedSlotRec> Slots;
+    size_t Count = 0;
     std::string Texts; // the old texts, one after another
     // Called at the first note of a step, while the text and its links are still as the step
     // found them.
@@ -58,3 +68,5 @@ void OpenNotes();
 void CloseNotes();
 // Whether the open step has noted anything.
 [[nodiscard]] bool NotesTaken();
+// What the open step noted of the line at this address; null: nothing.
+[[nodiscard]] const NotedLineRec* NotedLine(const LineRec* line);

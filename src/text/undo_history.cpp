@@ -23,8 +23,10 @@ struct HistoryRec {
     bool Restart = false; // ForgetHistory: a new history after this key
     uint32_t Generation = 0;
 
-    // The text's lines as the last step left them.
+    // The text's lines as the last step left them, listed at the first note after the history
+    // began (a load does not walk the text for a history that may stay empty).
     std::vector<LineRec*> Lines;
+    bool LinesKnown = false;
 
     // The open step.
     bool Open = false;
@@ -44,6 +46,10 @@ HistoryRec History;
 // At the first note of a step, before anything has changed: where the step began, by numbers.
 void FirstNote()
 {
+    if (!History.LinesKnown) {
+        ListLines(&History.Lines);
+        History.LinesKnown = true;
+    }
     History.Before = SpotOf(History.BeforePlace, History.Lines);
 }
 
@@ -137,7 +143,8 @@ void StartHistory()
     History.TellDropped = false;
     History.Restart = false;
     History.Open = false;
-    ListLines(&History.Lines);
+    History.Lines.clear();
+    History.LinesKnown = false;
     History.Started = true;
     ++History.Generation;
     ChangeNote.Paused = false;
@@ -247,7 +254,7 @@ bool StepPending()
 
 bool HistoryAgrees(std::string* why)
 {
-    if (!History.Started || ChangeNote.ChangedOutside || History.Restart ||
+    if (!History.Started || !History.LinesKnown || ChangeNote.ChangedOutside || History.Restart ||
         (History.Open && ChangeNote.LinksTouched))
         return true;
     std::vector<LineRec*> lines;

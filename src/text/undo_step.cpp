@@ -72,8 +72,7 @@ void NumberLines(LineRec* const* wanted, int count, const std::vector<LineRec*>&
 
 const NotedLineRec* Noted(LineRec* line)
 {
-    auto at = ChangeNote.Lines.find(line);
-    return at == ChangeNote.Lines.end() ? nullptr : &at->second;
+    return NotedLine(line);
 }
 
 // A text as the history keeps it: a length byte, then the characters.
@@ -142,12 +141,14 @@ void EndHunk(GatherRec* g)
 void MakeTextStep(const std::vector<LineRec*>& lines, StepRec* step)
 {
     std::vector<std::pair<int32_t, LineRec*>> changed;
-    if (ChangeNote.Lines.size() <= PlaceLines) {
+    if (ChangeNote.Count <= PlaceLines) {
         LineRec* wanted[PlaceLines] = {};
         int32_t numbers[PlaceLines] = {};
         int count = 0;
-        for (const auto& [line, noted] : ChangeNote.Lines)
-            wanted[count++] = line;
+        for (const NotedSlotRec& slot : ChangeNote.Slots) {
+            if (slot.Line != nullptr)
+                wanted[count++] = slot.Line;
+        }
         NumberLines(wanted, count, lines, numbers);
         for (int i = 0; i < count; ++i) {
             if (numbers[i] >= 0)
