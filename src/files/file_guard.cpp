@@ -14,8 +14,7 @@
 #include <cstring>
 #include <vector>
 
-DosFileId TextFileId{};
-DosFileId CutFileId{};
+FileGuardRec FileGuardState;
 
 namespace {
 

@@ -10,12 +10,20 @@
 
 #include <string>
 
-// The file the text was read from or last written to, as it was then; not there for a text
-// without a file of its own.
-extern DosFileId TextFileId;
-// The file a text cut short was read from: a write over it asks first, since the text is only
-// part of it.
-extern DosFileId CutFileId;
+// What the file commands know of the files behind the text (file_guard).
+struct FileGuardRec {
+    // The file the text was read from or last written to, as it was then; not there for a text
+    // without a file of its own.
+    DosFileId TextFileId{};
+    // The file a text cut short was read from: a write over it asks first, since the text is
+    // only part of it.
+    DosFileId CutFileId{};
+
+    bool operator==(const FileGuardRec&) const = default;
+};
+extern FileGuardRec FileGuardState;
+inline DosFileId& TextFileId = FileGuardState.TextFileId;
+inline DosFileId& CutFileId = FileGuardState.CutFileId;
 // A new text: no file behind it.
 void ForgetTextFile();
 

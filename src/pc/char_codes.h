@@ -54,6 +54,8 @@ constexpr size_t NoCodeKept = 8;
 struct NoCodeRec {
     uint64_t Count = 0;
     std::u32string First;
+
+    bool operator==(const NoCodeRec&) const = default;
 };
 void NoteNoCode(NoCodeRec* missed, char32_t ch);
 // Adds what more noted to *missed.

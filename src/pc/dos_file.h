@@ -87,6 +87,8 @@ struct DosFileId {
     uint64_t Inode;
     int64_t Size;
     int64_t ModifiedNs;
+
+    bool operator==(const DosFileId&) const = default;
 };
 // The file a name stands for (a link followed), or one not there.
 [[nodiscard]] DosFileId DosIdentityOf(const std::string& name);

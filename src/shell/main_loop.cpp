@@ -7,6 +7,7 @@
 #include "display/screen_view.h"
 #include "files/emergency_save.h"
 #include "files/file_commands.h"
+#include "files/file_guard.h"
 #include "input/event_queue.h"
 #include "input/mouse_driver.h"
 #include "menus/editor_menus.h"
@@ -197,6 +198,8 @@ void InitEditor()
     BlockState = BlockRec{};
     FileState = FileRec{};
     SearchState = SearchStateRec{};
+    FileGuardState = FileGuardRec{};
+    PasteNotices = PasteNoticeRec{};
     for (int row = 0; row < ScreenRows && row < MaxScreenRows; ++row) {
         for (uint16_t& cell : ShadowScreen[row])
             cell = 0x0E00;

@@ -10,6 +10,8 @@
 
 #include <cstdio>
 
+PasteNoticeRec PasteNotices;
+
 namespace {
 
 // Pasted characters taken per pass: a long paste goes in over many short passes.
@@ -17,19 +19,10 @@ constexpr size_t PasteRun = 4096;
 // Characters the notice shows by number.
 constexpr size_t NoticeShown = 4;
 
-// The paste going in now.
-struct PasteTallyRec {
-    uint64_t LineEnds = 0; // line ends taken
-    bool OpenLine = false; // characters taken since the last line end
-    bool Dropping = false; // memory ran out: the rest of the paste is dropped
-    uint64_t EndsIn = 0;   // line ends that went in before memory ran out
-    NoCodeRec Missed;
-};
-
-PasteTallyRec Tally;
-NoCodeRec LeftOut;       // characters left out since the last notice
-std::string MemoryShort; // the memory notice of the last paste, if it had one
-std::string Posted;      // another command's notice
+PasteTallyRec& Tally = PasteNotices.Tally;
+NoCodeRec& LeftOut = PasteNotices.LeftOut;
+std::string& MemoryShort = PasteNotices.MemoryShort;
+std::string& Posted = PasteNotices.Posted;
 
 void CountLines(const std::string& codes, size_t from, size_t to, uint64_t* ends)
 {

@@ -16,6 +16,28 @@
 #include <cstdint>
 #include <string>
 
+// The paste going in now.
+struct PasteTallyRec {
+    uint64_t LineEnds = 0; // line ends taken
+    bool OpenLine = false; // characters taken since the last line end
+    bool Dropping = false; // memory ran out: the rest of the paste is dropped
+    uint64_t EndsIn = 0;   // line ends that went in before memory ran out
+    NoCodeRec Missed;
+
+    bool operator==(const PasteTallyRec&) const = default;
+};
+
+// What the paste and the notices keep between passes (paste_step).
+struct PasteNoticeRec {
+    PasteTallyRec Tally;
+    NoCodeRec LeftOut;       // characters left out since the last notice
+    std::string MemoryShort; // the memory notice of the last paste, if it had one
+    std::string Posted;      // another command's notice
+
+    bool operator==(const PasteNoticeRec&) const = default;
+};
+extern PasteNoticeRec PasteNotices;
+
 // Takes one run of the paste into the text.
 void PasteStep();
 

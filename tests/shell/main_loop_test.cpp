@@ -1,6 +1,7 @@
 // The start-up, the main loop's passes and the shutdown of scrivel on the headless device, and
 // the whole program run as a child process.
 #include "alphabet/key_map.h"
+#include "files/file_guard.h"
 #include "input/event_queue.h"
 #include "menus/menu_engine.h"
 #include "pc/headless_device.h"
@@ -15,6 +16,7 @@
 #include "support/editor_fixture.h"
 #include "support/machine_fixture.h"
 #include "text/line_store.h"
+#include "text/paste_step.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -114,7 +116,12 @@ TEST_F(MainLoopTest, AStartAfterARunLeavesNothingOfItsState)
     BlockState.Marking.Whole = true;
     BlockState.RemovedAt = CurLine;
     FileSpelling = SpelledName = "notes.txt";
+    TextFileId.Exists = CutFileId.Exists = true;
+    PasteNotices.Posted = "Copied";
+    PasteNotices.Tally.Dropping = true;
     StartEditor();
+    EXPECT_EQ(FileGuardState, FileGuardRec{});
+    EXPECT_EQ(PasteNotices, PasteNoticeRec{});
     EXPECT_EQ(SearchState, SearchStateRec{});
     EXPECT_EQ(MenuState, (MenuStateRec{.MenuBar = MenuBar,
                                        .FileMenu = FileMenu,
