@@ -32,10 +32,14 @@ void Press(uint16_t biosKey)
     KeyboardInterrupt(static_cast<uint8_t>(scan | 0x80), 0, 0);
 }
 
+// The editor works off every line before the next is typed: the event queue holds only so much.
 void TypeOnPc(const std::string& text)
 {
-    for (char c : text)
+    for (char c : text) {
         Press(AsciiBiosKey(static_cast<uint8_t>(c)));
+        if (c == '\r')
+            RunEditor();
+    }
 }
 
 // True when the frame's cell (1-based) shows the glyph in the two colours.
@@ -61,9 +65,11 @@ struct SampleCase {
 
 // A greeting and the alphabet's letters, in its own keys.
 const std::vector<SampleCase> SampleCases = {
-    {"GREEK", "Kalhmera kosme!\rAlfabhto: abgdezhuiklmnjoprstyfxcvw"},
+    {"GREEK", "Kalhm;era k;osme!\rAlf;abhtoQ abgdezhuiklmnjoprstyfxcvw\r"
+              ";a;e;h;i;o;y;v :i:y ;:i;:y ;A;E;H;I;O;Y;V :I:Y ;<;>;.;-;';\":\"q; :"},
     {"CYRILLIC",
-     "Ghbdtn vbh!\rqwertyuiop[]asdfghjkl;'zxcvbnm,.`\rQWERTYUIOP{}ASDFGHJKL:\"ZXCVBNM<>~"},
+     "Ghbdtn vbh!\rqwertyuiop[]asdfghjkl;'zxcvbnm,.`\rQWERTYUIOP{}ASDFGHJKL:\"ZXCVBNM<>~\r"
+     "\\s\\S\\]\\}\\'\\\"\\o\\O\\u\\U\\`\\~\\<\\>\\-\\/ \\<Ghbd\\sn cd\\sn\\>"},
     {"IPA", "fOn@tIk\rABCDEFGHIJKLMNOPQRSTUVWXYZ @{}123456789&?\"%:'`g"},
     {"COPTIC", "Rvme\rabgdezhuiklmnjoprstyfxcvwq[];'/\rABGDEZHUIKLMNJOPRSTYFXCVWQ{}:\"?"},
 };
