@@ -225,9 +225,10 @@ void PrepareFiles()
         MapDir = FuzzScratchDir() + "editor-map";
         std::filesystem::create_directories(MapDir, error);
         // Letters of the special alphabet above 127, one key mapped in both shift states, one
-        // code that is not a letter.
+        // code that is not a letter, which is also a dead key's accent: ; then a, and ; twice
+        // then b.
         const char map[] = "SCRIVEL.MAP\r\na 224 alpha\r\nb 225\r\nq $E2\r\nQ $E3\r\n"
-                           "; -250 not a letter\r\nz +230\r\n";
+                           "; -250 not a letter\r\nz +230\r\n;a 226\r\n;;b -231\r\n";
         WriteFuzzFile(MapDir + "/SCRIVEL.MAP", reinterpret_cast<const uint8_t*>(map),
                       sizeof(map) - 1);
     }
