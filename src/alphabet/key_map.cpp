@@ -319,12 +319,13 @@ void BuildShiftSwap()
             }
         }
     }
-    // Sequences that differ only in the shift of their last key pair their codes as well.
+    // Sequences that differ only in the shift of their last key pair their codes as well, where
+    // both are codes of the special alphabet (above 127): no pair of the plain keys changes.
     ForEachKeySequence([](const std::string& keys, uint8_t code) {
         std::string other = keys;
         other.back() = static_cast<char>(KeyInOtherShift(static_cast<uint8_t>(keys.back())));
         uint8_t otherCode = 0;
-        if (other != keys && FindKeySequence(other, &otherCode))
+        if (other != keys && FindKeySequence(other, &otherCode) && code > 127 && otherCode > 127)
             ShiftSwap[code] = otherCode;
     });
 }

@@ -237,6 +237,16 @@ TEST_F(DeadKeyEditorTest, ShiftSwapPairsSequencesOfTheTwoShifts)
     EXPECT_EQ(TextLine(1), "\xE1");
 }
 
+// A pair of sequences with a plain code leaves the plain keys' pair alone.
+TEST_F(DeadKeyTest, SequencesPairOnlyCodesOfTheSpecialAlphabet)
+{
+    ASSERT_TRUE(Load(Head + "\\` -39\r\n\\~ -219\r\n\\s 250\r\n\\S 249\r\n"));
+    EXPECT_EQ(ShiftSwap['\''], '"');
+    EXPECT_EQ(ShiftSwap[219], 219);
+    EXPECT_EQ(ShiftSwap[250], 249);
+    EXPECT_EQ(ShiftSwap[249], 250);
+}
+
 // ^Q F and ^Q A take the alphabet, dead keys included; their option prompt stays plain.
 TEST_F(DeadKeyEditorTest, SearchAndReplaceTakeTheAlphabet)
 {
