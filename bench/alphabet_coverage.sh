@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # How much of real Greek and Cyrillic text the sample alphabets can hold, through scrivel-text:
-# the words of Debian's spelling dictionaries (hunspell-el, -ru, -uk, -be, -bg) and the sentence
+# the words of Debian's spelling dictionaries (hunspell-el, -ru, -uk, -be, -bg, -sr) and the sentence
 # lines of the message catalogues installed on this machine (msgunfmt of
 # /usr/share/locale/LANG/LC_MESSAGES/*.mo, in UTF-8 by msgconv). A text is writable when scrivel-text -s takes it and
 # scrivel-text -u gives back the same bytes.
@@ -54,7 +54,7 @@ percent() { # "written of all" -> the share
 
 echo "| text | alphabet | writable | share |"
 echo "|---|---|---|---|"
-for entry in el_GR:GREEK ru_RU:CYRILLIC uk_UA:CYRILLIC be_BY:CYRILLIC bg_BG:CYRILLIC; do
+for entry in el_GR:GREEK ru_RU:CYRILLIC uk_UA:CYRILLIC be_BY:CYRILLIC bg_BG:CYRILLIC sr_RS:SRMK; do
     dic=${entry%%:*}
     alphabet=${entry##*:}
     set=$(sed -n 's/^SET \([^ \r]*\).*/\1/p' "/usr/share/hunspell/$dic.aff")
@@ -81,7 +81,8 @@ sentences() {
         perl -CSD -ne 'print if /'"$script"'/'
 }
 
-for entry in 'el:GREEK:\p{Greek}' 'ru:CYRILLIC:\p{Cyrillic}' 'uk:CYRILLIC:\p{Cyrillic}'; do
+for entry in 'el:GREEK:\p{Greek}' 'ru:CYRILLIC:\p{Cyrillic}' 'uk:CYRILLIC:\p{Cyrillic}' \
+    'sr:SRMK:\p{Cyrillic}' 'mk:SRMK:\p{Cyrillic}'; do
     IFS=: read -r lang alphabet script <<< "$entry"
     sentences "$lang" "$script" > "$work/lines"
     catalogues=$(ls /usr/share/locale/"$lang"/LC_MESSAGES/*.mo 2> /dev/null | wc -l)

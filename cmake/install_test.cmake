@@ -13,7 +13,7 @@ set(paths lib/scrivel/SCRIVEL.MAP lib/scrivel/scrivel-speaker lib/scrivel/scrive
 foreach(program ${programs})
     list(APPEND paths bin/${program} lib/scrivel/${program} share/man/man1/${program}.1)
 endforeach()
-foreach(alphabet GREEK CYRILLIC IPA COPTIC)
+foreach(alphabet GREEK CYRILLIC SRMK IPA COPTIC)
     list(APPEND paths lib/scrivel/${alphabet}.MAP lib/scrivel/${alphabet}.FNT
                       lib/scrivel/${alphabet}.UNI)
 endforeach()

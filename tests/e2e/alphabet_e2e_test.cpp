@@ -26,6 +26,7 @@ struct AlphabetCase {
 const std::vector<AlphabetCase> Cases = {
     {"GREEK", "logow", "\xA2\xA6\x9A\xA6\xA9", "λογος"},
     {"CYRILLIC", "Ghbdtn", "\x8F\xE0\xA8\xA2\xA5\xE2", "Привет"},
+    {"SRMK", "Qubav", "\x9C\xE3\xA1\xA0\xA2", "Љубав"},
     {"IPA", "fOn@tIk", "f\x8En\x9Bt\x88k", "fɔnətɪk"},
     {"COPTIC", "rvme", "\xF0\xF7\xEB\xE4", "ⲣⲱⲙⲉ"},
 };
@@ -321,8 +322,9 @@ TEST_F(AlphabetEndToEnd, TheBlockCopiedToTheTerminalsClipboardPastesBackAsTheSam
 }
 
 // Real lines of Debian's message catalogues (Greek: iso-codes' names of a country and a month;
-// Russian: PackageKit's; Ukrainian: GNOME's), typed on the keyboard layouts of their languages,
-// the accents and the letters beyond Russian with the dead keys.
+// Russian: PackageKit's; Ukrainian: GNOME's; Serbian: Linux-PAM's; Macedonian: GTK's), typed on the
+// keyboard layouts of their languages, the accents and the letters beyond Russian with the dead
+// keys.
 struct SentenceCase {
     const char* Name;
     std::vector<std::string> Keys; // each line's keys, typed after ^O A
@@ -349,6 +351,14 @@ const std::vector<SentenceCase> SentenceCases = {
       "\xA4\xAE\xE1\xE2\xE3\xAF\xE3."},
      {"Указан режим «только скачивание», и скачивание завершено",
       "Для виконання цієї дії потрібні права адміністративного доступу."}},
+    {"SRMK",
+     {"Informacije o autentifikaciji ne mogu biti povra'ene", "`'elija vo tabela"},
+     {"\x88\xAD\xE4\xAE\xE0\xAC\xA0\xE6\xA8\xA9\xA5 \xAE "
+      "\xA0\xE3\xE2\xA5\xAD\xE2\xA8\xE4\xA8\xAA\xA0"
+      "\xE6\xA8\xA9\xA8 \xAD\xA5 \xAC\xAE\xA3\xE3 \xA1\xA8\xE2\xA8 "
+      "\xAF\xAE\xA2\xE0\xA0\xEB\xA5\xAD\xA5",
+      "\xEF\xA5\xAB\xA8\xA9\xA0 \xA2\xAE \xE2\xA0\xA1\xA5\xAB\xA0"},
+     {"Информације о аутентификацији не могу бити повраћене", "ќелија во табела"}},
 };
 
 TEST_F(AlphabetEndToEnd, RealSentencesTypedWithTheDeadKeys)

@@ -70,6 +70,8 @@ const std::vector<SampleCase> SampleCases = {
     {"CYRILLIC",
      "Ghbdtn vbh!\rqwertyuiop[]asdfghjkl;'zxcvbnm,.`\rQWERTYUIOP{}ASDFGHJKL:\"ZXCVBNM<>~\r"
      "\\s\\S\\]\\}\\'\\\"\\o\\O\\u\\U\\`\\~\\<\\>\\-\\/ \\<Ghbd\\sn cd\\sn\\>"},
+    {"SRMK", "Ydravo svete!\rqwertyuiop[]asdfghjkl;'\\zxcvbnm\rQWERTYUIOP{}ASDFGHJKL:\"|ZXCVBNM\r"
+             "`y`Y`]`}`'`\"`e`E`i`I `@Ydravo`# `<svete`> `-`.`~"},
     {"IPA", "fOn@tIk\rABCDEFGHIJKLMNOPQRSTUVWXYZ @{}123456789&?\"%:'`g"},
     {"COPTIC", "Rvme\rabgdezhuiklmnjoprstyfxcvwq[];'/\rABGDEZHUIKLMNJOPRSTYFXCVWQ{}:\"?"},
 };

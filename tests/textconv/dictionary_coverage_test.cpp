@@ -25,7 +25,7 @@ struct DictionaryCase {
 
 const std::vector<DictionaryCase> Dictionaries = {
     {"el_GR", "GREEK"},    {"ru_RU", "CYRILLIC"}, {"uk_UA", "CYRILLIC"},
-    {"be_BY", "CYRILLIC"}, {"bg_BG", "CYRILLIC"},
+    {"be_BY", "CYRILLIC"}, {"bg_BG", "CYRILLIC"}, {"sr_RS", "SRMK"},
 };
 
 // The character set that the affix file's SET line names.

@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::vector<std::string> SampleAlphabets = {"GREEK", "CYRILLIC", "IPA", "COPTIC"};
+const std::vector<std::string> SampleAlphabets = {"GREEK", "CYRILLIC", "SRMK", "IPA", "COPTIC"};
 
 ProgramRunRec Convert(const std::vector<std::string>& args, const std::string& input = "")
 {
