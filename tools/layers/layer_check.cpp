@@ -2,7 +2,9 @@
 // includes what the rules file does not allow it, or when modules (a .h/.cpp pair, named by its
 // path without the extension) include each other in a circle the rules do not keep.
 // Usage: layer_check RULES SRC [--graph | --order]
-//   RULES: lines "folder: folders or folder/modules it may include besides its own folder",
+//   RULES: lines "folder: folders or folder/modules it may include besides its own folder"
+//          (a folder may be a room within a folder of src/, as pc/terminal: its files then
+//          follow its line, and count it as their own folder),
 //          "folder/module: what that module may include, in place of its folder's line",
 //          "circle: modules" for a circle that is kept; '#' starts a comment.
 //   --graph: prints the folder graph and the module circles instead of checking.
@@ -49,6 +51,42 @@ std::string ModuleOf(const std::string& path)
 {
     size_t dot = path.rfind('.');
     return dot == std::string::npos ? path : path.substr(0, dot);
+}
+
+// The directories above a path, the nearest first: "pc/terminal/x.h" gives pc/terminal, pc.
+std::vector<std::string> FoldersAbove(const std::string& path)
+{
+    std::vector<std::string> folders;
+    for (size_t slash = path.rfind('/'); slash != std::string::npos && slash > 0;
+         slash = path.rfind('/', slash - 1)) {
+        folders.push_back(path.substr(0, slash));
+        if (slash == 0)
+            break;
+    }
+    return folders;
+}
+
+// The room of a path: the nearest folder above it that has a line in the rules (a folder of
+// src/ or a room within one, as pc/terminal), else its folder of src/.
+std::string RoomOf(const std::string& path, const Rules& rules)
+{
+    for (const std::string& folder : FoldersAbove(path)) {
+        if (rules.Allowed.count(folder) != 0)
+            return folder;
+    }
+    return FolderOf(path);
+}
+
+// Whether a rule's list allows a module: the module itself, or a folder or room above it.
+bool Allows(const std::set<std::string>& allowed, const std::string& target)
+{
+    if (allowed.count(target) != 0)
+        return true;
+    for (const std::string& folder : FoldersAbove(target)) {
+        if (allowed.count(folder) != 0)
+            return true;
+    }
+    return false;
 }
 
 bool ReadRules(const std::string& name, Rules& rules)
@@ -272,8 +310,8 @@ int main(int argc, char** argv)
     int broken = 0;
     for (const Include& inc : includes) {
         std::string module = ModuleOf(inc.File);
-        std::string from = FolderOf(inc.File);
-        std::string to = FolderOf(inc.Target);
+        std::string from = RoomOf(inc.File, rules);
+        std::string to = RoomOf(inc.Target + ".h", rules);
         if (inc.Target == module)
             continue;
         auto rule = rules.Allowed.find(module);
@@ -286,7 +324,7 @@ int main(int argc, char** argv)
             std::printf("src/%s:%d: folder %s has no line in the rules\n", inc.File.c_str(),
                         inc.LineNo, from.c_str());
             ++broken;
-        } else if (rule->second.count(to) == 0 && rule->second.count(inc.Target) == 0) {
+        } else if (!Allows(rule->second, inc.Target)) {
             std::printf("src/%s:%d: %s may not include %s.h\n", inc.File.c_str(), inc.LineNo,
                         rule->first.c_str(), inc.Target.c_str());
             ++broken;
