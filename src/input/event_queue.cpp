@@ -20,7 +20,8 @@ static_assert(std::atomic<int16_t>::is_always_lock_free, "queue indices need no 
 // Shift-flag change that alone posts nothing: the Insert state bit.
 constexpr uint8_t InsertStateBit = 0x80;
 // Condition mask for the mouse handler: movement and both buttons' presses and releases.
-constexpr uint16_t MouseConditionMask = 31;
+// Movement and both buttons, and the wheel of the drivers that have one.
+constexpr uint16_t MouseConditionMask = 31 | MouseWheelBit;
 
 KeyboardVectorProc SavedKeyboardVector = nullptr;
 

@@ -19,6 +19,7 @@ constexpr int16_t EvLeftDown = 2;
 constexpr int16_t EvLeftUp = 4;
 constexpr int16_t EvRightDown = 8;
 constexpr int16_t EvRightUp = 16;
+constexpr int16_t EvWheel = 128; // the wheel turned (an extension: the PC's mouse has none)
 constexpr int16_t EvKey = 256;
 constexpr int16_t EvRawKey = 512;
 constexpr int16_t EvShift = 1024;
@@ -53,6 +54,7 @@ struct EventRec {
             uint8_t MouseRow;  // mouse kinds: cell row, 1-based
             uint8_t MouseCol;  // mouse kinds: cell column, 1-based
             uint8_t Buttons;   // mouse kinds: button state reported by the driver
+            int8_t Wheel;      // EvWheel: steps, positive toward the user (down)
         };
     };
     int32_t Time; // BIOS tick count when recorded, 18.2 a second

@@ -116,6 +116,10 @@ constexpr KeyCode DelCode = 127; // the Del key arrives as DelKeyCode and is que
 // translation into ^K ^B or ^K ^K.
 constexpr KeyCode LeftClickCode = -1;
 constexpr KeyCode RightClickCode = -4;
+// A step of the mouse wheel (the PC's mouse has none: an extension), toward the top of the text
+// and toward its end.
+constexpr KeyCode WheelUpCode = -6;
+constexpr KeyCode WheelDownCode = -7;
 
 // Extended codes: 256 + scan code.
 constexpr KeyCode ShiftTabCode = ExtendedCode(ScanTab);

@@ -101,6 +101,13 @@ void MouseEvent(uint16_t mask, uint16_t buttons, int16_t col, int16_t row)
     body.MouseRow = static_cast<uint8_t>(row + 1);
     body.MouseCol = static_cast<uint8_t>(col + 1);
     body.Buttons = static_cast<uint8_t>(buttons);
+    if (mask & MouseWheelBit) {
+        // The wheel's steps in BX's high byte; the cell is where the pointer stands.
+        body.Kind = EvWheel;
+        body.Wheel = static_cast<int8_t>(buttons >> 8);
+        PostEvent(MouseEvents, body);
+        return;
+    }
     bool sameCell = col == LastMouseCol && row == LastMouseRow;
     for (uint16_t bit = 1; bit <= 16; bit <<= 1) {
         if ((mask & bit) == 0 || (bit == EvMove && sameCell))

@@ -162,6 +162,25 @@ void MouseInterrupt(int x, int y, uint16_t buttons)
     RaiseInputInterrupt();
 }
 
+void MouseWheelInterrupt(int steps)
+{
+    MouseHandlerProc handler = nullptr;
+    uint16_t reportX = 0, reportY = 0, bx = 0;
+    {
+        std::lock_guard<std::mutex> lock(DriverLock);
+        if (!Installed || steps == 0 || (HandlerMask & MouseWheelBit) == 0)
+            return;
+        steps = Clamp(steps, -127, 127);
+        handler = Handler;
+        reportX = static_cast<uint16_t>(PosX);
+        reportY = static_cast<uint16_t>(PosY);
+        bx = static_cast<uint16_t>(static_cast<uint8_t>(static_cast<int8_t>(steps)) << 8 | Buttons);
+    }
+    if (handler != nullptr)
+        handler(MouseWheelBit, bx, reportX, reportY);
+    RaiseInputInterrupt();
+}
+
 bool MousePointerShown()
 {
     std::lock_guard<std::mutex> lock(DriverLock);

@@ -15,6 +15,9 @@ constexpr uint16_t MouseLeftPressBit = 2;
 constexpr uint16_t MouseLeftReleaseBit = 4;
 constexpr uint16_t MouseRightPressBit = 8;
 constexpr uint16_t MouseRightReleaseBit = 16;
+// The wheel, as the drivers with a wheel extension report it: the wheel turned, and BX's high
+// byte holds its steps (signed; positive toward the user, which scrolls down).
+constexpr uint16_t MouseWheelBit = 128;
 
 // Button-state bits.
 constexpr uint16_t MouseLeftButton = 1;
@@ -28,6 +31,8 @@ using MouseHandlerProc = void (*)(uint16_t conditions, uint16_t buttons, uint16_
 // to the limits; the handler is called for the bits in its mask.
 extern bool MouseAttached;
 void MouseInterrupt(int x, int y, uint16_t buttons);
+// The wheel turned by steps (positive toward the user) where the pointer stands.
+void MouseWheelInterrupt(int steps);
 
 // Function 0: reset. True when a driver is installed; hides the pointer,
 // centres it, sets the limits to the whole screen and removes the handler.

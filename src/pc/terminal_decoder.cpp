@@ -323,8 +323,17 @@ void MouseReport(TerminalDecoderRec* d, int code, int col, int row, bool release
 {
     if (col < 1 || row < 1 || col > MaxMouseCell || row > MaxMouseCell || code < 0 || code > 255)
         return;
-    if (code & 64) // the wheel: the PC mouse has none
+    if (code & 64) {
+        // The wheel (buttons 4 and 5, up and down; 6 and 7 sideways, which nothing reads): a
+        // step at each press, never a release.
+        if (!release && (code & 3) < 2) {
+            TerminalEvent e{};
+            e.Kind = TerminalEventKind::Wheel;
+            e.Wheel = (code & 3) == 0 ? -1 : 1;
+            out->push_back(e);
+        }
         return;
+    }
     uint16_t buttons = d->MouseButtons;
     int button = code & 3;
     bool motion = (code & 32) != 0;

@@ -26,6 +26,7 @@ constexpr int MaxMouseCell = 9999;
 enum class TerminalEventKind : uint8_t {
     Key,         // Scan, BiosKey, Shift
     Mouse,       // MouseCol, MouseRow, MouseButtons: a press, release or move into a new cell
+    Wheel,       // Wheel: the mouse wheel turned by that many steps (positive toward the user)
     Paste,       // Chars: a run of pasted characters; PasteEnded on the last run of a paste
     NoCode,      // Chars: a character typed that has no code in the decoder's table
     KittyAnswer, // the terminal speaks the kitty keyboard protocol (answer to CSI ? u)
@@ -40,6 +41,7 @@ struct TerminalEvent {
     int MouseCol;          // 0-based cell
     int MouseRow;          // 0-based cell
     uint16_t MouseButtons; // MouseLeftButton | MouseRightButton, after the report
+    int Wheel;             // Wheel: steps, positive toward the user (down)
     // Pasted characters, line ends as CR, a byte that is no character as PastedByte + byte
     // (paste.h); or the one character typed that has no code.
     std::u32string Chars;

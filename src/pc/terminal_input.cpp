@@ -130,6 +130,10 @@ void DeliverEvent(const TerminalEvent& e)
         MouseReported.store(true, std::memory_order_relaxed);
         MouseInterrupt(e.MouseCol * 8, e.MouseRow * 8, e.MouseButtons);
         break;
+    case TerminalEventKind::Wheel:
+        MouseReported.store(true, std::memory_order_relaxed);
+        MouseWheelInterrupt(e.Wheel);
+        break;
     case TerminalEventKind::Paste: PasteAppend(e.Chars, e.PasteEnded); break;
     case TerminalEventKind::NoCode: NoteLeftOut(e.Chars[0]); break;
     case TerminalEventKind::KittyAnswer:
@@ -147,7 +151,8 @@ void DeliverPending(std::unique_lock<std::mutex>& lock, bool mayWait)
 {
     while (In.PendingNext < In.Pending.size() && !In.Stop && !In.Held) {
         const TerminalEvent& e = In.Pending[In.PendingNext];
-        bool needsRoom = e.Kind == TerminalEventKind::Key || e.Kind == TerminalEventKind::Mouse;
+        bool needsRoom = e.Kind == TerminalEventKind::Key || e.Kind == TerminalEventKind::Mouse ||
+                         e.Kind == TerminalEventKind::Wheel;
         if (needsRoom && !InputRoomNow()) {
             if (!mayWait)
                 return;

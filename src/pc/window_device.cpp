@@ -277,6 +277,11 @@ void PumpEvents(int waitMs)
             MouseReport(e.button.x, e.button.y, state);
             break;
         }
+        case SDL_MOUSEWHEEL:
+            // Away from the user (y > 0) turns the wheel up; flipped where the system says so.
+            MouseWheelInterrupt(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? e.wheel.y
+                                                                            : -e.wheel.y);
+            break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                 FollowWindowSize(e.window.data1, e.window.data2);

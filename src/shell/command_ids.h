@@ -17,6 +17,8 @@ enum class Cmd : uint8_t {
     PageDown,
     ScrollUp,
     ScrollDown,
+    WheelUp,
+    WheelDown,
     StartOfLine,
     EndOfLine,
     StartOrEnd,

@@ -32,6 +32,8 @@ const CommandRec Commands[] = {
     {Cmd::PageDown,     "page down",                 PageDown},
     {Cmd::ScrollUp,     "scroll up",                 ScrollUp},
     {Cmd::ScrollDown,   "scroll down",               ScrollDown},
+    {Cmd::WheelUp,      "scroll three lines up",     WheelUp},
+    {Cmd::WheelDown,    "scroll three lines down",   WheelDown},
     {Cmd::StartOfLine,  "start of line",             StartOfLine},
     {Cmd::EndOfLine,    "end of line",               EndOfLine},
     {Cmd::StartOrEnd,   "start or end of line",      StartOrEnd},

@@ -38,6 +38,8 @@ const BindingRec Table[] = {
     {0, EscCode,       Cmd::OpenMenus,      D},
     {0, F10Code,       Cmd::OpenMenus,      D},
     {0, LeftClickCode, Cmd::Click,        D},
+    {0, WheelUpCode,   Cmd::WheelUp,      D},
+    {0, WheelDownCode, Cmd::WheelDown,    D},
     {0, K,             Cmd::PrefixK,      D},
     {0, O,             Cmd::PrefixO,      D},
     {0, Q,             Cmd::PrefixQ,      D},
@@ -127,6 +129,7 @@ struct KeyNameRec {
 const KeyNameRec KeyNames[] = {
     {BackspaceCode, "^H, Backspace"}, {TabCode, "^I, Tab"}, {EnterCode, "^M, Enter"},
     {EscCode, "Esc"}, {DelCode, "Del"}, {LeftClickCode, "a left click"},
+    {WheelUpCode, "the wheel up"}, {WheelDownCode, "the wheel down"},
     {LeftCode, "Left"}, {RightCode, "Right"}, {UpCode, "Up"}, {DownCode, "Down"},
     {CtrlLeftCode, "Ctrl-left"}, {CtrlRightCode, "Ctrl-right"}, {PgUpCode, "PgUp"},
     {PgDnCode, "PgDn"}, {CtrlPgUpCode, "Ctrl-PgUp"}, {CtrlPgDnCode, "Ctrl-PgDn"},

@@ -4,6 +4,7 @@
 #include "input/event_queue.h"
 #include "menus/editor_menus.h"
 #include "menus/menu_engine.h"
+#include "shell/command_dispatch.h"
 #include "shell/editor_state.h"
 #include "shell/key_bindings.h"
 #include "shell/key_queue.h"
@@ -20,6 +21,19 @@ KeyCode TextWindowClick(KeyCode code)
     return ClickZone == ScreenZone::TextWindow ? code : 0;
 }
 
+// A turn of the wheel: one code a step, while the text window is what the keys work on (no menu,
+// no prefix waiting for its second key); 0 otherwise.
+KeyCode WheelSteps()
+{
+    int steps = CurEvent.Wheel;
+    if (MenuActive || PrefixPending() || steps == 0)
+        return 0;
+    KeyCode code = steps < 0 ? WheelUpCode : WheelDownCode;
+    for (int i = 1; i < (steps < 0 ? -steps : steps); ++i)
+        PushKey(code);
+    return code;
+}
+
 // The code of CurEvent before translation, 0 for events that give none.
 KeyCode EventCode()
 {
@@ -29,6 +43,7 @@ KeyCode EventCode()
     case EvLeftDouble: return TextWindowClick(AltSCode);
     case EvRightClick: return TextWindowClick(RightClickCode);
     case EvMove: HoverMenu(); return 0;
+    case EvWheel: return WheelSteps();
     default: return 0;
     }
 }

@@ -227,6 +227,29 @@ void ScrollDown()
     CurLine = CurLine->Next;
 }
 
+void WheelUp()
+{
+    for (int i = 0; i < WheelLines && TopLine->Prev != nullptr; ++i) {
+        TopLine = TopLine->Prev;
+        if (CurRow < WindowRows())
+            ++CurRow;
+        else
+            CurLine = CurLine->Prev;
+    }
+}
+
+void WheelDown()
+{
+    // The window goes down until the last line stands on its first row, as paging does.
+    for (int i = 0; i < WheelLines && TopLine->Next != nullptr; ++i) {
+        TopLine = TopLine->Next;
+        if (CurRow > 1)
+            --CurRow;
+        else
+            CurLine = CurLine->Next;
+    }
+}
+
 void PageUp()
 {
     if (TopLine->Prev == nullptr) {

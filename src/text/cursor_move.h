@@ -15,8 +15,14 @@ void WordLeft();    // ^A
 void WordRight();   // ^F
 // The single step of WordRight: to the next position, or to column 1 of the next line.
 void StepRight();
-void ScrollUp();     // ^W; does not step CurLineNo
-void ScrollDown();   // ^Z; does not step CurLineNo
+void ScrollUp();   // ^W; does not step CurLineNo
+void ScrollDown(); // ^Z; does not step CurLineNo
+// A step of the mouse wheel: the window shows WheelLines lines further up (or down), as far as
+// the text goes; the cursor keeps its line unless that line would leave the window, then it
+// stays on the window's first (or last) row. Neither steps CurLineNo.
+constexpr int WheelLines = 3;
+void WheelUp();
+void WheelDown();
 void PageUp();       // ^R
 void PageDown();     // ^C
 void StartOfLine();  // ^Q S

@@ -1086,3 +1086,51 @@ TEST_F(EditorEndToEnd, AResizeInAMenuAPromptOrAPasteLosesNothing)
 }
 
 } // namespace
+
+namespace {
+
+// The wheel scrolls the text three lines a step, without taking the cursor off its line unless
+// the line would leave the window; with a menu open it does nothing.
+TEST_F(EditorEndToEnd, TheWheelScrollsThreeLinesAStep)
+{
+    Start();
+    PtySend(&Run, NumberedLines(60));
+    ExpectLinCol(60, 8);
+    SendAndWait(Ctrl('Q') + "r" + Ctrl('X') + Ctrl('X'), 2, "line 1");
+    ExpectLinCol(3, 1);
+    // Two steps down: line 7 on the top row; the cursor's line 3 left the window, so the cursor
+    // is on the top row's line.
+    PtySend(&Run, XtermMouse(65, 10, 10, true) + XtermMouse(65, 10, 10, true));
+    ASSERT_TRUE(PtyWaitFor(&Run, [&] { return PtyRowText(&Run, 2) == "line 7"; }))
+        << PtyScreenText(&Run);
+    ExpectLinCol(7, 1);
+    // One step up: line 4 on top, the cursor stays on line 7, now three rows lower.
+    PtySend(&Run, XtermMouse(64, 10, 10, true));
+    ASSERT_TRUE(PtyWaitFor(&Run, [&] { return PtyRowText(&Run, 2) == "line 4"; }))
+        << PtyScreenText(&Run);
+    ExpectLinCol(7, 1);
+    int row = 0, col = 0;
+    PtyCursor(&Run, &row, &col);
+    EXPECT_EQ(row, 5);
+    // Down to the end: the last line on the top row at most, never beyond.
+    std::string many;
+    for (int i = 0; i < 30; ++i)
+        many += XtermMouse(65, 10, 10, true);
+    PtySend(&Run, many);
+    ASSERT_TRUE(PtyWaitFor(&Run, [&] { return PtyRowText(&Run, 2) == "line 60"; }))
+        << PtyScreenText(&Run);
+    ExpectLinCol(60, 1);
+    // Up at the top does nothing more than reach it; in a menu the wheel does nothing.
+    SendAndWait(Ctrl('Q') + "r", 2, "line 1");
+    SendAndWait(Esc + "q", 3, " Not yet");
+    PtySend(&Run, XtermMouse(65, 10, 10, true));
+    ASSERT_TRUE(PtySettle(&Run, 100));
+    EXPECT_EQ(PtyRowText(&Run, 2).substr(0, 6), "line 1");
+    PtySend(&Run, Esc);
+    EXPECT_TRUE(PtyWaitFor(&Run, [&] { return PtyRowText(&Run, 2) == "line 1"; }))
+        << PtyScreenText(&Run);
+    ExpectLinCol(1, 1);
+    Quit("n");
+}
+
+} // namespace

@@ -462,3 +462,38 @@ TEST_F(WindowEndToEnd, AltBackspaceUndoesAndCtrlURedoes)
     ASSERT_TRUE(Xdo({"type", "--clearmodifiers", "--delay", "10", "after"}));
     ASSERT_NO_FATAL_FAILURE(WriteLineAsBlock("redone.txt", "after"));
 }
+
+namespace {
+
+// Lines "line 1" .. "line n" as a DOS text.
+std::string NumberedText(int n)
+{
+    std::string text;
+    for (int i = 1; i <= n; ++i)
+        text += "line " + std::to_string(i) + "\r\n";
+    return text;
+}
+
+} // namespace
+
+// In the window too the wheel scrolls the text three lines a step (the cursor, on the top row,
+// goes with it), and a window made shorter gives the editor fewer rows: a page is then shorter.
+TEST_F(WindowEndToEnd, TheWheelScrollsAndTheRowsFollowTheWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWithUnsavedText("x"));
+    ASSERT_TRUE(WriteFileBytes(WorkDir + "/LINES.TXT", NumberedText(60)));
+    // ^K O on the unsaved text: no to saving it, then the name.
+    ASSERT_TRUE(Xdo({"key", "--clearmodifiers", "ctrl+k", "o", "n"}));
+    ASSERT_TRUE(Xdo({"type", "--clearmodifiers", "--delay", "10", "LINES.TXT"}));
+    ASSERT_TRUE(Xdo({"key", "--clearmodifiers", "Return"}));
+    ASSERT_NO_FATAL_FAILURE(WriteLineAsBlock("first.txt", "line 1"));
+    // Two steps toward the end: the top row shows line 7, and the cursor is on it.
+    ASSERT_TRUE(Xdo({"mousemove", "--window", std::to_string(Win), "300", "300"}));
+    ASSERT_TRUE(Xdo({"click", "5", "click", "5"}));
+    ASSERT_NO_FATAL_FAILURE(WriteLineAsBlock("wheel.txt", "line 7"));
+    // 25 rows: a page from the top is 22 lines. At 15 rows (the window's scale 2, 480 pixels
+    // high) it is 12.
+    ASSERT_TRUE(Xdo({"windowsize", "--sync", std::to_string(Win), "1280", "480"}));
+    ASSERT_TRUE(Xdo({"key", "--clearmodifiers", "ctrl+q", "r", "ctrl+c"}));
+    ASSERT_NO_FATAL_FAILURE(WriteLineAsBlock("page.txt", "line 13"));
+}

@@ -365,7 +365,7 @@ TEST(TerminalDecoder, MouseReportsBecomeCellsAndButtons)
          {{0, 0, 1}, {1, 0, 1}, {1, 0, 0}}},
         {"both buttons", "\x1b[<0;1;1M\x1b[<2;1;1M\x1b[<0;1;1m", {{0, 0, 1}, {0, 0, 3}, {0, 0, 2}}},
         {"X10 press and release", "\x1b[M !!\x1b[M#!!", {{0, 0, 1}, {0, 0, 0}}},
-        {"wheel ignored", "\x1b[<65;3;3M", {}},
+        {"the wheel is no button and no move", "\x1b[<65;3;3M", {}},
         {"zero coordinate ignored", "\x1b[<0;0;3M", {}},
         // Numbers no terminal sends: the report is dropped whole, press and all.
         {"largest cell", "\x1b[<0;9999;9999M", {{9998, 9998, 1}}},
@@ -397,12 +397,26 @@ TEST(TerminalDecoder, MouseReportsBecomeCellsAndButtons)
             for (const TerminalEvent& e : events) {
                 if (e.Kind == TerminalEventKind::Mouse)
                     got.push_back({e.MouseCol, e.MouseRow, e.MouseButtons});
-                else
+                else if (e.Kind != TerminalEventKind::Wheel) {
                     EXPECT_TRUE(c.amidKeys) << "an event of kind " << static_cast<int>(e.Kind);
+                }
             }
             EXPECT_EQ(got, c.reports) << (bytewise ? "a byte at a time" : "whole");
         }
     }
+}
+
+// The wheel: a step up (button 4) or down (button 5) at each press, with or without
+// modifiers; no step for its release (which SGR may send) or for sideways (buttons 6 and 7).
+TEST(TerminalDecoder, TheWheelGivesItsSteps)
+{
+    std::vector<int> steps;
+    for (const TerminalEvent& e : DecodeAll("\x1b[<65;3;3M\x1b[<64;3;3M\x1b[<64;3;3m"
+                                            "\x1b[<66;3;3M\x1b[<67;3;3M\x1b[<69;9;9M\x1b[M`!!")) {
+        ASSERT_EQ(e.Kind, TerminalEventKind::Wheel);
+        steps.push_back(e.Wheel);
+    }
+    EXPECT_EQ(steps, (std::vector<int>{1, -1, 1, -1}));
 }
 
 std::string PastedText(const std::vector<TerminalEvent>& events, bool* ended)
