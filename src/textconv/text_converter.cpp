@@ -1,12 +1,14 @@
 #include "textconv/text_converter.h"
 
 #include "alphabet/program_dir.h"
+#include "alphabet/utf8.h"
 #include "pc/dos_file.h"
 #include "pc/printable_name.h"
 #include "pc/whole_file.h"
 #include "textconv/text_convert.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -19,6 +21,9 @@ const char Usage[] =
     "                    \".UNI\" is added to a name without an extension. Without it, code\n"
     "                    page 437.\n"
     "  -o, --output      the file to write; standard output without it or for \"-\"\n"
+    "  -r, --replace     CHAR (one character, or U+XXXX) in the place of every character that\n"
+    "                    has no code (or code without a character of its own); without it\n"
+    "                    nothing is written then, and every one of them is named\n"
     "INPUT is a file, or standard input without it or for \"-\".\n";
 
 struct CommandLineRec {
@@ -26,7 +31,21 @@ struct CommandLineRec {
     std::string Alphabet;
     std::string Output = "-";
     std::string Input = "-";
+    char32_t Replacement = 0; // -r: 0 for none
 };
+
+// The character of -r: one character in UTF-8, or U+XXXX; 0 when it is neither.
+char32_t ReplacementOf(const std::string& arg)
+{
+    if (arg.size() > 2 && (arg[0] == 'U' || arg[0] == 'u') && arg[1] == '+') {
+        char* end = nullptr;
+        unsigned long v = std::strtoul(arg.c_str() + 2, &end, 16);
+        return *end == 0 && v > 0 && v <= 0x10FFFF ? static_cast<char32_t>(v) : 0;
+    }
+    size_t pos = 0;
+    long ch = DecodeUtf8(arg, &pos);
+    return ch > 0 && pos == arg.size() ? static_cast<char32_t>(ch) : 0;
+}
 
 bool ParseCommandLine(int argc, char** argv, CommandLineRec* cmd)
 {
@@ -43,6 +62,10 @@ bool ParseCommandLine(int argc, char** argv, CommandLineRec* cmd)
             cmd->Alphabet = argv[++i];
         } else if ((arg == "-o" || arg == "--output") && hasValue) {
             cmd->Output = argv[++i];
+        } else if ((arg == "-r" || arg == "--replace") && hasValue) {
+            cmd->Replacement = ReplacementOf(argv[++i]);
+            if (cmd->Replacement == 0)
+                return false;
         } else if (arg.size() > 1 && arg[0] == '-') {
             return false;
         } else {
@@ -81,6 +104,18 @@ int Fail(const std::string& text)
     return 1;
 }
 
+// The whole story of what had no code, line by line, shown as safely as the message.
+void TellStory(const std::string& story)
+{
+    size_t start = 0;
+    while (start < story.size()) {
+        size_t end = story.find('\n', start);
+        std::string line = story.substr(start, end - start);
+        std::fprintf(stderr, "%s\n", PrintableName(line).c_str());
+        start = end == std::string::npos ? story.size() : end + 1;
+    }
+}
+
 } // namespace
 
 int TextConverterMain(int argc, char** argv)
@@ -100,12 +135,25 @@ int TextConverterMain(int argc, char** argv)
         return Fail(error);
     if (!ReadWholeFile(cmd.Input, &in, &error))
         return Fail(error);
-    bool converted = cmd.Direction == 'u' ? ScrivelToUtf8(alphabet, in, &out, &error)
-                                          : Utf8ToScrivel(alphabet, in, &out, &error);
+    if (cmd.Direction == 's' && cmd.Replacement != 0 &&
+        alphabet.CodeOf.find(cmd.Replacement) == alphabet.CodeOf.end())
+        return Fail("the replacement " + ShownCharacter(cmd.Replacement) + " has no code in " +
+                    alphabet.Name + "; nothing was written");
+    MissingReportRec missing;
+    bool converted = cmd.Direction == 'u'
+                         ? ScrivelToUtf8(alphabet, in, &out, &error, cmd.Replacement, &missing)
+                         : Utf8ToScrivel(alphabet, in, &out, &error, cmd.Replacement, &missing);
     std::string inputName = cmd.Input == "-" ? "standard input" : cmd.Input;
-    if (!converted)
-        return Fail(inputName + " " + error + "; nothing was written");
+    if (!converted) {
+        Fail(inputName + " " + error + "; nothing was written");
+        TellStory(MissingStory(missing, alphabet, 0));
+        return 1;
+    }
     bool written =
         cmd.Output == "-" ? WriteStandardOutput(out, &error) : ReplaceFile(cmd.Output, out, &error);
-    return written ? 0 : Fail(error);
+    if (!written)
+        return Fail(error);
+    if (missing.Total > 0)
+        TellStory(MissingStory(missing, alphabet, cmd.Replacement));
+    return 0;
 }

@@ -35,13 +35,14 @@ AlphabetRec SampleAlphabet(const std::string& name)
     return alphabet;
 }
 
-// Every code that has a character of its own, 16 to a line, lines ended by CR LF.
+// Every code that has a character of its own, 16 to a line, lines ended by CR LF; but Ctrl-Z,
+// where scrivel ends a text.
 std::string EveryCode(const AlphabetRec& alphabet)
 {
     std::string text;
     int inLine = 0;
     for (int c = 0; c < 256; ++c) {
-        if (c == 10 || c == 13 || alphabet.OwnerOf[c] >= 0)
+        if (c == 10 || c == 13 || c == 26 || alphabet.OwnerOf[c] >= 0)
             continue;
         text.push_back(static_cast<char>(c));
         if (++inLine == 16) {
@@ -84,7 +85,7 @@ TEST_F(TextConverter, EveryCodeOfEverySampleAlphabetComesBackByteForByte)
     std::string error;
     ASSERT_TRUE(BuildAlphabet(nullptr, "code page 437", &plain, &error));
     std::string text = EveryCode(plain);
-    EXPECT_EQ(text.size(), 254u + 2 * 16);
+    EXPECT_EQ(text.size(), 253u + 2 * 16);
     ProgramRunRec there = Convert({"-u"}, text);
     ASSERT_EQ(there.ExitCode, 0) << there.Err;
     EXPECT_NE(there.Out.find("\xE2\x95\x94"), std::string::npos); // 201, a frame corner
@@ -222,7 +223,7 @@ TEST_F(TextConverter, LineEnds)
         {"CR LF to LF", "-u", "ab\r\ncd\r\n", "ab\ncd\n"},
         {"a last line without its end", "-u", "ab\r\ncd", "ab\ncd"},
         {"a lone CR back", "-u", "ab\rcd\r\n", "ab\rcd\n"},
-        {"control codes as they are", "-u", "a\tb\x1A\r\n", "a\tb\x1A\n"},
+        {"control codes as they are", "-u", "a\tb\x1B\r\n", "a\tb\x1B\n"},
         {"empty", "-u", "", ""},
     };
     for (const Case& c : cases) {
@@ -286,10 +287,89 @@ TEST_F(TextConverter, FilesAreReplacedWhole)
         << run.Err;
 }
 
+// Every character that has no code is told, with its count and first places, and what the user
+// can do; -r CHAR writes CHAR in their place. A Ctrl-Z, where scrivel ends a text, is one of
+// them.
+TEST_F(TextConverter, EveryCharacterWithNoCodeIsToldAndCanBeReplaced)
+{
+    const std::string input = "a\u0436\nb\u0436\u0448\u0436\u0436\n\x1a\n";
+    ProgramRunRec run = Convert({"-s", "-a", "GREEK"}, input);
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Out, "");
+    for (const char* told : {
+             "standard input line 1, column 2: U+0436 \"\u0436\" has no code in ",
+             "; nothing was written\n",
+             "scrivel-text: 6 characters have no code in ",
+             "GREEK.UNI, 3 different ones:\n",
+             "  U+0436 \"\u0436\": 4 times, at line 1, column 2; line 2, column 2; line 2, "
+             "column 4 ...\n",
+             "  U+0448 \"\u0448\": 1 time, at line 2, column 3\n",
+             "  U+001A (Ctrl-Z, where scrivel ends a text): 1 time, at line 3, column 1\n",
+             "What you can do: give these characters codes",
+             "-r CHAR",
+         })
+        EXPECT_NE(run.Err.find(told), std::string::npos) << told << "\n" << run.Err;
+
+    run = Convert({"-s", "-a", "GREEK", "-r", "?"}, input);
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(run.Out, "a?\r\nb????\r\n?\r\n");
+    EXPECT_NE(run.Err.find("6 characters have no code in "), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("U+003F \"?\" stands in their place"), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Err.find("What you can do"), std::string::npos) << run.Err;
+
+    // The replacement must have a code itself; U+XXXX names one too.
+    std::string out = Dir + "/OUT.TXT";
+    run = Convert({"-s", "-a", "GREEK", "-r", "U+0436", "-o", out}, input);
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_NE(run.Err.find("the replacement U+0436"), std::string::npos) << run.Err;
+    EXPECT_FALSE(fs::exists(out));
+    run = Convert({"-s", "-a", "GREEK", "-r", "U+03B1"}, "\u0436");
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(run.Out, ReadFileBytes("/dev/null") + Convert({"-s", "-a", "GREEK"}, "\u03B1").Out);
+
+    // The codes that have no character of their own, the other way.
+    std::string table = Dir + "/ALPHA";
+    ASSERT_TRUE(WriteFileBytes(table + ".UNI", "128 U+03B1\n"));
+    run = Convert({"-u", "-a", table}, "\xE0"
+                                       "b\r\nc\xE0");
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_NE(run.Err.find("2 codes have no character of their own in "), std::string::npos)
+        << run.Err;
+    EXPECT_NE(run.Err.find("  code 224 (U+03B1 \"\u03B1\", code 128): 2 times, at line 1, "
+                           "column 1; line 2, column 2\n"),
+              std::string::npos)
+        << run.Err;
+    // A Ctrl-Z in a scrivel text (the editor reads the text up to it) is told too; -r saves
+    // what follows it.
+    run = Convert({"-u"}, "a\x1a"
+                          "b");
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_NE(run.Err.find("line 1, column 2: code 26 (Ctrl-Z) would end the text there"),
+              std::string::npos)
+        << run.Err;
+    run = Convert({"-u", "-r", "?"}, "a\x1a"
+                                     "b");
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(run.Out, "a?b");
+    run = Convert({"-u", "-a", table, "-r", "?"}, "\xE0"
+                                                  "b\r\nc\xE0");
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(run.Out, "?b\nc?");
+}
+
 TEST_F(TextConverter, CommandLine)
 {
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {}, {"-a", "GREEK"}, {"-u", "-s"}, {"-u", "a", "b"}, {"-x"}, {"-u", "-o"}}) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{},
+                                               {"-a", "GREEK"},
+                                               {"-u", "-s"},
+                                               {"-u", "a", "b"},
+                                               {"-x"},
+                                               {"-u", "-o"},
+                                               {"-s", "-r"},
+                                               {"-s", "-r", "ab"},
+                                               {"-s", "-r", "U+"},
+                                               {"-s", "-r", "U+110000"}}) {
         ProgramRunRec run = Convert(args);
         EXPECT_EQ(run.ExitCode, 2);
         EXPECT_NE(run.Err.find("usage: scrivel-text"), std::string::npos);
