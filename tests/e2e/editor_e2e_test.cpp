@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -237,6 +238,41 @@ TEST_F(EditorEndToEnd, ALargePasteArrivesWholeAndIsSavedByteForByte)
     // Typing goes on after the paste.
     PtySend(&Run, "end");
     ExpectLinCol(lines + 1, 4);
+    Quit("n");
+}
+
+// A paste that memory cannot hold: what went in stays, the rest of the paste is dropped with one
+// tone, and row 1 says how many of its lines went in and how many did not.
+TEST_F(EditorEndToEnd, APasteBeyondMemorySaysHowManyLinesWentIn)
+{
+    Start(25, 80, {"SCRIVEL_HEAP=400000"});
+    const int lines = 40000;
+    std::string sent;
+    for (int i = 1; i <= lines; ++i)
+        sent += "line " + std::to_string(i) + " of the paste\r";
+    PtySend(&Run, "\x1b[200~" + sent + "\x1b[201~");
+    ASSERT_TRUE(PtyWaitForText(&Run, 0, "Out of memory: ", 20000)) << PtyScreenText(&Run);
+    unsigned long in = 0, out = 0;
+    std::string notice = PtyRowText(&Run, 0);
+    ASSERT_EQ(std::sscanf(notice.c_str(),
+                          "Out of memory: %lu lines of the paste went in, %lu did not.", &in, &out),
+              2)
+        << notice;
+    EXPECT_EQ(in + out, static_cast<unsigned long>(lines));
+    EXPECT_GT(in, 1000u);
+    EXPECT_GT(out, 1000u);
+    // The lines that went in are the paste's first lines, whole.
+    PtySend(&Run, Ctrl('Q') + "r");
+    ExpectLinCol(1, 1);
+    for (unsigned long n : {1ul, in / 2, in}) {
+        std::string want = "line " + std::to_string(n) + " of the paste";
+        SendAndWait(Ctrl('O') + "n", 0, "Go to line #");
+        PtySend(&Run, std::to_string(n) + Enter);
+        ExpectLinCol(static_cast<int>(n), 1);
+        int row = 0, col = 0;
+        PtyCursor(&Run, &row, &col);
+        EXPECT_EQ(PtyRowText(&Run, row), want);
+    }
     Quit("n");
 }
 
