@@ -1,6 +1,9 @@
 #include "display/prompt_line.h"
 #include "display/screen_view.h"
 #include "input/event_queue.h"
+#include "pc/char_codes.h"
+#include "pc/chargen.h"
+#include "pc/cp437.h"
 #include "pc/headless_device.h"
 #include "pc/paste.h"
 #include "pc/video.h"
@@ -153,6 +156,37 @@ TEST_F(PromptLineTest, APasteGoesIntoTheAnswerWithoutEndingIt)
     EXPECT_EQ(answer, "notes.txt!");
     EXPECT_EQ(TextLine(1), "") << "nothing of the paste reaches the text";
     EXPECT_EQ(PasteAvailable(), 0u);
+}
+
+// A search or replacement text takes a paste through the loaded font's table, as the text does;
+// a file name takes it through code page 437. What has no code is left out and noted.
+TEST_F(PromptLineTest, APasteIntoASearchTextTakesTheFontsCodes)
+{
+    for (int c = 0; c < 256; ++c)
+        CharGenUnicode[c] = Cp437Unicode[c];
+    CharGenUnicode[152] = U'\u03B1';
+    CharGenUnicode[153] = U'\u03B2';
+    CharGenUnicode[154] = U'\u03B3';
+    PublishCharCodes(CharGenUnicode, ++CharGenStamp);
+    (void)TakeLeftOut();
+    struct Case {
+        PromptText Kind;
+        std::string Answer;
+    };
+    for (const Case& c :
+         {Case{PromptText::Alphabet, "\x98\x99\x9A!"}, Case{PromptText::Plain, "\xE0\xE1!"}}) {
+        ClearPrompt();
+        ShowPrompt("Search for : ");
+        PasteAppend(U"\u03B1\u03B2\u03B3\u2603", true);
+        HeadlessType("!\r");
+        std::string answer;
+        ReadPromptLine(answer, c.Kind);
+        EXPECT_EQ(answer, c.Answer);
+        NoCodeRec left = TakeLeftOut();
+        EXPECT_EQ(left.Count, c.Kind == PromptText::Alphabet ? 1u : 2u) << "snowman, gamma";
+        EXPECT_EQ(left.First.substr(0, 1), c.Kind == PromptText::Alphabet ? U"\u2603" : U"\u03B3");
+    }
+    CharGenReset();
 }
 
 TEST_F(PromptLineTest, AnswersEndAtColumn79)

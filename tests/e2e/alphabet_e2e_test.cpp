@@ -192,8 +192,9 @@ struct PasteCase {
 };
 
 const std::vector<PasteCase> PasteCases = {
-    {"GREEK", "ο λογος και η αληθεια", "o logow kai h alhueia", "ζ"},
-    {"CYRILLIC", "Привет мир", "Ghbdtn vbh", "ж"},
+    // Modern Greek with its tonos (the dead key ;), Ukrainian with its і (the dead key \).
+    {"GREEK", "Καλημέρα κόσμε, ο λόγος", "Kalhm;era k;osme, o l;ogow", "ζ"},
+    {"CYRILLIC", "Привіт світе", "Ghbd\\sn cd\\snt", "ж"},
 };
 
 TEST_F(AlphabetEndToEnd, PastedAndTypedUtf8TakesTheCodesOfTheLoadedFont)
@@ -249,6 +250,15 @@ TEST_F(AlphabetEndToEnd, PastedAndTypedUtf8TakesTheCodesOfTheLoadedFont)
     }
 }
 
+// The characters of a UTF-8 text.
+size_t Characters(const std::string& utf8)
+{
+    size_t n = 0;
+    for (char b : utf8)
+        n += (static_cast<unsigned char>(b) & 0xC0) != 0x80;
+    return n;
+}
+
 // The base64 of an OSC 52 command, decoded; "!" where a byte is no base64 digit.
 std::string FromBase64(const std::string& text)
 {
@@ -294,7 +304,7 @@ TEST_F(AlphabetEndToEnd, TheBlockCopiedToTheTerminalsClipboardPastesBackAsTheSam
         PtySend(&Run, "\x0b"
                       "e");
         std::string line = "Block copied to the clipboard: 2 lines, " +
-                           std::to_string(2 * c.Keys.size()) + " characters";
+                           std::to_string(2 * Characters(c.Sentence)) + " characters";
         EXPECT_TRUE(PtyWaitForText(&Run, 0, line)) << PtyScreenText(&Run);
         ASSERT_EQ(Run.Oscs.size(), 1u);
         const std::string& osc = Run.Oscs[0];
