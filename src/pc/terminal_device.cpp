@@ -12,6 +12,7 @@
 #include "pc/terminal_decoder.h"
 #include "pc/terminal_input.h"
 #include "pc/terminal_keys.h"
+#include "pc/terminal_kind.h"
 #include "pc/terminal_output.h"
 #include "pc/terminal_terminfo.h"
 #include "pc/title.h"
@@ -65,7 +66,10 @@ constexpr char LeaveModes[] = "\x1b[>4m"
                               "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l"
                               "\x1b[0m\x1b[0 q\x1b[?25h"
                               "\x1b[?7h"
-                              "\x1b[r" // the output may have left a scroll region
+                              "\x1b[r"  // the output may have left a scroll region
+                              "\x1b[2J" // where there is no alternate screen to leave (the
+                                        // Linux console, GNU screen with altscreen off),
+                                        // nothing of the editor's stays for the shell
                               "\x1b[?1049l";
 // Alt with a key as Esc and the key, also in an xterm as it comes (which sets the eighth bit,
 // a character in UTF-8): metaSendsEscape (1036) and, where Alt is a key apart from Meta,
@@ -120,27 +124,33 @@ bool OnVirtualConsole(int fd)
     return name != nullptr && IsVirtualConsoleName(name);
 }
 
-// Whether the terminal takes a window title (OSC 2) and the title stack (XTWINOPS 22 and 23).
-// Terminals that do not know OSC may show its text, so the title goes only to those known to
-// take it: xterm and its kin by the name in TERM (tmux and screen keep it for their own
-// window), else where terminfo says so. Never on the Linux console, which leaves OSC 2 alone
-// only in later kernels.
+// What the environment says of the terminal (terminal_kind.h).
+TerminalNamesRec EnvironmentNames()
+{
+    TerminalNamesRec names;
+    names.Term = std::getenv("TERM");
+    names.TermProgram = std::getenv("TERM_PROGRAM");
+    names.Tmux = std::getenv("TMUX");
+    names.Sty = std::getenv("STY");
+    return names;
+}
+
+// Whether the title goes to the terminal: only where it keeps a stack of titles, so that the
+// user's comes back; never on the Linux console, which leaves OSC 2 alone only in later
+// kernels.
 bool TerminalTakesTitle()
 {
     if (Term.DirectToFont || OnVirtualConsole(Term.OutFd))
         return false;
-    const char* term = std::getenv("TERM");
-    if (term == nullptr || *term == 0 || std::strncmp(term, "linux", 5) == 0 ||
-        std::strcmp(term, "dumb") == 0)
-        return false;
-    const char* families[] = {"xterm", "tmux",  "screen",  "rxvt",  "alacritty", "foot", "kitty",
-                              "vte",   "gnome", "konsole", "putty", "wezterm",   "st-",  "contour"};
-    for (const char* family : families)
-        if (std::strncmp(term, family, std::strlen(family)) == 0)
-            return true;
-    if (std::strcmp(term, "st") == 0)
-        return true;
-    return TerminfoHasTitle(Term.OutFd);
+    return TerminalKeepsTitles(EnvironmentNames());
+}
+
+// Whether erasing fills in the background colour in force: by the terminal's name, else as
+// terminfo says (a terminal it does not know is taken to lack it).
+bool TerminalHasBce()
+{
+    int known = TerminalErasesInBackground(EnvironmentNames());
+    return known >= 0 ? known == 1 : TerminfoFlag(Term.OutFd, "bce") == 1;
 }
 
 const char32_t* CharacterTable()
@@ -548,6 +558,7 @@ bool TerminalOpen()
     CharGenRefresh();
     Term.DirectToFont = utf8 && OnVirtualConsole(Term.OutFd);
     BuildTerminalLook(&Term.Look, colors, utf8, CharacterTable());
+    Term.Look.Bce = TerminalHasBce();
     Term.TitleOn = TerminalTakesTitle();
     ForgetShownScreen(&Term.Shown);
     VideoReset(colors == 0 ? 7 : 3, static_cast<uint8_t>(rows));

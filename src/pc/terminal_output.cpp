@@ -73,6 +73,14 @@ Look MarginLook(bool mono, int colors)
     return LookOf(0x07, mono, colors);
 }
 
+// Whether a blank in look l may be erased rather than written: the terminal fills erased cells
+// with the background alone (no reverse, no underline), and in a colour only where it erases in
+// the background in force.
+bool ErasesAs(const Look& l, const TerminalLookRec& look)
+{
+    return !l.Reverse && !l.Underline && (look.Bce || l.Bg == -2);
+}
+
 void AppendNumber(std::string* out, int n)
 {
     char buf[12];
@@ -268,7 +276,7 @@ void ApplyScroll(TerminalShownRec* s, const TerminalFrameRec& f, const TerminalL
         static_cast<uint16_t>((f.Cells[firstNew * VideoCols + VideoCols - 1] & 0xFF00) | ' ');
     Look fillLook = LookOf(static_cast<uint8_t>(fill >> 8), f.Mono, look.Colors);
     // On a wider terminal the columns past 80 scroll too and must stay in the margin's look.
-    bool fillKnown = !fillLook.Reverse && !fillLook.Underline && termCols == VideoCols;
+    bool fillKnown = ErasesAs(fillLook, look) && termCols == VideoCols;
     SetLook(s, fillKnown ? fillLook : MarginLook(f.Mono, look.Colors), out);
     if (s->ScrollTop != top || s->ScrollBottom != bottom) {
         out->append("\x1b[");
@@ -386,7 +394,7 @@ void RenderRow(TerminalShownRec* s, const TerminalFrameRec& f, const TerminalLoo
         int blanks = BlankRun(now, c, last);
         Look l = LookOf(static_cast<uint8_t>(now[c] >> 8), f.Mono, look.Colors);
         MoveTo(s, r, c, out);
-        bool erases = !l.Reverse && !l.Underline;
+        bool erases = ErasesAs(l, look);
         if (blanks >= MinEraseRun && erases) {
             SetLook(s, l, out);
             out->append("\x1b[");
@@ -432,6 +440,34 @@ void RenderRow(TerminalShownRec* s, const TerminalFrameRec& f, const TerminalLoo
     s->RowKnown[r] = true;
 }
 
+// Whether the terminal's own scrolling and shifting of rows keeps the margin beside the screen
+// (the columns past 80) in its look: always where it erases in the background in force, and
+// where there is no margin or the margin's look is the terminal's default.
+bool MarginsStay(const TerminalFrameRec& f, const TerminalLookRec& look, int termCols)
+{
+    return look.Bce || termCols == VideoCols || MarginLook(f.Mono, look.Colors).Bg == -2;
+}
+
+// Paints the margin beside the PC's screen (the columns past 80, the rows below it) with blanks
+// in its look, where the terminal's clear gave it the default background instead.
+void PaintMargins(TerminalShownRec* s, const TerminalFrameRec& f, const TerminalLookRec& look,
+                  int termRows, int termCols, std::string* out)
+{
+    Look margin = MarginLook(f.Mono, look.Colors);
+    if (look.Bce || margin.Bg == -2)
+        return;
+    for (int r = 0; r < termRows; ++r) {
+        int from = r < f.Rows ? VideoCols : 0;
+        if (from >= termCols)
+            continue;
+        MoveTo(s, r, from, out);
+        SetLook(s, margin, out);
+        out->append(static_cast<size_t>(termCols - from), ' ');
+        // At the right edge the terminal keeps the cursor in the last column.
+        s->CursorRow = s->CursorCol = -1;
+    }
+}
+
 // Every row that differs from what the terminal shows; changed, where given, says it for the
 // rows the terminal shows (as FindScroll found it, nothing scrolled since).
 void RenderRows(TerminalShownRec* s, const TerminalFrameRec& f, const TerminalLookRec& look,
@@ -443,7 +479,7 @@ void RenderRows(TerminalShownRec* s, const TerminalFrameRec& f, const TerminalLo
                                                      &s->Cells[r * VideoCols], VideoCols * 2) == 0;
         if (same && s->RowKnown[r])
             continue;
-        if (s->RowKnown[r] && cols == VideoCols)
+        if (s->RowKnown[r] && cols == VideoCols && MarginsStay(f, look, termCols))
             ShiftRow(s, f, look, r, termCols, out);
         RenderRow(s, f, look, r, cols, out);
     }
@@ -555,11 +591,12 @@ void RenderTerminalFrame(TerminalShownRec* s, const TerminalFrameRec& f,
         s->Bold = s->Underline = s->Reverse = 0;
         SetLook(s, MarginLook(f.Mono, look.Colors), out);
         out->append("\x1b[2J");
+        PaintMargins(s, f, look, termRows, termCols, out);
         for (bool& known : s->RowKnown)
             known = false;
         s->Cleared = true;
     }
-    if (rows == f.Rows && cols == VideoCols) {
+    if (rows == f.Rows && cols == VideoCols && MarginsStay(f, look, termCols)) {
         bool changed[VideoMaxRows];
         ScrollRec loose = FindScroll(s, f, rows, ScrollToleranceCells, changed);
         if (loose.Inexact) {

@@ -9,8 +9,9 @@
 // - RenderTerminalFrame only appends bytes; the caller writes them in one go.
 // - A scroll region stays set between frames (a run of scrolls sets it once): whoever hands
 //   the terminal back resets it (CSI r) and forgets the shown screen.
-// - Erased and scrolled-in cells take the background in force, as xterm, tmux and the
-//   Linux console do (bce).
+// - Erased and scrolled-in cells take the background in force (bce), as xterm and the Linux
+//   console do; where the look says the terminal does not, cells in a colour are never erased
+//   or scrolled in, but written.
 
 #include "pc/video.h"
 
@@ -25,6 +26,9 @@ struct TerminalLookRec {
     bool Utf8;             // the locale shows UTF-8; else plain stand-ins
     char Glyphs[256][4];   // UTF-8 (or a stand-in byte) for each code
     uint8_t GlyphLen[256]; // bytes used in Glyphs, 1..4
+    // Erasing and scrolling fill in the background colour in force (bce); where not (GNU
+    // screen, tmux, kitty), blanks in a colour are written as blanks.
+    bool Bce = true;
 };
 
 // One frame of the PC's screen, the mouse pointer already drawn into the cells.

@@ -61,13 +61,12 @@ int TerminfoColors(int fd)
     return colors;
 }
 
-bool TerminfoHasTitle(int fd)
+int TerminfoFlag(int fd, const char* name)
 {
     const TerminfoFunctions* t = SetUp(fd);
     if (t == nullptr)
-        return false;
-    const char* tsl = t->GetStr("tsl");
-    bool has = (tsl != nullptr && tsl != reinterpret_cast<char*>(-1)) || t->GetFlag("XT") > 0;
+        return -1;
+    int has = t->GetFlag(name) > 0 ? 1 : 0;
     t->DelCurTerm(*t->CurTerm);
     return has;
 }

@@ -8,9 +8,9 @@
 // The number of colours of the terminal named by TERM; -1 when terminfo does not know it.
 [[nodiscard]] int TerminfoColors(int fd);
 
-// Whether terminfo says the terminal takes a window title: a status line that is its title
-// (tsl), or xterm's extensions (XT).
-[[nodiscard]] bool TerminfoHasTitle(int fd);
+// A boolean capability of the terminal named by TERM (bce, ...): 1 or 0; -1 when terminfo
+// does not know the terminal.
+[[nodiscard]] int TerminfoFlag(int fd, const char* name);
 
 // The string capabilities names[0..count) of the terminal named by TERM, each empty where the
 // entry has none (extended names such as kUP5 too); false when terminfo does not know it.

@@ -153,7 +153,9 @@ struct PtyLaunchRec {
 bool OpenPty(PtyRunRec* run, PtyLaunchRec* launch, const std::string& program, int rows, int cols,
              const std::vector<std::string>& env, const std::vector<std::string>& args = {})
 {
+    bool noAltScreen = run->NoAltScreen; // the caller's choice outlives the reset
     *run = PtyRunRec{};
+    run->NoAltScreen = noAltScreen;
     run->Rows = rows;
     run->Cols = cols;
     run->Master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -175,12 +177,12 @@ bool OpenPty(PtyRunRec* run, PtyLaunchRec* launch, const std::string& program, i
     run->Screen = vterm_obtain_screen(run->Vt);
     vterm_screen_set_callbacks(run->Screen, &Callbacks, run);
     vterm_screen_set_unrecognised_fallbacks(run->Screen, &Fallbacks, run);
-    vterm_screen_enable_altscreen(run->Screen, 1);
+    vterm_screen_enable_altscreen(run->Screen, run->NoAltScreen ? 0 : 1);
     vterm_screen_reset(run->Screen, 1);
 
     const char* drop[] = {
-        "TERM=",      "LANG=",           "LC_ALL=",         "LC_CTYPE=", "NO_COLOR=",
-        "COLORTERM=", "SCRIVEL_DEVICE=", "SCRIVEL_ESC_MS=", "TMUX="};
+        "TERM=",           "LANG=",           "LC_ALL=", "LC_CTYPE=", "NO_COLOR=",    "COLORTERM=",
+        "SCRIVEL_DEVICE=", "SCRIVEL_ESC_MS=", "TMUX=",   "STY=",      "TERM_PROGRAM="};
     for (char** e = environ; *e != nullptr; ++e) {
         bool keep = true;
         for (const char* d : drop)

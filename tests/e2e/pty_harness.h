@@ -47,6 +47,10 @@ struct PtyRunRec {
     bool CursorVisible = true;
     int CursorShape = 0; // VTERM_PROP_CURSORSHAPE_*
     int MouseMode = 0;   // VTERM_PROP_MOUSE_*
+    // Set before the start: the terminal has no alternate screen (as the Linux console, or GNU
+    // screen with altscreen off), so what the program draws is on the screen the shell goes on
+    // with.
+    bool NoAltScreen = false;
     int Bells = 0;
     size_t BytesRead = 0;    // all output of the program so far
     std::string SttyAtStart; // `stty -g` of the terminal before the program started

@@ -549,12 +549,22 @@ TEST_F(TerminalEndToEnd, ScrivelShowsItsTitleAndGivesTheUsersBack)
     EXPECT_EQ(Run.Modes.TitlePops, 1);
 }
 
-// Where TERM names a terminal that may not know OSC, no title is sent at all.
+// Where TERM names a terminal that may not know OSC, or one that keeps no stack of titles to
+// give the user's back (rxvt, st, GNU screen), or the host is xterm.js, no title is sent at all.
 TEST_F(TerminalEndToEnd, NoTitleWhereTheTerminalMayNotTakeIt)
 {
-    for (const char* term : {"TERM=linux", "TERM=dumb", "TERM=vt100"}) {
-        SCOPED_TRACE(term);
-        Start(SCRIVEL_BINARY, 25, 80, {term});
+    const std::vector<std::vector<std::string>> envs = {
+        {"TERM=linux"},
+        {"TERM=dumb"},
+        {"TERM=vt100"},
+        {"TERM=rxvt-unicode-256color"},
+        {"TERM=st-256color"},
+        {"TERM=screen-256color", "STY=1234.pts-0.host"},
+        {"TERM=xterm-256color", "TERM_PROGRAM=vscode"},
+    };
+    for (const std::vector<std::string>& env : envs) {
+        SCOPED_TRACE(env.back());
+        Start(SCRIVEL_BINARY, 25, 80, env);
         ASSERT_TRUE(PtyWaitForText(&Run, 1, "File")) << PtyScreenText(&Run);
         ASSERT_TRUE(PtySettle(&Run));
         PtySend(&Run, "\x0bx");
@@ -563,6 +573,19 @@ TEST_F(TerminalEndToEnd, NoTitleWhereTheTerminalMayNotTakeIt)
         EXPECT_EQ(Run.Modes.TitlePushes, 0);
         PtyStop(&Run);
     }
+}
+
+// A terminal without an alternate screen keeps what the program drew: it is cleared at the end,
+// so that the shell does not print over the editor's picture.
+TEST_F(TerminalEndToEnd, WithoutAnAlternateScreenTheEndLeavesItClear)
+{
+    Run.NoAltScreen = true;
+    Start(SCRIVEL_BINARY, 25, 80, {"TERM=screen-256color", "STY=1234.pts-0.host"});
+    ASSERT_TRUE(PtyWaitForText(&Run, 1, "File")) << PtyScreenText(&Run);
+    PtySend(&Run, "\x0bx");
+    ExpectCleanExit();
+    for (int row = 0; row < 25; ++row)
+        EXPECT_EQ(PtyRowText(&Run, row), "") << PtyScreenText(&Run);
 }
 
 TEST_F(TerminalEndToEnd, ScrivelOnANarrowTerminalIsTheWrongVideoMode)

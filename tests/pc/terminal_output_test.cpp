@@ -324,13 +324,34 @@ TEST_F(TerminalOutput, RowsScrollUnderAPointerThatStays)
 
 // Random frames and random edits, rendered one after the other into one terminal: the
 // terminal must always show the latest frame, on an 80-column and on a wider terminal.
+// Erasing operations in output: ECH always, and where the terminal is wider than the screen
+// the scrolls and the character insert and delete too, which move the margin's blanks.
+bool ErasesInAColour(const std::string& out, bool wide)
+{
+    for (size_t i = 0; (i = out.find("\x1b[", i)) != std::string::npos; i += 2) {
+        size_t end = out.find_first_not_of("0123456789;", i + 2);
+        if (end == std::string::npos)
+            break;
+        char final = out[end];
+        if (final == 'X' ||
+            (wide && (final == 'S' || final == 'T' || final == '@' || final == 'P')))
+            return true;
+    }
+    return false;
+}
+
+// Random edits, each frame rendered by difference: the emulator shows the latest frame, on a
+// terminal of the screen's width and on a wider one, with bce and without it; without it no
+// blank in a colour is erased, and the margin is painted with blanks.
 TEST_F(TerminalOutput, RandomEditsAlwaysShowTheLatestFrame)
 {
-    for (int cols : {80, 100}) {
-        SCOPED_TRACE(cols);
+    for (int run = 0; run < 4; ++run) {
+        int cols = run % 2 == 0 ? 80 : 100;
+        Look.Bce = run < 2;
+        SCOPED_TRACE(testing::Message() << cols << (Look.Bce ? " columns, bce" : " columns"));
         OpenEmulator(&Emu, 25, cols);
         ForgetShownScreen(&ShownScreen);
-        std::mt19937 rng(static_cast<unsigned>(cols));
+        std::mt19937 rng(static_cast<unsigned>(cols + run));
         const uint8_t attrs[] = {0x0E, 0x30, 0x1F, 0x4F, 0x07, 0x0A, 0x8E};
         for (int step = 0; step < 300; ++step) {
             SCOPED_TRACE(testing::Message() << "step " << step);
@@ -382,7 +403,19 @@ TEST_F(TerminalOutput, RandomEditsAlwaysShowTheLatestFrame)
             }
             Frame.CursorRow = static_cast<int>(rng() % 25);
             Frame.CursorCol = static_cast<int>(rng() % 80);
-            Render(25, cols);
+            std::string out = Render(25, cols);
+            if (!Look.Bce) {
+                ASSERT_FALSE(ErasesInAColour(out, cols > VideoCols));
+                // The first frame paints the margin of every row: 20 blanks, then a move on.
+                int margins = 0;
+                std::string margin = std::string(20, ' ') + "\x1b[";
+                for (size_t at = out.find(margin); at != std::string::npos;
+                     at = out.find(margin, at + 1))
+                    ++margins;
+                if (step == 0 && cols > VideoCols) {
+                    ASSERT_GE(margins, 24);
+                }
+            }
             ExpectScreen();
             if (HasFatalFailure())
                 return;
