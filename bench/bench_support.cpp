@@ -2,9 +2,9 @@
 
 #include "input/event_queue.h"
 #include "menus/menu_engine.h"
-#include "pc/headless_device.h"
-#include "pc/heap.h"
-#include "pc/video.h"
+#include "pc/headless/headless_device.h"
+#include "pc/machine/heap.h"
+#include "pc/machine/video.h"
 #include "shell/editor_state.h"
 #include "shell/key_queue.h"
 #include "shell/main_loop.h"

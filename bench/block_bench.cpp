@@ -1,7 +1,7 @@
 // ^K C of a 10,000-line block through the main loop, with the idle step that follows it (the
 // line recount, the block flags of the new block and the window redraw).
 #include "bench_support.h"
-#include "pc/headless_device.h"
+#include "pc/headless/headless_device.h"
 #include "shell/editor_state.h"
 
 #include <benchmark/benchmark.h>

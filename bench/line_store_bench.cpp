@@ -1,6 +1,6 @@
 // Reading a 5 MB text file into the scratch list.
-#include "pc/headless_device.h"
-#include "pc/heap.h"
+#include "pc/headless/headless_device.h"
+#include "pc/machine/heap.h"
 #include "shell/editor_state.h"
 #include "text/line_store.h"
 

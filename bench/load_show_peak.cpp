@@ -4,7 +4,7 @@
 //   load_show_peak FILE   loads FILE (a name the editor's prompt takes)
 // The text file is written by a process of its own first, so that its buffers are not counted.
 #include "bench_support.h"
-#include "pc/heap.h"
+#include "pc/machine/heap.h"
 #include "shell/editor_state.h"
 
 #include <chrono>

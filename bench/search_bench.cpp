@@ -2,8 +2,8 @@
 // headless PC: finds of a text that is not there (every line scanned) and quiet global
 // replaces of a frequent word.
 #include "display/prompt_line.h"
-#include "pc/headless_device.h"
-#include "pc/heap.h"
+#include "pc/headless/headless_device.h"
+#include "pc/machine/heap.h"
 #include "search/search_replace.h"
 #include "shell/editor_state.h"
 #include "shell/main_loop.h"

@@ -2,7 +2,7 @@
 // last of 30,000 lines, and what a cursor key there costs through the main loop.
 #include "bench_support.h"
 #include "display/screen_view.h"
-#include "pc/headless_device.h"
+#include "pc/headless/headless_device.h"
 #include "shell/editor_state.h"
 
 #include <benchmark/benchmark.h>

@@ -4,7 +4,7 @@
 // Usage: terminal_bench <pc_demo path>, terminal_bench --bytes for the frames' bytes only, or
 // terminal_bench --editor <scrivel path> for the real editor
 #include "e2e/pty_harness.h"
-#include "pc/terminal_output.h"
+#include "pc/terminal/terminal_output.h"
 #include "terminal/process_figures.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "alphabet/keyboard_display.h"
 #include "alphabet/program_dir.h"
 #include "display/screen_view.h"
-#include "pc/dos_file.h"
+#include "pc/dos/dos_file.h"
 #include "screen/tones.h"
 #include "shell/editor_state.h"
 #include "text/line_store.h"

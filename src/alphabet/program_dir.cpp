@@ -1,6 +1,6 @@
 #include "alphabet/program_dir.h"
 
-#include "pc/program.h"
+#include "pc/machine/program.h"
 
 namespace {
 

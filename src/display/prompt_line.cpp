@@ -2,8 +2,8 @@
 
 #include "display/screen_view.h"
 #include "input/event_queue.h"
-#include "pc/char_codes.h"
-#include "pc/paste.h"
+#include "pc/machine/char_codes.h"
+#include "pc/machine/paste.h"
 #include "screen/video_init.h"
 #include "screen/video_output.h"
 #include "shell/editor_state.h"

@@ -1,8 +1,8 @@
 #include "display/screen_view.h"
 
 #include "input/mouse_driver.h"
-#include "pc/heap.h"
-#include "pc/video.h"
+#include "pc/machine/heap.h"
+#include "pc/machine/video.h"
 #include "screen/video_init.h"
 #include "screen/video_output.h"
 #include "shell/editor_state.h"

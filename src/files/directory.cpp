@@ -6,7 +6,7 @@
 #include "input/event_queue.h"
 #include "input/mouse_driver.h"
 #include "menus/menu_engine.h"
-#include "pc/dos_file.h"
+#include "pc/dos/dos_file.h"
 #include "screen/tones.h"
 #include "screen/video_init.h"
 #include "screen/video_output.h"

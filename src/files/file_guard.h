@@ -6,7 +6,7 @@
 //   names are in capitals, as FileName is.
 // - Every message waits for one input event (ShowFileError); every question for y or n.
 
-#include "pc/dos_file.h"
+#include "pc/dos/dos_file.h"
 
 #include <string>
 

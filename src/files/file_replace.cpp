@@ -1,6 +1,6 @@
 #include "files/file_replace.h"
 
-#include "pc/dos_file.h"
+#include "pc/dos/dos_file.h"
 
 #include <cerrno>
 

@@ -1,12 +1,12 @@
 #include "fontload/glyphin.h"
 
 #include "alphabet/program_dir.h"
-#include "pc/chargen.h"
-#include "pc/console_font.h"
-#include "pc/cp437.h"
-#include "pc/dos_file.h"
-#include "pc/printable_name.h"
-#include "pc/program.h"
+#include "pc/dos/dos_file.h"
+#include "pc/machine/chargen.h"
+#include "pc/machine/cp437.h"
+#include "pc/machine/printable_name.h"
+#include "pc/machine/program.h"
+#include "pc/terminal/console_font.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "fontmake/font_make.h"
 
-#include "pc/cp437.h"
+#include "pc/machine/cp437.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,8 +1,8 @@
 #include "fontmake/font_maker.h"
 
 #include "fontmake/font_make.h"
-#include "pc/printable_name.h"
-#include "pc/whole_file.h"
+#include "pc/dos/whole_file.h"
+#include "pc/machine/printable_name.h"
 
 #include <cctype>
 #include <cstdio>

@@ -34,7 +34,7 @@ int main(int argc, char** argv)
     }
     std::ofstream out(argv[2]);
     out << "// Generated from GNU Unifont (unifont.hex): the PC's code page 437\n"
-           "// 8x16 font. Do not edit.\n#include \"pc/default_font.h\"\n\n"
+           "// 8x16 font. Do not edit.\n#include \"pc/machine/default_font.h\"\n\n"
            "const uint8_t DefaultFont[256 * 16] = {\n";
     for (int i = 0; i < FontFileBytes; ++i) {
         char buf[8];

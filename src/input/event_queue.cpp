@@ -1,12 +1,12 @@
 #include "input/event_queue.h"
 
 #include "input/mouse_driver.h"
-#include "pc/clock.h"
-#include "pc/heap.h"
-#include "pc/keyboard.h"
-#include "pc/mouse.h"
-#include "pc/program.h"
-#include "pc/video.h"
+#include "pc/machine/clock.h"
+#include "pc/machine/heap.h"
+#include "pc/machine/keyboard.h"
+#include "pc/machine/mouse.h"
+#include "pc/machine/program.h"
+#include "pc/machine/video.h"
 
 #include <new>
 

@@ -1,8 +1,8 @@
 #include "input/mouse_driver.h"
 
 #include "input/event_queue.h"
-#include "pc/clock.h"
-#include "pc/mouse.h"
+#include "pc/machine/clock.h"
+#include "pc/machine/mouse.h"
 
 namespace {
 

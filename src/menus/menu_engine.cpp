@@ -2,7 +2,7 @@
 
 #include "input/event_queue.h"
 #include "input/mouse_driver.h"
-#include "pc/video.h"
+#include "pc/machine/video.h"
 #include "screen/video_init.h"
 #include "screen/video_output.h"
 #include "shell/editor_state.h"

@@ -1,11 +1,11 @@
 #include "pc/standard_devices.h"
 
-#include "pc/device.h"
-#include "pc/terminal_device.h"
+#include "pc/machine/device.h"
+#include "pc/terminal/terminal_device.h"
 #if HAVE_SDL2
-#include "pc/program.h"
-#include "pc/window_device.h"
-#include "pc/window_exec.h"
+#include "pc/machine/program.h"
+#include "pc/window/window_device.h"
+#include "pc/window/window_exec.h"
 #endif
 
 // The terminal when standard input and output are one; else a window where a display is.

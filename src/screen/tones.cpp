@@ -1,6 +1,6 @@
 #include "screen/tones.h"
 
-#include "pc/speaker.h"
+#include "pc/machine/speaker.h"
 #include "screen/video_init.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "screen/video_init.h"
 
-#include "pc/clock.h"
-#include "pc/program.h"
-#include "pc/video.h"
+#include "pc/machine/clock.h"
+#include "pc/machine/program.h"
+#include "pc/machine/video.h"
 
 #include <cmath>
 #include <string>

@@ -1,6 +1,6 @@
 #include "screen/video_output.h"
 
-#include "pc/video.h"
+#include "pc/machine/video.h"
 #include "screen/video_init.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "shell/invariants.h"
 
 #include "input/event_queue.h"
-#include "pc/heap.h"
+#include "pc/machine/heap.h"
 #include "shell/editor_state.h"
 #include "text/block.h"
 #include "text/line_store.h"

@@ -1,7 +1,7 @@
 #include "shell/key_reader.h"
 
 #include "input/event_queue.h"
-#include "pc/paste.h"
+#include "pc/machine/paste.h"
 #include "shell/editor_state.h"
 #include "shell/key_queue.h"
 

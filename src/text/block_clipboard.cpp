@@ -1,8 +1,8 @@
 #include "text/block_clipboard.h"
 
-#include "pc/char_codes.h"
-#include "pc/chargen.h"
-#include "pc/device.h"
+#include "pc/machine/char_codes.h"
+#include "pc/machine/chargen.h"
+#include "pc/machine/device.h"
 #include "shell/editor_state.h"
 #include "text/block.h"
 #include "text/line_store.h"

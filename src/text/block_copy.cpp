@@ -1,7 +1,7 @@
 // The block engine: taking the block into the scratch list and out of the text, putting the
 // scratch list in at the cursor, and the copy, move and delete commands built on them.
 #include "display/screen_view.h"
-#include "pc/heap.h"
+#include "pc/machine/heap.h"
 #include "screen/tones.h"
 #include "shell/editor_state.h"
 #include "text/block.h"

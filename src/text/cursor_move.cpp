@@ -4,7 +4,7 @@
 #include "display/prompt_line.h"
 #include "display/screen_view.h"
 #include "input/event_queue.h"
-#include "pc/speaker.h"
+#include "pc/machine/speaker.h"
 #include "screen/tones.h"
 #include "screen/video_init.h"
 #include "shell/editor_state.h"

@@ -2,7 +2,7 @@
 
 #include "alphabet/key_map.h"
 #include "display/screen_view.h"
-#include "pc/video.h"
+#include "pc/machine/video.h"
 #include "screen/tones.h"
 #include "screen/video_init.h"
 #include "screen/video_output.h"

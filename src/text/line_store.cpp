@@ -1,7 +1,7 @@
 #include "text/line_store.h"
 
-#include "pc/dos_file.h"
-#include "pc/heap.h"
+#include "pc/dos/dos_file.h"
+#include "pc/machine/heap.h"
 #include "screen/tones.h"
 #include "shell/editor_state.h"
 

@@ -14,8 +14,8 @@
 // - Allocation never touches the last MemReserve bytes of the heap; heap measures
 //   (LargestFreeBlock, TotalFree) are the virtual PC's.
 
-#include "pc/dos_file.h"
-#include "pc/heap.h"
+#include "pc/dos/dos_file.h"
+#include "pc/machine/heap.h"
 #include "text/change_note.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "display/screen_view.h"
 #include "input/mouse_driver.h"
-#include "pc/paste.h"
+#include "pc/machine/paste.h"
 #include "screen/video_init.h"
 #include "screen/video_output.h"
 #include "shell/editor_state.h"

@@ -11,7 +11,7 @@
 //   a line, no key code waits and something pasted does (PasteAvailable); and ShowPasteNotice
 //   when it has nothing left to do but sleep (the window drawn).
 
-#include "pc/char_codes.h"
+#include "pc/machine/char_codes.h"
 
 #include <cstdint>
 #include <string>

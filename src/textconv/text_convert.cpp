@@ -1,7 +1,7 @@
 #include "textconv/text_convert.h"
 
 #include "alphabet/utf8.h"
-#include "pc/cp437.h"
+#include "pc/machine/cp437.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,9 +2,9 @@
 
 #include "alphabet/program_dir.h"
 #include "alphabet/utf8.h"
-#include "pc/dos_file.h"
-#include "pc/printable_name.h"
-#include "pc/whole_file.h"
+#include "pc/dos/dos_file.h"
+#include "pc/dos/whole_file.h"
+#include "pc/machine/printable_name.h"
 #include "textconv/text_convert.h"
 
 #include <cstdio>

@@ -4,7 +4,7 @@
 
 #include "alphabet/key_map.h"
 #include "alphabet/program_dir.h"
-#include "pc/headless_device.h"
+#include "pc/headless/headless_device.h"
 #include "support/machine_fixture.h"
 
 #include <filesystem>

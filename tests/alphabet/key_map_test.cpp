@@ -1,7 +1,7 @@
 #include "alphabet/key_map.h"
 #include "alphabet/key_map_fixture.h"
 #include "alphabet/program_dir.h"
-#include "pc/headless_device.h"
+#include "pc/headless/headless_device.h"
 #include "shell/editor_state.h"
 #include "support/editor_fixture.h"
 #include "text/line_store.h"

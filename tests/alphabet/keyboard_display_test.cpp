@@ -3,8 +3,8 @@
 #include "alphabet/key_map.h"
 #include "alphabet/keyboard_display.h"
 #include "alphabet/program_dir.h"
-#include "pc/headless_device.h"
-#include "pc/video.h"
+#include "pc/headless/headless_device.h"
+#include "pc/machine/video.h"
 #include "shell/editor_state.h"
 #include "support/editor_fixture.h"
 

@@ -8,17 +8,17 @@
 //   H: hangs, looking at nothing any more (only a signal ends it)
 // PC_DEMO_SAVE names a file that its emergency save (the editor's is the text's) appends a
 // line "saved" to.
-#include "pc/char_codes.h"
-#include "pc/clock.h"
-#include "pc/device.h"
-#include "pc/keyboard.h"
-#include "pc/mouse.h"
-#include "pc/paste.h"
-#include "pc/program.h"
-#include "pc/speaker.h"
+#include "pc/machine/char_codes.h"
+#include "pc/machine/clock.h"
+#include "pc/machine/device.h"
+#include "pc/machine/keyboard.h"
+#include "pc/machine/mouse.h"
+#include "pc/machine/paste.h"
+#include "pc/machine/program.h"
+#include "pc/machine/speaker.h"
+#include "pc/machine/title.h"
+#include "pc/machine/video.h"
 #include "pc/standard_devices.h"
-#include "pc/title.h"
-#include "pc/video.h"
 
 #include <atomic>
 #include <csignal>

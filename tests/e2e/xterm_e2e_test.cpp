@@ -10,7 +10,7 @@
 // after by the probe program around scrivel, must be the same. A screenshot of the open menu
 // goes to the build's artifacts.
 #include "e2e/x_server.h"
-#include "pc/png_writer.h"
+#include "pc/headless/png_writer.h"
 #include "support/machine_fixture.h"
 
 #include <cerrno>

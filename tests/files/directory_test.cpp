@@ -1,7 +1,7 @@
 // The directory listing and the change of directory, on real directories.
 #include "files/directory.h"
 #include "files/file_test_support.h"
-#include "pc/dos_file.h"
+#include "pc/dos/dos_file.h"
 
 #include <climits>
 #include <cstdlib>

@@ -1,9 +1,9 @@
 // The emergency file, written from a line list built by hand.
 #include "files/emergency_save.h"
 #include "files/file_commands.h"
-#include "pc/dos_file.h"
-#include "pc/heap.h"
-#include "pc/program.h"
+#include "pc/dos/dos_file.h"
+#include "pc/machine/heap.h"
+#include "pc/machine/program.h"
 #include "shell/editor_state.h"
 #include "support/machine_fixture.h"
 #include "text/line_store.h"

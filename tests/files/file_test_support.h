@@ -3,9 +3,9 @@
 // the current directory during the test, screens captured whenever a command waits for the
 // user, and small disks of our own.
 
-#include "pc/dos_file.h"
-#include "pc/headless_device.h"
-#include "pc/video.h"
+#include "pc/dos/dos_file.h"
+#include "pc/headless/headless_device.h"
+#include "pc/machine/video.h"
 #include "shell/editor_state.h"
 #include "support/editor_fixture.h"
 

@@ -1,8 +1,8 @@
 // glyphin as a real process: its name rules, messages, exit codes and what it
 // leaves in the user's character generator.
-#include "pc/chargen.h"
-#include "pc/cp437.h"
-#include "pc/video.h"
+#include "pc/machine/chargen.h"
+#include "pc/machine/cp437.h"
+#include "pc/machine/video.h"
 #include "support/machine_fixture.h"
 
 #include <cstdio>

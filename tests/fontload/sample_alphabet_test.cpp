@@ -2,11 +2,11 @@
 #include "alphabet/key_map.h"
 #include "alphabet/program_dir.h"
 #include "input/event_queue.h"
-#include "pc/chargen.h"
-#include "pc/device.h"
-#include "pc/headless_device.h"
-#include "pc/keyboard.h"
-#include "pc/video.h"
+#include "pc/headless/headless_device.h"
+#include "pc/machine/chargen.h"
+#include "pc/machine/device.h"
+#include "pc/machine/keyboard.h"
+#include "pc/machine/video.h"
 #include "shell/editor_state.h"
 #include "shell/main_loop.h"
 #include "support/editor_fixture.h"
@@ -18,8 +18,8 @@
 #include <vector>
 
 #if HAVE_SDL2
-#include "pc/png_writer.h"
-#include "pc/window_device.h"
+#include "pc/headless/png_writer.h"
+#include "pc/window/window_device.h"
 #include "support/window_fixture.h"
 
 namespace {

@@ -4,10 +4,10 @@
 // loaded through INT 10h with the input's glyphs, counts and table must come back whole from the
 // file it was kept in.
 #include "fuzz/fuzz_targets.h"
-#include "pc/chargen.h"
-#include "pc/cp437.h"
-#include "pc/default_font.h"
-#include "pc/video.h"
+#include "pc/machine/chargen.h"
+#include "pc/machine/cp437.h"
+#include "pc/machine/default_font.h"
+#include "pc/machine/video.h"
 
 #include <cstdlib>
 #include <cstring>

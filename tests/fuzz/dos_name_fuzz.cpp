@@ -5,7 +5,7 @@
 // several spellings match must be reported as such, and the file services must find exactly the
 // file the path names.
 #include "fuzz/fuzz_targets.h"
-#include "pc/dos_file.h"
+#include "pc/dos/dos_file.h"
 
 #include <cstring>
 #include <filesystem>

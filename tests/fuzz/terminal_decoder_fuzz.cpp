@@ -1,7 +1,7 @@
 // The terminal decoder fuzz target: the same bytes fed whole and in pieces of any size must give
 // the same events, since a read from the terminal may end anywhere; held bytes stay bounded.
 #include "fuzz/fuzz_targets.h"
-#include "pc/terminal_decoder.h"
+#include "pc/terminal/terminal_decoder.h"
 
 #include <string>
 #include <vector>

@@ -5,8 +5,8 @@
 // through the character table, the colours and looks, the cursor's place and shape; and nothing
 // but the PC's black beyond the PC's screen.
 #include "fuzz/fuzz_targets.h"
-#include "pc/cp437.h"
-#include "pc/terminal_output.h"
+#include "pc/machine/cp437.h"
+#include "pc/terminal/terminal_output.h"
 #include "support/vterm_emulator.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
 // The text reader fuzz target: any bytes as a text file, read through its DOS name into the
 // scratch list and compared with the reading rules, on a heap that may run out part-way.
 #include "fuzz/fuzz_targets.h"
-#include "pc/heap.h"
+#include "pc/machine/heap.h"
 #include "shell/editor_state.h"
 #include "shell/invariants.h"
 #include "support/editor_fixture.h"

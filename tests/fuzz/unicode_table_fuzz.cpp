@@ -5,7 +5,7 @@
 // the one the good lines give, the last line of a code winning.
 #include "fontload/glyphin.h"
 #include "fuzz/fuzz_targets.h"
-#include "pc/cp437.h"
+#include "pc/machine/cp437.h"
 
 #include <cstdio>
 #include <string>

@@ -2,12 +2,12 @@
 // keyboard interrupt and mouse driver by the headless script.
 #include "input/event_queue.h"
 #include "input/mouse_driver.h"
-#include "pc/clock.h"
-#include "pc/device.h"
-#include "pc/headless_device.h"
-#include "pc/heap.h"
-#include "pc/keyboard.h"
-#include "pc/mouse.h"
+#include "pc/headless/headless_device.h"
+#include "pc/machine/clock.h"
+#include "pc/machine/device.h"
+#include "pc/machine/heap.h"
+#include "pc/machine/keyboard.h"
+#include "pc/machine/mouse.h"
 #include "support/machine_fixture.h"
 
 #include <gtest/gtest.h>

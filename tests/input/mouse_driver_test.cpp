@@ -2,8 +2,8 @@
 // look, and the events the handler posts for the driver's reports.
 #include "input/event_queue.h"
 #include "input/mouse_driver.h"
-#include "pc/headless_device.h"
-#include "pc/mouse.h"
+#include "pc/headless/headless_device.h"
+#include "pc/machine/mouse.h"
 #include "support/machine_fixture.h"
 
 #include <gtest/gtest.h>

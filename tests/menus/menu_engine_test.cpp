@@ -2,7 +2,7 @@
 #include "input/event_queue.h"
 #include "menus/editor_menus.h"
 #include "menus/menu_engine.h"
-#include "pc/video.h"
+#include "pc/machine/video.h"
 #include "shell/editor_state.h"
 #include "shell/key_queue.h"
 #include "support/editor_fixture.h"

@@ -1,6 +1,6 @@
-#include "pc/char_codes.h"
-#include "pc/cp437.h"
-#include "pc/paste.h"
+#include "pc/machine/char_codes.h"
+#include "pc/machine/cp437.h"
+#include "pc/machine/paste.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,9 +1,9 @@
 // The user's character generator file: only the user's own file is read, it is written as a new
 // file that never follows a link, and under the temporary directory it lives in the user's
 // private directory. Each refusal gives the power-on font, silently.
-#include "pc/chargen.h"
-#include "pc/default_font.h"
-#include "pc/video.h"
+#include "pc/machine/chargen.h"
+#include "pc/machine/default_font.h"
+#include "pc/machine/video.h"
 #include "support/machine_fixture.h"
 
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // The virtual console's font through its system call, seen by a stand-in for
 // the call: these machines have no virtual console.
-#include "pc/console_font.h"
+#include "pc/terminal/console_font.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // DOS-style file services on real files in a temporary directory.
-#include "pc/dos_file.h"
+#include "pc/dos/dos_file.h"
 #include "support/machine_fixture.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // The heap's small blocks (slabs by size class) and large blocks: zeroed, aligned, apart from
 // one another, reused, given back by HeapInit, and charged exactly what was asked.
-#include "pc/heap.h"
+#include "pc/machine/heap.h"
 #include "support/machine_fixture.h"
 
 #include <algorithm>

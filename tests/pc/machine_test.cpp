@@ -1,11 +1,11 @@
 // The virtual PC's devices as the programs see them: heap budget, keyboard
 // buffer and vector, mouse driver, clock and the headless script.
-#include "pc/clock.h"
-#include "pc/headless_device.h"
-#include "pc/heap.h"
-#include "pc/keyboard.h"
-#include "pc/mouse.h"
-#include "pc/video.h"
+#include "pc/headless/headless_device.h"
+#include "pc/machine/clock.h"
+#include "pc/machine/heap.h"
+#include "pc/machine/keyboard.h"
+#include "pc/machine/mouse.h"
+#include "pc/machine/video.h"
 #include "support/machine_fixture.h"
 
 #include <atomic>

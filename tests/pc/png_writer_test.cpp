@@ -1,5 +1,5 @@
 // The screenshot writer: a PNG that a reader of the format accepts.
-#include "pc/png_writer.h"
+#include "pc/headless/png_writer.h"
 #include "support/machine_fixture.h"
 
 #include <filesystem>

@@ -1,8 +1,8 @@
 // The terminal decoder: every key of the PC keyboard that the editor reads, in the forms
 // terminals send them, plus mouse reports, pastes, answers and broken input.
-#include "pc/keyboard.h"
-#include "pc/mouse.h"
-#include "pc/terminal_decoder.h"
+#include "pc/machine/keyboard.h"
+#include "pc/machine/mouse.h"
+#include "pc/terminal/terminal_decoder.h"
 
 #include <chrono>
 #include <cstdint>

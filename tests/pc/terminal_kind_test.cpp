@@ -1,6 +1,6 @@
 // What the environment tells of a terminal: where the title stack is kept, and where erasing
 // fills in the background colour.
-#include "pc/terminal_kind.h"
+#include "pc/terminal/terminal_kind.h"
 
 #include <gtest/gtest.h>
 

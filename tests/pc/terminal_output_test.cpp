@@ -1,7 +1,7 @@
 // The terminal output: frames rendered by difference into a real terminal emulator
 // (libvterm) must show exactly the PC's cells, colours and cursor, whatever changed.
-#include "pc/cp437.h"
-#include "pc/terminal_output.h"
+#include "pc/machine/cp437.h"
+#include "pc/terminal/terminal_output.h"
 #include "support/vterm_emulator.h"
 
 #include <cstring>

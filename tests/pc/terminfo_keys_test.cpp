@@ -3,10 +3,10 @@
 // device reads from the entry: each key the PC keyboard has must give its BIOS key, and no
 // capability may type a character it does not stand for. F11 and F12 have no BIOS code; their
 // forms must give nothing.
-#include "pc/keyboard.h"
-#include "pc/terminal_decoder.h"
-#include "pc/terminal_keys.h"
-#include "pc/terminal_terminfo.h"
+#include "pc/machine/keyboard.h"
+#include "pc/terminal/terminal_decoder.h"
+#include "pc/terminal/terminal_keys.h"
+#include "pc/terminal/terminal_terminfo.h"
 
 #include <cctype>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // Whole files for the alphabet tools: a replacement that fails at any step leaves the old file
 // and no temporary one.
-#include "pc/dos_file.h"
-#include "pc/whole_file.h"
+#include "pc/dos/dos_file.h"
+#include "pc/dos/whole_file.h"
 #include "support/machine_fixture.h"
 
 #include <filesystem>

@@ -1,7 +1,7 @@
 // The warning tones as the speaker plays them: notes, their lengths and the silences after them,
 // on the virtual clock.
-#include "pc/clock.h"
-#include "pc/headless_device.h"
+#include "pc/headless/headless_device.h"
+#include "pc/machine/clock.h"
 #include "screen/tones.h"
 #include "support/machine_fixture.h"
 

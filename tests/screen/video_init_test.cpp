@@ -1,7 +1,7 @@
 // Video start-up, the fatal stop on an unsupported mode, and the BIOS wait on the virtual clock.
-#include "pc/clock.h"
-#include "pc/program.h"
-#include "pc/video.h"
+#include "pc/machine/clock.h"
+#include "pc/machine/program.h"
+#include "pc/machine/video.h"
 #include "screen/video_init.h"
 #include "screen/video_output.h"
 #include "support/machine_fixture.h"

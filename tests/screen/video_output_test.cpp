@@ -1,6 +1,6 @@
 // Direct video output: strings, attributes, rectangles, frames, shadows and the text cursor, read
 // back from the virtual adapter's video memory.
-#include "pc/video.h"
+#include "pc/machine/video.h"
 #include "screen/video_init.h"
 #include "screen/video_output.h"
 #include "support/machine_fixture.h"

@@ -1,6 +1,6 @@
 #include "search/search_fixture.h"
 
-#include "pc/headless_device.h"
+#include "pc/headless/headless_device.h"
 #include "shell/editor_state.h"
 
 #include <deque>

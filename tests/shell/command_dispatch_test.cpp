@@ -5,7 +5,7 @@
 #include "files/file_commands.h"
 #include "menus/editor_menus.h"
 #include "menus/menu_engine.h"
-#include "pc/headless_device.h"
+#include "pc/headless/headless_device.h"
 #include "search/reformat.h"
 #include "search/search_replace.h"
 #include "shell/command_dispatch.h"

@@ -2,8 +2,8 @@
 
 #include "input/event_queue.h"
 #include "menus/menu_engine.h"
-#include "pc/headless_device.h"
-#include "pc/paste.h"
+#include "pc/headless/headless_device.h"
+#include "pc/machine/paste.h"
 #include "shell/editor_state.h"
 #include "shell/invariants.h"
 #include "shell/key_queue.h"

@@ -1,9 +1,9 @@
 #include "support/machine_fixture.h"
 
-#include "pc/headless_device.h"
-#include "pc/heap.h"
-#include "pc/paste.h"
-#include "pc/video.h"
+#include "pc/headless/headless_device.h"
+#include "pc/machine/heap.h"
+#include "pc/machine/paste.h"
+#include "pc/machine/video.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -2,9 +2,9 @@
 // Test support, in builds with SDL2: the window device under SDL's offscreen video and disk
 // audio drivers, on a fresh virtual PC.
 
-#include "pc/chargen.h"
-#include "pc/device.h"
-#include "pc/window_device.h"
+#include "pc/machine/chargen.h"
+#include "pc/machine/device.h"
+#include "pc/window/window_device.h"
 #include "support/machine_fixture.h"
 
 #include <cstdlib>

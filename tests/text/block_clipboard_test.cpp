@@ -1,10 +1,10 @@
 // ^K E and ^K P on the headless device, whose clipboard the test reads and fills: the block goes
 // out as the UTF-8 of the font's characters and comes back as the same codes.
-#include "pc/char_codes.h"
-#include "pc/chargen.h"
-#include "pc/cp437.h"
-#include "pc/headless_device.h"
-#include "pc/video.h"
+#include "pc/headless/headless_device.h"
+#include "pc/machine/char_codes.h"
+#include "pc/machine/chargen.h"
+#include "pc/machine/cp437.h"
+#include "pc/machine/video.h"
 #include "shell/editor_state.h"
 #include "support/editor_fixture.h"
 #include "support/machine_fixture.h"

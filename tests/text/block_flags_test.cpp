@@ -1,8 +1,8 @@
 // The block flags after random edits: once the editor has caught up, every line of the shown
 // block carries its flag and no other line does, however the flags were brought up to date (a
 // walk over the block, or only the lines made since), and the invariant checker agrees.
-#include "pc/headless_device.h"
-#include "pc/paste.h"
+#include "pc/headless/headless_device.h"
+#include "pc/machine/paste.h"
 #include "shell/editor_state.h"
 #include "shell/invariants.h"
 #include "support/editor_fixture.h"

@@ -1,5 +1,5 @@
 #include "input/event_queue.h"
-#include "pc/headless_device.h"
+#include "pc/headless/headless_device.h"
 #include "shell/editor_state.h"
 #include "support/editor_fixture.h"
 #include "text/cursor_move.h"

@@ -1,8 +1,8 @@
 // The line store: capacities, growing, joining, deleting with its repair of every reference,
 // inserting, the window sync, and reading real files into the scratch list.
-#include "pc/dos_file.h"
-#include "pc/headless_device.h"
-#include "pc/heap.h"
+#include "pc/dos/dos_file.h"
+#include "pc/headless/headless_device.h"
+#include "pc/machine/heap.h"
 #include "screen/tones.h"
 #include "shell/editor_state.h"
 #include "support/editor_fixture.h"

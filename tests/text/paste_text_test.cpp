@@ -1,6 +1,6 @@
 #include "alphabet/key_map.h"
-#include "pc/headless_device.h"
-#include "pc/paste.h"
+#include "pc/headless/headless_device.h"
+#include "pc/machine/paste.h"
 #include "screen/video_output.h"
 #include "shell/editor_state.h"
 #include "support/editor_fixture.h"

@@ -2,9 +2,9 @@
 // what an undo and a redo give back, and random edit sequences over every command that changes
 // the text.
 #include "input/key_codes.h"
-#include "pc/headless_device.h"
-#include "pc/heap.h"
-#include "pc/paste.h"
+#include "pc/headless/headless_device.h"
+#include "pc/machine/heap.h"
+#include "pc/machine/paste.h"
 #include "shell/editor_state.h"
 #include "shell/invariants.h"
 #include "support/editor_fixture.h"
