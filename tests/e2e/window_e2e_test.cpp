@@ -392,7 +392,7 @@ TEST_F(WindowEndToEnd, TheWindowOffersToTakeNoDrops)
 }
 
 // The clipboard selection's text as UTF-8, asked of its owner as any desktop program asks it;
-// false when nobody gave it within the wait.
+// false when nobody holds it or gave it within the wait.
 bool ReadClipboard(const std::string& display, std::string* text)
 {
     ::Display* x = XOpenDisplay(display.c_str());
@@ -412,8 +412,10 @@ bool ReadClipboard(const std::string& display, std::string* text)
         }
         XEvent e;
         XNextEvent(x, &e);
-        if (e.type != SelectionNotify || e.xselection.property == None)
+        if (e.type != SelectionNotify)
             continue;
+        if (e.xselection.property == None)
+            break; // nobody holds the clipboard, or its holder has no UTF-8 for it
         Atom type = 0;
         int format = 0;
         unsigned long items = 0, after = 0;
@@ -496,4 +498,46 @@ TEST_F(WindowEndToEnd, TheWheelScrollsAndTheRowsFollowTheWindow)
     ASSERT_TRUE(Xdo({"windowsize", "--sync", std::to_string(Win), "1280", "480"}));
     ASSERT_TRUE(Xdo({"key", "--clearmodifiers", "ctrl+q", "r", "ctrl+c"}));
     ASSERT_NO_FATAL_FAILURE(WriteLineAsBlock("page.txt", "line 13"));
+}
+
+// With the Greek font loaded, the block goes out as the font's characters: typed through the key
+// map (its dead key ; for the tonos), copied with ^K E, read from the desktop's clipboard.
+TEST_F(WindowEndToEnd, TheClipboardTakesTheLoadedFontsCharacters)
+{
+    std::string chargen = WorkDir + "/chargen";
+    for (const char* ext : {".MAP", ".FNT", ".UNI"}) {
+        std::error_code ec;
+        fs::copy_file(std::string(SAMPLE_ALPHABET_DIR) + "/GREEK" + ext, BinDir + "/GREEK" + ext,
+                      ec);
+        ASSERT_FALSE(ec) << ec.message();
+    }
+    int status = 0;
+    ASSERT_TRUE(WaitExit(Spawn({GLYPHIN_BINARY, BinDir + "/GREEK"}, {"SCRIVEL_CHARGEN=" + chargen}),
+                         &status));
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    Pid = Spawn({Program},
+                {"DISPLAY=" + Shown, "SCRIVEL_DEVICE=window", "SCRIVEL_CHARGEN=" + chargen,
+                 "SCRIVEL_MAP=GREEK.MAP"},
+                WorkDir, WorkDir + "/stderr.txt");
+    ASSERT_GT(Pid, 0);
+    Window w = FindWindow();
+    ASSERT_NE(w, 0u) << "no window";
+    ASSERT_TRUE(Xdo({"windowfocus", "--sync", std::to_string(w)}));
+    // Keys typed while the window comes up may be lost: ^O A, the word, and the block marked
+    // round it, until the clipboard holds it.
+    const std::string word = "\u039A\u03B1\u03BB\u03B7\u03BC\u03AD\u03C1\u03B1"; // Καλημέρα
+    std::string text;
+    for (int attempt = 0; attempt < 10 && text != word; ++attempt) {
+        ASSERT_TRUE(Xdo({"key", "--clearmodifiers", "--delay", "10", "ctrl+k", "a"}));
+        ASSERT_TRUE(Xdo({"type", "--clearmodifiers", "--delay", "10", "yes"}));
+        ASSERT_TRUE(Xdo({"key", "--clearmodifiers", "--delay", "10", "Return", "ctrl+o", "a"}));
+        ASSERT_TRUE(Xdo({"type", "--clearmodifiers", "--delay", "10", "Kalhm;era"}));
+        ASSERT_TRUE(Xdo({"key", "--clearmodifiers", "--delay", "10", "ctrl+k", "k", "ctrl+q", "s",
+                         "ctrl+k", "b", "ctrl+k", "e"}));
+        for (int64_t end = NowMs() + 1000; text != word && NowMs() < end;) {
+            text.clear();
+            (void)ReadClipboard(Shown, &text);
+        }
+    }
+    EXPECT_EQ(text, word);
 }
