@@ -169,6 +169,10 @@ void HighlightItem(MenuItem* item, uint8_t attr)
 {
     if (item == nullptr)
         return;
+    // The monochrome adapter shows white on red as it shows white on blue, bright on black:
+    // there the current item is shown in reverse.
+    if (attr == HighlightAttr && VideoMode == 7)
+        attr = MonoHighlightAttr;
     SetAttr(item->Row, item->LabelCol, 1, static_cast<uint8_t>(item->Label.size()), attr);
 }
 

@@ -10,8 +10,10 @@
 #include <cstdint>
 #include <string>
 
-// Attribute of the current item: white on red.
+// Attribute of the current item: white on red; in mode 7, where that would look as every other
+// item does, black on white (reverse).
 constexpr uint8_t HighlightAttr = 0x4F;
+constexpr uint8_t MonoHighlightAttr = 0x70;
 
 // What choosing an item does; it acts on CurItem.
 using MenuHandler = void (*)();

@@ -1170,3 +1170,52 @@ TEST_F(EditorEndToEnd, TheWheelScrollsThreeLinesAStep)
 }
 
 } // namespace
+
+namespace {
+
+// The PC's colours in every depth a terminal offers: their nearest in the 256-colour palette
+// where TERM says 256 colours, their exact values where COLORTERM says direct colour, the
+// terminal's sixteen (or eight) otherwise; and with no colour at all the current menu item in
+// reverse, as the monochrome adapter shows it.
+TEST_F(EditorEndToEnd, TheMenuBarInThePcsColoursInEveryDepth)
+{
+    struct DepthCase {
+        std::vector<std::string> Env;
+        int BarBg, HotFg; // RawBg and RawFg: palette index, or -3 for RGB
+        uint32_t BarRgb, HotRgb;
+    };
+    const DepthCase cases[] = {
+        {{}, 19, 87, 0, 0},                                    // xterm-256color
+        {{"COLORTERM=truecolor"}, -3, -3, 0x0000AA, 0x55FFFF}, // direct colour
+        {{"TERM=xterm"}, 4, 6, 0, 0},                          // terminfo's 8: cyan, bright as bold
+        {{"TERM=xterm-16color"}, 4, 14, 0, 0},                 // 16: light cyan
+    };
+    for (const DepthCase& c : cases) {
+        SCOPED_TRACE(c.Env.empty() ? "xterm-256color" : c.Env[0]);
+        Start(25, 80, c.Env);
+        PtyCellRec bar = PtyCell(&Run, 1, 0), hot = PtyCell(&Run, 1, 2);
+        EXPECT_EQ(PtyCell(&Run, 1, 2).Ch, U'F');
+        EXPECT_EQ(bar.RawBg, c.BarBg);
+        EXPECT_EQ(hot.RawFg, c.HotFg);
+        if (c.BarBg == -3) {
+            EXPECT_EQ(bar.BgRgb, c.BarRgb);
+            EXPECT_EQ(hot.FgRgb, c.HotRgb);
+        }
+        Quit();
+        PtyStop(&Run);
+    }
+    for (const char* env : {"NO_COLOR=1", "TERM=vt100"}) {
+        SCOPED_TRACE(env);
+        Start(25, 80, {env});
+        SendAndWait(Esc, 1, "File");
+        ASSERT_TRUE(PtyWaitFor(&Run, [&] { return PtyCell(&Run, 1, 3).Reverse; }))
+            << PtyScreenText(&Run);
+        EXPECT_FALSE(PtyCell(&Run, 1, 11).Reverse); // "Block", not the current item
+        PtySend(&Run, Esc);
+        ASSERT_TRUE(PtyWaitFor(&Run, [&] { return !PtyCell(&Run, 1, 3).Reverse; }));
+        Quit();
+        PtyStop(&Run);
+    }
+}
+
+} // namespace

@@ -141,6 +141,33 @@ int ColorIndex(const VTermColor& c, bool fg)
     return -3;
 }
 
+// The 256-colour palette's colours that stand for the PC's sixteen, in the PC's order, and
+// the PC's own values (direct colour).
+const int Pc256[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
+const uint32_t PcRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                            0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                            0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+int AnsiOfPc(int pc)
+{
+    return (pc & 8) | (pc & 2) | (pc & 1) << 2 | (pc & 4) >> 2;
+}
+
+// The colour as one of the sixteen terminal colours (ANSI order) where it is a PC colour as
+// the 256-colour or the direct form gives it; otherwise as ColorIndex gives it.
+int AsSixteen(const VTermColor& c, bool fg, int* raw)
+{
+    *raw = ColorIndex(c, fg);
+    for (int pc = 0; pc < 16; ++pc) {
+        if (*raw == Pc256[pc])
+            return AnsiOfPc(pc);
+        if (*raw == -3 && (static_cast<uint32_t>(c.rgb.red) << 16 |
+                           static_cast<uint32_t>(c.rgb.green) << 8 | c.rgb.blue) == PcRgb[pc])
+            return AnsiOfPc(pc);
+    }
+    return *raw;
+}
+
 // The pty, the emulator and the program's environment; the program is not started yet.
 struct PtyLaunchRec {
     std::vector<std::string> Vars;
@@ -515,8 +542,10 @@ PtyCellRec PtyCell(PtyRunRec* run, int row, int col)
     vterm_screen_get_cell(run->Screen, VTermPos{row, col}, &cell);
     PtyCellRec c;
     c.Ch = cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]);
-    c.Fg = ColorIndex(cell.fg, true);
-    c.Bg = ColorIndex(cell.bg, false);
+    c.Fg = AsSixteen(cell.fg, true, &c.RawFg);
+    c.Bg = AsSixteen(cell.bg, false, &c.RawBg);
+    c.FgRgb = cell.fg.rgb.red << 16 | cell.fg.rgb.green << 8 | cell.fg.rgb.blue;
+    c.BgRgb = cell.bg.rgb.red << 16 | cell.bg.rgb.green << 8 | cell.bg.rgb.blue;
     c.Bold = cell.attrs.bold != 0;
     c.Underline = cell.attrs.underline != 0;
     c.Reverse = cell.attrs.reverse != 0;

@@ -28,7 +28,12 @@ struct VTermScreen;
 
 struct PtyCellRec {
     char32_t Ch; // ' ' for an empty cell
-    int Fg, Bg;  // palette index 0..255, -2 the terminal's default, -3 an RGB colour
+    // The sixteen terminal colours (ANSI order) for the PC's colours, whichever form drew them
+    // (the sixteen, the 256-colour palette's stand-ins, the exact RGB values); other palette
+    // indices as they are, -2 the terminal's default, -3 another RGB colour.
+    int Fg, Bg;
+    int RawFg, RawBg;      // as the output gave them: palette index 0..255, -2, -3 (RGB)
+    uint32_t FgRgb, BgRgb; // RGB where Raw is -3
     bool Bold, Underline, Reverse;
 };
 

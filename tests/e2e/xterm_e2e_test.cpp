@@ -420,3 +420,79 @@ TEST_F(XtermEndToEnd, AltKeysArriveAsThePcKeys)
 }
 
 } // namespace
+
+namespace {
+
+// Within `within` of an RGB value in every channel.
+bool Near(int r, int g, int b, uint32_t rgb, int within)
+{
+    return std::abs(r - static_cast<int>(rgb >> 16)) <= within &&
+           std::abs(g - static_cast<int>(rgb >> 8 & 0xFF)) <= within &&
+           std::abs(b - static_cast<int>(rgb & 0xFF)) <= within;
+}
+
+// In a 256-colour xterm the menu bar's hot letters are the PC's light cyan on the PC's blue,
+// drawn from the palette's cube whatever the terminal's sixteen colours are (each within 6 of
+// the PC's values, the cube's nearest). Then the window is made 14 rows high, Ctrl-End and
+// typing go to the last line on its last row, and grown again the typed text is still there,
+// on the screen and, after ^K X, in the file.
+TEST_F(XtermEndToEnd, A256ColourXtermShowsThePcsColoursAndFollowsAResize)
+{
+    StartScrivelInXterm({"-tn", "xterm-256color"});
+    if (HasFatalFailure())
+        return;
+    const uint32_t PcBlue = 0x0000AA, PcLightCyan = 0x55FFFF;
+    double blue =
+        Share(Last, 1, 1, 2, 2, [&](int r, int g, int b) { return Near(r, g, b, PcBlue, 6); });
+    double cyan = Share(Last, 1, 1, 2, 2,
+                        [&](int r, int g, int b) { return Near(r, g, b, PcLightCyan, 12); });
+    EXPECT_GT(blue, 0.5) << "the F of File is not on the PC's blue";
+    EXPECT_GT(cyan, 0.05) << "the F of File is not in the PC's light cyan";
+    EXPECT_GT(blue + cyan, 0.97) << "other colours in the hot letter's cell";
+
+    // 30 lines, each ended by Return but the last (a line feed would be ^J).
+    for (int i = 1; i <= 30; ++i) {
+        Xdotool({"type", "--delay", "5", "line " + std::to_string(i)});
+        if (i < 30)
+            Xdotool({"key", "Return"});
+    }
+    ShotRec full = Last;
+    // The cells keep their size: measure the later shots with the first one's cells.
+    auto shootAs = [&](ShotRec* s) {
+        if (!Shoot(s))
+            return false;
+        s->Origin = full.Origin;
+        s->CellWidth = full.CellWidth;
+        s->CellHeight = full.CellHeight;
+        return true;
+    };
+    auto waitShot = [&](const std::function<bool(const ShotRec&)>& test) {
+        return WaitFor([&] { return shootAs(&Last) && test(Last); });
+    };
+    ASSERT_TRUE(waitShot([](const ShotRec& s) { return Share(s, 24, 24, 0, 3, Yellow) > 0; }))
+        << "the typed lines did not show";
+    Xdotool({"windowsize", "--usehints", Window, "80", "14"});
+    // The keys go where the pointer is: into the smaller window.
+    std::vector<std::string> inside = {"mousemove", "--window", Window};
+    for (const std::string& v : CellPoint(5, 60))
+        inside.push_back(v);
+    Xdotool(inside);
+    Xdotool({"key", "ctrl+Home", "ctrl+End"});
+    Xdotool({"type", "--delay", "20", "END"});
+    ASSERT_TRUE(waitShot([](const ShotRec& s) { return Share(s, 13, 13, 7, 8, Yellow) > 0.05; }))
+        << "the text typed at the end is not on the last of 14 rows";
+    Xdotool({"windowsize", "--usehints", Window, "80", "25"});
+    ASSERT_TRUE(waitShot([&](const ShotRec& s) {
+        return s.Height >= full.Height && Share(s, 13, 13, 7, 8, Yellow) > 0.05 &&
+               Share(s, 14, 24, 0, 79, Yellow) == 0 && Share(s, 1, 1, 0, 79, Blue) > 0.5;
+    })) << "grown, the cursor's line is not where it was";
+    Xdotool({"key", "ctrl+k", "x"});
+    Xdotool({"type", "--delay", "20", "y"});
+    Xdotool({"type", "--delay", "20", "lines.txt"});
+    Xdotool({"key", "Return"});
+    ExpectTerminalGivenBack("1036=2");
+    std::string text = ReadFileBytes(Dir + "/lines.txt");
+    EXPECT_NE(text.find("line 29\r\nline 30END\r\n"), std::string::npos) << text;
+}
+
+} // namespace

@@ -11,12 +11,15 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
 // A default colour as its own number, so that reverse video can swap it like any other.
 constexpr int DefaultFg = -2;
 constexpr int DefaultBg = -3;
+// An RGB colour (direct colour): this bit and 0xRRGGBB.
+constexpr int RgbColour = 1 << 24;
 
 // What one cell shows.
 struct Seen {
@@ -31,7 +34,7 @@ int ColourOf(const VTermColor& c, bool fg)
         return fg ? DefaultFg : DefaultBg;
     if (VTERM_COLOR_IS_INDEXED(&c))
         return c.indexed.idx;
-    return -100; // a colour we never send
+    return RgbColour | c.rgb.red << 16 | c.rgb.green << 8 | c.rgb.blue;
 }
 
 Seen SeenAt(const Emulator& e, int row, int col)
@@ -64,6 +67,38 @@ uint32_t LookChar(const TerminalLookRec& look, uint8_t code)
     }
 }
 
+// The PC's sixteen colours, as the window shows them.
+const uint32_t PcRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                            0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                            0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+// The colour of the 256-colour palette nearest to rgb: the cube's or the grey ramp's.
+int Nearest256(uint32_t rgb)
+{
+    auto value = [](int index) -> uint32_t {
+        if (index >= 232) {
+            uint32_t v = static_cast<uint32_t>(8 + 10 * (index - 232));
+            return v << 16 | v << 8 | v;
+        }
+        static const uint32_t Levels[6] = {0, 95, 135, 175, 215, 255};
+        int i = index - 16;
+        return Levels[i / 36] << 16 | Levels[i / 6 % 6] << 8 | Levels[i % 6];
+    };
+    auto distance = [](uint32_t a, uint32_t b) {
+        int d = 0;
+        for (int shift : {16, 8, 0}) {
+            int x = static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF);
+            d += x * x;
+        }
+        return d;
+    };
+    int best = 16;
+    for (int index = 16; index < 256; ++index)
+        if (distance(value(index), rgb) < distance(value(best), rgb))
+            best = index;
+    return best;
+}
+
 // What a PC cell must show: colour terminals in the PC's colours (bright backgrounds from 16
 // colours on, bold for a bright foreground below), the monochrome adapter as reverse,
 // underline, bold and invisible.
@@ -82,6 +117,22 @@ Seen Expected(uint16_t cell, bool mono, const TerminalLookRec& look)
         s.Bold = (fg & 8) != 0 && !invisible;
         if (invisible)
             s.Ch = U' ';
+        return s;
+    }
+    if (look.Colors >= TerminalDirectColours) {
+        s.Fg = RgbColour | static_cast<int>(PcRgb[fg]);
+        s.Bg = RgbColour | static_cast<int>(PcRgb[bg]);
+        return s;
+    }
+    if (look.Colors >= 256) {
+        static const std::vector<int> nearest = [] {
+            std::vector<int> v;
+            for (uint32_t rgb : PcRgb)
+                v.push_back(Nearest256(rgb));
+            return v;
+        }();
+        s.Fg = nearest[static_cast<size_t>(fg)];
+        s.Bg = nearest[static_cast<size_t>(bg)];
         return s;
     }
     if (look.Colors >= 16) {
@@ -194,7 +245,7 @@ void Present(Run& run)
 const int TermRowChoices[] = {25, 25, 24, 26, 50, 43, 14, 28, 1};
 const int TermColChoices[] = {80, 80, 80, 100, 60, 132, 79, 81};
 const int FrameRowChoices[] = {25, 25, 50, 43, 28, 14, 24};
-const int ColourChoices[] = {16, 16, 256, 8, 0};
+const int ColourChoices[] = {16, 16, 256, 8, 0, TerminalDirectColours};
 // Attributes the editor uses, and others.
 const uint8_t Attrs[] = {0x0E, 0x30, 0x1F, 0x1B, 0x4F, 0x0A, 0x07, 0x70, 0x01, 0x09,
                          0x00, 0x08, 0x0F, 0x8E, 0xF0, 0x77, 0x87, 0x79, 0x11, 0xFF};

@@ -396,22 +396,28 @@ bool LocaleIsUtf8()
     return false;
 }
 
-// Colours the terminal offers, from terminfo: 16 and more, 8, or 0 (monochrome).
+// Colours the terminal offers (terminal_output.h): direct colour where COLORTERM says so, 256
+// where TERM or terminfo does, else 16, 8 or 0 (monochrome) as terminfo says.
 int TerminalColors()
 {
     const char* noColor = std::getenv("NO_COLOR");
     if (noColor != nullptr && *noColor != 0)
         return 0;
     const char* colorTerm = std::getenv("COLORTERM");
-    if (colorTerm != nullptr && *colorTerm != 0)
-        return 16;
+    if (colorTerm != nullptr &&
+        (std::strcmp(colorTerm, "truecolor") == 0 || std::strcmp(colorTerm, "24bit") == 0))
+        return TerminalDirectColours;
     // A name that says 256 colours spares reading the terminfo database at start-up.
     const char* term = std::getenv("TERM");
     size_t len = term != nullptr ? std::strlen(term) : 0;
     if (len > 9 && std::strcmp(term + len - 9, "-256color") == 0)
-        return 16;
+        return 256;
     int colors = TerminfoColors(Term.OutFd);
-    if (colors >= 16)
+    if (colors >= TerminalDirectColours)
+        return TerminalDirectColours;
+    if (colors >= 256)
+        return 256;
+    if (colors >= 16 || (colorTerm != nullptr && *colorTerm != 0))
         return 16;
     if (colors >= 8)
         return 8;

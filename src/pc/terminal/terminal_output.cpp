@@ -29,7 +29,19 @@ struct Look {
     int Fg, Bg; // 0..15 PC colours; -2 the terminal's default
     int Bold, Underline, Reverse;
     bool Invisible; // monochrome black on black: shown as blanks
+    int Colors;     // how the colours are written: TerminalLookRec's Colors
 };
+
+// The PC's sixteen colours (the window device's palette), and their nearest in the 256-colour
+// palette: the 6x6x6 cube (levels 0, 95, 135, 175, 215, 255) and, for the two greys, the grey
+// ramp (8 + 10 i), each within 6 of the PC's value in every channel.
+// clang-format off
+const uint32_t PcColourValues[16] = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+const int PcColour256[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
+// clang-format on
 
 // The PC's colour numbers have red and blue swapped against ANSI's.
 int AnsiOf(int pc)
@@ -39,7 +51,7 @@ int AnsiOf(int pc)
 
 Look LookOf(uint8_t attr, bool mono, int colors)
 {
-    Look l{-2, -2, 0, 0, 0, false};
+    Look l{-2, -2, 0, 0, 0, false, colors};
     int fg = attr & 0x0F;
     int bg = attr >> 4;
     if (mono || colors == 0) {
@@ -95,6 +107,29 @@ void AddParam(std::string* params, int n)
     AppendNumber(params, n);
 }
 
+// The SGR parameters of a PC colour (-2: the terminal's default) as foreground or background.
+void AddColour(std::string* p, int pc, bool fg, int colors)
+{
+    if (pc == -2) {
+        AddParam(p, fg ? 39 : 49);
+        return;
+    }
+    if (colors >= TerminalDirectColours) {
+        uint32_t rgb = PcColourValues[pc & 15];
+        AddParam(p, fg ? 38 : 48);
+        AddParam(p, 2);
+        AddParam(p, static_cast<int>(rgb >> 16));
+        AddParam(p, static_cast<int>(rgb >> 8 & 0xFF));
+        AddParam(p, static_cast<int>(rgb & 0xFF));
+    } else if (colors >= 256) {
+        AddParam(p, fg ? 38 : 48);
+        AddParam(p, 5);
+        AddParam(p, PcColour256[pc & 15]);
+    } else {
+        AddParam(p, (pc & 8 ? (fg ? 90 : 100) : (fg ? 30 : 40)) + AnsiOf(pc & 7));
+    }
+}
+
 void SetLook(TerminalShownRec* s, const Look& l, std::string* out)
 {
     std::string p;
@@ -110,9 +145,9 @@ void SetLook(TerminalShownRec* s, const Look& l, std::string* out)
     if (l.Reverse != s->Reverse)
         AddParam(&p, l.Reverse ? 7 : 27);
     if (l.Fg != s->Fg)
-        AddParam(&p, l.Fg == -2 ? 39 : (l.Fg & 8 ? 90 : 30) + AnsiOf(l.Fg & 7));
+        AddColour(&p, l.Fg, true, l.Colors);
     if (l.Bg != s->Bg)
-        AddParam(&p, l.Bg == -2 ? 49 : (l.Bg & 8 ? 100 : 40) + AnsiOf(l.Bg & 7));
+        AddColour(&p, l.Bg, false, l.Colors);
     if (p.empty())
         return;
     out->append("\x1b[");

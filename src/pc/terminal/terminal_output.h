@@ -21,8 +21,13 @@
 enum class TerminalCursorShape : uint8_t { Hidden, Block, Underline };
 
 // How the terminal shows cells: its colours and its character table.
+// Colours a terminal shows: TerminalDirectColours draws the PC's sixteen by their exact values
+// (38;2;r;g;b), 256 by their nearest in the 256-colour palette's cube and grey ramp, which no
+// palette setting changes; 16 by the terminal's own sixteen, in the PC's order.
+constexpr int TerminalDirectColours = 1 << 24;
+
 struct TerminalLookRec {
-    int Colors;            // 16 or more: bright backgrounds; 8: bold for bright; 0: monochrome
+    int Colors;            // direct, 256, 16: bright backgrounds; 8: bold for bright; 0: monochrome
     bool Utf8;             // the locale shows UTF-8; else plain stand-ins
     char Glyphs[256][4];   // UTF-8 (or a stand-in byte) for each code
     uint8_t GlyphLen[256]; // bytes used in Glyphs, 1..4
