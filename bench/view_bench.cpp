@@ -72,3 +72,37 @@ void BM_CursorKeyAt30000LinesEnd(benchmark::State& state)
 BENCHMARK(BM_CursorKeyAt30000LinesEnd)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+namespace {
+
+constexpr int MillionLines = 1000000;
+constexpr char MillionFile[] = "LINES1M.TXT";
+
+// Enter in the middle of the last of 1,000,000 lines of 60 characters, then Backspace, which
+// joins them again: two steps of the undo history that change the links, each worked off to
+// the idle editor. What the history adds here is the list of the text's lines it keeps.
+void BM_EnterAndBackspaceAt1000000LinesEnd(benchmark::State& state)
+{
+    static const bool written =
+        !BenchDir().empty() && WriteTextFile(MillionFile, MillionLines, 60, 60) > 0;
+    if (!written) {
+        state.SkipWithError("cannot write the text file");
+        return;
+    }
+    StartBenchEditor(256 * 1024 * 1024);
+    TypeAndRun(std::string(KeyLoadFile) + MillionFile + "\r");
+    TypeAndRun(std::string(KeyEndOfText) + KeyStartOfLine + "\x0fi30\r"); // ^O I 30
+    if (TextLineCount() != MillionLines) {
+        state.SkipWithError("the text did not load whole");
+        return;
+    }
+    for (auto _ : state) {
+        TypeAndRun("\r\x08");
+    }
+    if (TextLineCount() != MillionLines)
+        state.SkipWithError("Enter and Backspace did not give the text back");
+    state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_EnterAndBackspaceAt1000000LinesEnd)->Unit(benchmark::kMillisecond);
+
+} // namespace

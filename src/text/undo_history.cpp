@@ -50,6 +50,8 @@ void FirstNote()
         ListLines(&History.Lines);
         History.LinesKnown = true;
     }
+    // The line number the status line shows is where the cursor's line is found first.
+    NumberNear(CurLineNo - 1);
     History.Before = SpotOf(History.BeforePlace, History.Lines);
 }
 
@@ -106,14 +108,9 @@ void CloseStep()
         CloseNotes();
         return;
     }
-    bool linked = ChangeNote.LinksTouched;
-    std::vector<LineRec*> after;
-    if (linked)
-        ListLines(&after);
     StepRec step;
-    MakeStep(History.Lines, linked ? after : History.Lines, linked, &step);
-    if (linked)
-        History.Lines.swap(after);
+    NumberNear(History.Before.Cur);
+    MakeStep(&History.Lines, ChangeNote.LinksTouched, &step);
     CloseNotes();
     if (step.Hunks.empty())
         return;

@@ -14,60 +14,94 @@ namespace {
 // A few lines to find by number in a long list: a small table of them, and the walk ends as
 // soon as every one is found (the cursor's lines lie near each other, usually near the top).
 constexpr int PlaceLines = 14;
-constexpr int TableSlots = 64;
 
 struct WantedRec {
     LineRec* Line;
     int32_t Number;
 };
 
-size_t SlotOf(const LineRec* line)
+size_t SlotOf(const LineRec* line, size_t slots)
 {
-    auto bits = reinterpret_cast<uintptr_t>(line);
-    return static_cast<size_t>((bits >> 4) ^ (bits >> 10)) % TableSlots;
+    auto bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(line) >> 4);
+    return static_cast<size_t>((bits * 0x9E3779B97F4A7C15u) >> 32) & (slots - 1);
+}
+
+// Where the numbering walks start, outward both ways (NumberNear).
+size_t Near = 0;
+
+// The cursor's and the marks' numbers as they were last found, tried before any walk: between
+// two steps the text does not change, and a step that changes the text's length moves the
+// lines after its change by Shift.
+constexpr size_t MostGuesses = 16;
+WantedRec Guesses[MostGuesses] = {};
+size_t GuessCount = 0;
+int64_t Shift = 0;
+
+void KeepGuesses(LineRec* const* wanted, const int32_t* numbers, size_t count)
+{
+    GuessCount = 0;
+    Shift = 0;
+    for (size_t i = 0; i < count && GuessCount < MostGuesses; ++i) {
+        if (wanted[i] != nullptr && numbers[i] >= 0)
+            Guesses[GuessCount++] = {wanted[i], numbers[i]};
+    }
 }
 
 // Numbers of the count lines at wanted (-1 for null or a line not in lines).
-void NumberLines(LineRec* const* wanted, int count, const std::vector<LineRec*>& lines,
+void NumberLines(LineRec* const* wanted, size_t count, const std::vector<LineRec*>& lines,
                  int32_t* numbers)
 {
-    WantedRec table[TableSlots] = {};
-    int missing = 0;
-    for (int i = 0; i < count; ++i) {
-        LineRec* line = wanted[i];
-        if (line == nullptr)
-            continue;
-        size_t slot = SlotOf(line);
-        while (table[slot].Line != nullptr && table[slot].Line != line)
-            slot = (slot + 1) % TableSlots;
-        if (table[slot].Line == nullptr) {
-            table[slot] = {line, -1};
+    size_t slots = 64;
+    while (slots < count * 4)
+        slots *= 2;
+    std::vector<WantedRec> table(slots, WantedRec{nullptr, -1});
+    auto find = [&](const LineRec* line) {
+        size_t at = SlotOf(line, slots);
+        while (table[at].Line != nullptr && table[at].Line != line)
+            at = (at + 1) & (slots - 1);
+        return &table[at];
+    };
+    size_t missing = 0;
+    for (size_t i = 0; i < count; ++i) {
+        WantedRec* slot = wanted[i] != nullptr ? find(wanted[i]) : nullptr;
+        if (slot != nullptr && slot->Line == nullptr) {
+            slot->Line = wanted[i];
             ++missing;
         }
     }
-    for (size_t n = 0; n < lines.size() && missing > 0; ++n) {
-        LineRec* line = lines[n];
-        size_t slot = SlotOf(line);
-        while (table[slot].Line != nullptr) {
-            if (table[slot].Line == line) {
-                if (table[slot].Number < 0) {
-                    table[slot].Number = static_cast<int32_t>(n);
-                    --missing;
-                }
+    for (size_t g = 0; g < GuessCount && missing > 0; ++g) {
+        WantedRec* slot = find(Guesses[g].Line);
+        if (slot->Line == nullptr || slot->Number >= 0)
+            continue;
+        for (int64_t n : {int64_t{Guesses[g].Number}, Guesses[g].Number + Shift}) {
+            if (n >= 0 && static_cast<size_t>(n) < lines.size() &&
+                lines[static_cast<size_t>(n)] == slot->Line) {
+                slot->Number = static_cast<int32_t>(n);
+                --missing;
                 break;
             }
-            slot = (slot + 1) % TableSlots;
         }
     }
-    for (int i = 0; i < count; ++i) {
-        numbers[i] = -1;
-        if (wanted[i] == nullptr)
-            continue;
-        size_t slot = SlotOf(wanted[i]);
-        while (table[slot].Line != wanted[i])
-            slot = (slot + 1) % TableSlots;
-        numbers[i] = table[slot].Number;
+    auto look = [&](size_t n) {
+        WantedRec* slot = find(lines[n]);
+        if (slot->Line != nullptr && slot->Number < 0) {
+            slot->Number = static_cast<int32_t>(n);
+            --missing;
+        }
+    };
+    size_t start = lines.empty() ? 0 : std::min(Near, lines.size() - 1);
+    for (size_t k = 0; missing > 0; ++k) {
+        bool ahead = start + k < lines.size();
+        bool back = k > 0 && k <= start;
+        if (!ahead && !back)
+            break;
+        if (ahead)
+            look(start + k);
+        if (back)
+            look(start - k);
     }
+    for (size_t i = 0; i < count; ++i)
+        numbers[i] = wanted[i] != nullptr ? find(wanted[i])->Number : -1;
 }
 
 const NotedLineRec* Noted(LineRec* line)
@@ -144,13 +178,13 @@ void MakeTextStep(const std::vector<LineRec*>& lines, StepRec* step)
     if (ChangeNote.Count <= PlaceLines) {
         LineRec* wanted[PlaceLines] = {};
         int32_t numbers[PlaceLines] = {};
-        int count = 0;
+        size_t count = 0;
         for (const NotedSlotRec& slot : ChangeNote.Slots) {
             if (slot.Line != nullptr)
                 wanted[count++] = slot.Line;
         }
         NumberLines(wanted, count, lines, numbers);
-        for (int i = 0; i < count; ++i) {
+        for (size_t i = 0; i < count; ++i) {
             if (numbers[i] >= 0)
                 changed.emplace_back(numbers[i], wanted[i]);
         }
@@ -188,6 +222,11 @@ bool Made(const NotedLineRec* noted)
 
 } // namespace
 
+void NumberNear(int32_t number)
+{
+    Near = number > 0 ? static_cast<size_t>(number) : 0;
+}
+
 PlaceRec CurrentPlace()
 {
     PlaceRec place{TopLine,  CurLine,       CurCol,      LeftCol,     BlockBegin,
@@ -202,6 +241,7 @@ SpotRec SpotOf(const PlaceRec& place, const std::vector<LineRec*>& lines)
     std::copy(place.Marked + 1, place.Marked + 10, wanted + 4);
     int32_t numbers[PlaceLines] = {};
     NumberLines(wanted, 13, lines, numbers);
+    KeepGuesses(wanted, numbers, 13);
     SpotRec spot{numbers[0], numbers[1],     place.CurCol, place.LeftCol, numbers[2],
                  numbers[3], place.BeginCol, place.EndCol, place.Hidden,  {}};
     spot.Marked[0] = -1;
@@ -230,6 +270,22 @@ void GoToSpot(const SpotRec& spot, const std::vector<LineRec*>& lines)
     BlockHidden = spot.Hidden;
     for (int i = 1; i <= 9; ++i)
         MarkedLines[i] = line(spot.Marked[i]);
+    LineRec* placed[PlaceLines] = {TopLine, CurLine, BlockBegin, BlockEnd};
+    std::copy(MarkedLines + 1, MarkedLines + 10, placed + 4);
+    int32_t numbers[PlaceLines] = {top,
+                                   cur,
+                                   spot.Begin,
+                                   spot.End,
+                                   spot.Marked[1],
+                                   spot.Marked[2],
+                                   spot.Marked[3],
+                                   spot.Marked[4],
+                                   spot.Marked[5],
+                                   spot.Marked[6],
+                                   spot.Marked[7],
+                                   spot.Marked[8],
+                                   spot.Marked[9]};
+    KeepGuesses(placed, numbers, 13);
     ClearBlockFlags();
     SyncTopLine();
     NoteLineNumber(CurLine, cur + 1);
@@ -247,27 +303,15 @@ void ListLines(std::vector<LineRec*>* lines)
         lines->push_back(line);
 }
 
-void MakeStep(const std::vector<LineRec*>& before, const std::vector<LineRec*>& after, bool linked,
-              StepRec* step)
+namespace {
+
+// The step's changed lines, before[oldAt, oldEnd) as the step found them and after[newAt,
+// newEnd) as it left them, side by side: lines freed and lines made are the hunks' lines, and
+// a line kept in both (the lines keep their order) belongs to a hunk only when its text
+// changed. Hunks count their lines as before does.
+void CompareParts(const std::vector<LineRec*>& before, size_t a, size_t oldEnd,
+                  const std::vector<LineRec*>& after, size_t b, size_t newEnd, StepRec* step)
 {
-    if (!linked) {
-        MakeTextStep(before, step);
-        return;
-    }
-    // The lines at both ends that the step left alone; between them, the two lists side by
-    // side: lines freed and lines made are the hunks' lines, and a line kept in both (the lines
-    // keep their order) belongs to a hunk only when its text changed.
-    size_t oldEnd = before.size();
-    size_t newEnd = after.size();
-    size_t a = 0;
-    while (a < oldEnd && a < newEnd && before[a] == after[a] && Noted(before[a]) == nullptr)
-        ++a;
-    while (oldEnd > a && newEnd > a && before[oldEnd - 1] == after[newEnd - 1] &&
-           Noted(before[oldEnd - 1]) == nullptr) {
-        --oldEnd;
-        --newEnd;
-    }
-    size_t b = a;
     GatherRec g{step, {}, false};
     while (a < oldEnd || b < newEnd) {
         const NotedLineRec* oldNoted = a < oldEnd ? Noted(before[a]) : nullptr;
@@ -299,6 +343,127 @@ void MakeStep(const std::vector<LineRec*>& before, const std::vector<LineRec*>& 
         }
     }
     EndHunk(&g);
+}
+
+// Noted lines beyond which the part of the text a step changed is found by walking the whole
+// text.
+constexpr size_t MostRegionLines = 128;
+
+// The part of the text the step changed, found from its notes alone: lines[*first, *end) as
+// the step found them became *part. Its ends are the noted lines of the text as it was and the
+// nearest old lines on either side of each run of lines made, found by number; the new part is
+// walked from the line before it to the line after it. False when the notes are too many or
+// do not tell (a line moved without a note): the caller then compares the whole text.
+bool ChangedPart(const std::vector<LineRec*>& lines, size_t* first, size_t* end,
+                 std::vector<LineRec*>* part)
+{
+    if (ChangeNote.Count > MostRegionLines)
+        return false;
+    std::vector<LineRec*> wanted;
+    size_t made = 0;
+    size_t gone = 0;
+    bool fromStart = false;
+    bool toEnd = false;
+    for (const NotedSlotRec& slot : ChangeNote.Slots) {
+        if (slot.Line == nullptr)
+            continue;
+        if (slot.Noted.Old) {
+            wanted.push_back(slot.Line);
+            gone += slot.Noted.OldGone ? 1 : 0;
+        }
+        if (!slot.Noted.Made)
+            continue;
+        ++made;
+        LineRec* above = slot.Line->Prev;
+        while (above != nullptr && Made(Noted(above)))
+            above = above->Prev;
+        LineRec* below = slot.Line->Next;
+        while (below != nullptr && Made(Noted(below)))
+            below = below->Next;
+        if (above != nullptr)
+            wanted.push_back(above);
+        else
+            fromStart = true;
+        if (below != nullptr)
+            wanted.push_back(below);
+        else
+            toEnd = true;
+    }
+    std::vector<int32_t> numbers(wanted.size());
+    NumberLines(wanted.data(), wanted.size(), lines, numbers.data());
+    size_t low = lines.size();
+    size_t high = 0;
+    for (int32_t n : numbers) {
+        if (n < 0)
+            return false;
+        low = std::min(low, static_cast<size_t>(n));
+        high = std::max(high, static_cast<size_t>(n) + 1);
+    }
+    *first = fromStart ? 0 : low;
+    *end = toEnd ? lines.size() : high;
+    if (*first > *end || (*first == 0 && *end == lines.size()))
+        return false;
+    size_t expected = *end - *first - gone + made;
+    LineRec* stop = *end < lines.size() ? lines[*end] : nullptr;
+    part->clear();
+    if (*first > 0) {
+        for (LineRec* line = lines[*first - 1]->Next; line != stop; line = line->Next) {
+            if (line == nullptr || part->size() == expected)
+                return false;
+            part->push_back(line);
+        }
+    } else {
+        for (LineRec* line = stop->Prev; line != nullptr; line = line->Prev) {
+            if (part->size() == expected)
+                return false;
+            part->push_back(line);
+        }
+        std::reverse(part->begin(), part->end());
+    }
+    return part->size() == expected;
+}
+
+} // namespace
+
+void MakeStep(std::vector<LineRec*>* lines, bool linked, StepRec* step)
+{
+    if (!linked) {
+        MakeTextStep(*lines, step);
+        return;
+    }
+    size_t first = 0;
+    size_t end = 0;
+    std::vector<LineRec*> part;
+    if (ChangedPart(*lines, &first, &end, &part)) {
+        CompareParts(*lines, first, end, part, 0, part.size(), step);
+        Shift = static_cast<int64_t>(part.size()) - static_cast<int64_t>(end - first);
+        auto at = lines->begin() + static_cast<std::ptrdiff_t>(first);
+        if (part.size() == end - first) {
+            std::copy(part.begin(), part.end(), at);
+        } else {
+            lines->erase(at, lines->begin() + static_cast<std::ptrdiff_t>(end));
+            lines->insert(lines->begin() + static_cast<std::ptrdiff_t>(first), part.begin(),
+                          part.end());
+        }
+        return;
+    }
+    // The whole text, but for the lines at both ends that the step left alone.
+    std::vector<LineRec*> after;
+    ListLines(&after);
+    const std::vector<LineRec*>& before = *lines;
+    size_t oldEnd = before.size();
+    size_t newEnd = after.size();
+    size_t a = 0;
+    while (a < oldEnd && a < newEnd && before[a] == after[a] && Noted(before[a]) == nullptr)
+        ++a;
+    while (oldEnd > a && newEnd > a && before[oldEnd - 1] == after[newEnd - 1] &&
+           Noted(before[oldEnd - 1]) == nullptr) {
+        --oldEnd;
+        --newEnd;
+    }
+    CompareParts(before, a, oldEnd, after, a, newEnd, step);
+    Shift = static_cast<int64_t>(after.size()) - static_cast<int64_t>(before.size());
+    lines->swap(after);
 }
 
 namespace {

@@ -4,7 +4,7 @@
 // (text/change_note.h) and applied either way. Rules for callers:
 // - Lines are counted from 0 here; a list of lines is the text's lines in order.
 // - MakeStep compares the list of lines as the step found them (its notes say what became of
-//   them) with the list as it left them.
+//   them) with the text as it left them: where the notes are few, only the part they name.
 // - ApplyStep undoes or redoes a step on the text that the step left (undo) or found (redo),
 //   keeping the list of lines up to date; it checks first that the heap can pay for it.
 
@@ -61,16 +61,18 @@ struct StepRec {
 };
 
 [[nodiscard]] PlaceRec CurrentPlace();
+// Lines are found by number from this one outward (0-based): the changes of a step lie near
+// the cursor, and a long text is then not walked from its start.
+void NumberNear(int32_t number);
 [[nodiscard]] SpotRec SpotOf(const PlaceRec& place, const std::vector<LineRec*>& lines);
 // Puts the cursor, the view and the marks where spot says, in the text of these lines.
 void GoToSpot(const SpotRec& spot, const std::vector<LineRec*>& lines);
 
 // The text's lines, from its first.
 void ListLines(std::vector<LineRec*>* lines);
-// Fills step's hunks and texts; linked: lines may have come and gone (else only texts changed,
-// and after is before).
-void MakeStep(const std::vector<LineRec*>& before, const std::vector<LineRec*>& after, bool linked,
-              StepRec* step);
+// Fills step's hunks and texts from the notes, and makes lines the text's lines as the step
+// left them; linked: lines may have come and gone (else only texts changed).
+void MakeStep(std::vector<LineRec*>* lines, bool linked, StepRec* step);
 // False, after MemoryTone, when the heap cannot pay for it; the text is then unchanged.
 [[nodiscard]] bool ApplyStep(const StepRec& step, bool undo, std::vector<LineRec*>* lines);
 // Bytes the step holds.

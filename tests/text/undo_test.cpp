@@ -394,7 +394,10 @@ private:
     std::vector<std::string> RandomText()
     {
         std::vector<std::string> lines;
-        for (int i = 1 + Pick(12); i > 0; --i) {
+        // Now and then a text long enough that a block command changes more lines than the
+        // history finds by their notes alone.
+        int count = Pick(5) == 0 ? 150 + Pick(150) : 1 + Pick(12);
+        for (int i = count; i > 0; --i) {
             std::string line;
             int shape = Pick(8);
             if (shape == 0) {
@@ -495,7 +498,7 @@ private:
 
 TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
 {
-    for (unsigned seed = 1; seed <= 300 && !::testing::Test::HasFatalFailure(); ++seed) {
+    for (unsigned seed = 1; seed <= 200 && !::testing::Test::HasFatalFailure(); ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         StartEditor();
         RandomEdits edits(seed);
