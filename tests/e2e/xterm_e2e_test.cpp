@@ -139,21 +139,34 @@ bool Yellow(int r, int g, int b)
     return r > 150 && g > 150 && b < 100;
 }
 
+// A terminal emulator the tests run scrivel in: its program, how it is given its size, and the
+// class its window has.
+struct TerminalProgramRec {
+    const char* Program;
+    const char* Geometry; // the option before "80x25+0+0"
+    const char* Class;
+    const char* Package;
+    std::vector<std::string> Options; // before the test's own: cells from the window's edge on
+};
+const TerminalProgramRec Xterm = {"xterm", "-geometry", "xterm", "xterm", {}};
+const TerminalProgramRec Urxvt = {"urxvt", "-geometry", "URxvt", "rxvt-unicode", {"+sb"}};
+const TerminalProgramRec St = {"stterm", "-g", "st-256color", "stterm", {}};
+
 class XtermEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
     {
         std::string missing;
-        for (const char* name : {"Xvfb", "xterm", "xdotool", "xwd"}) {
+        for (const char* name : {"Xvfb", Terminal->Program, "xdotool", "xwd"}) {
             std::string path = ProgramOnPath(name);
             if (path.empty())
                 missing += std::string(missing.empty() ? "" : ", ") + name;
             Tools.push_back(path);
         }
         if (!missing.empty())
-            GTEST_SKIP() << "the real-xterm check needs Xvfb, xterm, xdotool and xwd (Debian "
-                            "packages xvfb, xterm, xdotool, x11-apps); missing: "
-                         << missing;
+            GTEST_SKIP() << "the check in " << Terminal->Program
+                         << " needs Xvfb, it, xdotool and xwd (Debian packages xvfb, "
+                         << Terminal->Package << ", xdotool, x11-apps); missing: " << missing;
         Dir = MakeTempDir("xterm");
     }
     void TearDown() override
@@ -170,13 +183,23 @@ protected:
     // its own so that no resources of the user's reach xterm.
     std::vector<std::string> Environment() const
     {
-        const char* drop[] = {"DISPLAY=",        "TERM=",
-                              "LANG=",           "LC_ALL=",
-                              "LC_CTYPE=",       "NO_COLOR=",
-                              "COLORTERM=",      "TMUX=",
-                              "SCRIVEL_DEVICE=", "SCRIVEL_ESC_MS=",
-                              "HOME=",           "XENVIRONMENT=",
-                              "XAPPLRESDIR=",    "XUSERFILESEARCHPATH="};
+        const char* drop[] = {"DISPLAY=",
+                              "TERM=",
+                              "LANG=",
+                              "LC_ALL=",
+                              "LC_CTYPE=",
+                              "NO_COLOR=",
+                              "COLORTERM=",
+                              "TMUX=",
+                              "SCRIVEL_DEVICE=",
+                              "SCRIVEL_ESC_MS=",
+                              "HOME=",
+                              "XENVIRONMENT=",
+                              "XAPPLRESDIR=",
+                              "XUSERFILESEARCHPATH=",
+                              "SCRIVEL_CHARGEN=",
+                              "STY=",
+                              "TERM_PROGRAM="};
         std::vector<std::string> env;
         for (char** e = environ; *e != nullptr; ++e) {
             bool keep = true;
@@ -188,6 +211,8 @@ protected:
         env.push_back("DISPLAY=" + Display);
         env.push_back("LANG=C.UTF-8");
         env.push_back("HOME=" + Dir);
+        // The character generator of the test's own, which glyphin loads.
+        env.push_back("SCRIVEL_CHARGEN=" + Dir + "/chargen");
         return env;
     }
 
@@ -289,14 +314,15 @@ protected:
         ASSERT_TRUE(StartXServer(&Server, Dir + "/x.log")) << ReadFileBytes(Dir + "/x.log");
         Display = Server.Display;
         Result = Dir + "/modes.txt";
-        std::vector<std::string> argv = {Tools[1], "-geometry", "80x25+0+0"};
+        std::vector<std::string> argv = {Tools[1], Terminal->Geometry, "80x25+0+0"};
+        argv.insert(argv.end(), Terminal->Options.begin(), Terminal->Options.end());
         argv.insert(argv.end(), options.begin(), options.end());
         argv.insert(argv.end(), {"-e", XTERM_PROBE_BINARY, Result, program});
         std::vector<std::string> env = Environment();
         env.push_back("PC_DEMO_KEYS=" + Dir + "/keys.txt");
         XtermPid = Spawn(argv, env, -1, Dir + "/x.log");
         ASSERT_TRUE(WaitFor([&] {
-            std::string found = Xdotool({"search", "--class", "xterm"});
+            std::string found = Xdotool({"search", "--class", Terminal->Class});
             Window = found.substr(0, found.find('\n'));
             return !Window.empty();
         })) << "no xterm window on "
@@ -327,9 +353,11 @@ protected:
         std::string after = modes.substr(a + 6, modes.find('\n', a) - a - 6);
         EXPECT_EQ(modes.substr(x), "exit 0\n");
         EXPECT_EQ(after, before);
-        EXPECT_EQ(before.find('?'), std::string::npos)
-            << "xterm left a mode unanswered: " << before;
-        EXPECT_NE(before.find(wantBefore), std::string::npos) << before;
+        if (Terminal == &Xterm) {
+            EXPECT_EQ(before.find('?'), std::string::npos)
+                << "xterm left a mode unanswered: " << before;
+            EXPECT_NE(before.find(wantBefore), std::string::npos) << before;
+        }
         EXPECT_TRUE(WaitFor([&] { return WindowName() == "scrivel-probe"; })) << WindowName();
         Xdotool({"key", "q"});
         int status = 0;
@@ -337,6 +365,7 @@ protected:
         XtermPid = -1;
     }
 
+    const TerminalProgramRec* Terminal = &Xterm;
     std::string Result;
     std::vector<std::string> Tools;
     std::string Dir, Display, Window;
@@ -494,5 +523,94 @@ TEST_F(XtermEndToEnd, A256ColourXtermShowsThePcsColoursAndFollowsAResize)
     std::string text = ReadFileBytes(Dir + "/lines.txt");
     EXPECT_NE(text.find("line 29\r\nline 30END\r\n"), std::string::npos) << text;
 }
+
+} // namespace
+
+namespace {
+
+// The same run in the terminals that are not xterm: rxvt-unicode and st, each with its own
+// key forms (rxvt's, st's outside keypad mode), neither with a title stack.
+class OtherTerminalEndToEnd : public XtermEndToEnd,
+                              public ::testing::WithParamInterface<const TerminalProgramRec*> {
+protected:
+    OtherTerminalEndToEnd() { Terminal = GetParam(); }
+
+    // The pixels of a cell that are yellow (the text's foreground), as a mask.
+    std::vector<bool> YellowMask(int row, int col) const
+    {
+        std::vector<bool> mask;
+        for (int y = 0; y < Last.CellHeight; ++y)
+            for (int x = 0; x < Last.CellWidth; ++x) {
+                int px = Last.Origin + col * Last.CellWidth + x;
+                int py = Last.Origin + row * Last.CellHeight + y;
+                uint32_t p = Last.Pixels[static_cast<size_t>(py) * Last.Width + px];
+                mask.push_back(Yellow(p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF));
+            }
+        return mask;
+    }
+};
+
+// Alt-B opens the Block menu; typing, a click into the line and more typing land where
+// clicked; Home, Del and End in the terminal's own forms; with the Greek font loaded by glyphin,
+// the special alphabet shows its letters through the font's .UNI table (the cell of an alpha is
+// neither an a nor the stand-in ?); ^K X saves, and the terminal is given back with the
+// editor's screen gone.
+TEST_P(OtherTerminalEndToEnd, KeysAltBAClickGreekAndTheEnd)
+{
+    ASSERT_TRUE(WaitFor([&] {
+        int status = 0;
+        pid_t pid =
+            Spawn({GLYPHIN_BINARY, std::string(SAMPLE_ALPHABET_DIR) + "/GREEK"}, Environment());
+        return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }));
+    StartScrivelInXterm();
+    if (HasFatalFailure())
+        return;
+    auto blockMenu = [](const ShotRec& s) { return Share(s, 4, 9, 12, 30, Blue); };
+    ASSERT_LT(blockMenu(Last), 0.1);
+    Xdotool({"key", "alt+b"});
+    ASSERT_TRUE(WaitForShot([&](const ShotRec& s) { return blockMenu(s) > 0.5; }))
+        << "Alt-B opened no Block menu";
+    Xdotool({"key", "Escape"});
+    ASSERT_TRUE(WaitForShot([&](const ShotRec& s) { return blockMenu(s) < 0.1; }));
+
+    Xdotool({"type", "--delay", "20", "hello world"});
+    ASSERT_TRUE(WaitForShot([](const ShotRec& s) { return Share(s, 2, 2, 10, 10, Yellow) > 0; }))
+        << "the typed line did not show";
+    std::vector<std::string> click = {"mousemove", "--window", Window};
+    for (const std::string& v : CellPoint(2, 6))
+        click.push_back(v);
+    click.insert(click.end(), {"click", "1"});
+    Xdotool(click);
+    Xdotool({"type", "--delay", "20", "big "});
+    // Home and Del take the h; End goes on after the line.
+    Xdotool({"key", "--delay", "20", "Home", "Delete", "End", "Return"});
+    // On the next line a plain a and ?, then the alphabet switched (^O A) and an a: alpha.
+    Xdotool({"type", "--delay", "20", "a?"});
+    Xdotool({"key", "--delay", "20", "ctrl+o", "a", "a"});
+    ASSERT_TRUE(WaitForShot([](const ShotRec& s) {
+        return Share(s, 2, 2, 13, 13, Yellow) > 0 && Share(s, 2, 2, 14, 14, Yellow) == 0 &&
+               Share(s, 3, 3, 2, 2, Yellow) > 0;
+    })) << "the typing after the click, Del or the alpha did not show";
+    std::vector<bool> a = YellowMask(3, 0), question = YellowMask(3, 1), alpha = YellowMask(3, 2);
+    EXPECT_NE(alpha, a);
+    EXPECT_NE(alpha, question);
+
+    Xdotool({"key", "ctrl+k", "x"});
+    Xdotool({"type", "--delay", "20", "y"});
+    Xdotool({"type", "--delay", "20", "typed.txt"});
+    Xdotool({"key", "Return"});
+    // Once scrivel has ended (the probe has written the modes), its screen is gone.
+    ASSERT_TRUE(WaitFor([&] { return access(Result.c_str(), F_OK) == 0; })) << "no end";
+    EXPECT_TRUE(WaitForShot([](const ShotRec& s) { return Share(s, 1, 1, 0, 79, Blue) < 0.1; }))
+        << "the editor's screen stayed";
+    ExpectTerminalGivenBack("");
+    EXPECT_EQ(ReadFileBytes(Dir + "/typed.txt"), "ello big world\r\na?\x98\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, OtherTerminalEndToEnd, ::testing::Values(&Urxvt, &St),
+                         [](const ::testing::TestParamInfo<const TerminalProgramRec*>& param) {
+                             return std::string(param.param == &Urxvt ? "Urxvt" : "St");
+                         });
 
 } // namespace

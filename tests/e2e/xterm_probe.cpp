@@ -29,8 +29,22 @@ void WriteAll(const std::string& text)
     }
 }
 
-// "1036=2 1039=2 ...": each mode with xterm's answer (1 set, 2 reset, 0 unknown), "?" where
-// no answer came within two seconds.
+// Whether answers hold the answer to the device attributes query (ESC [ ? ... c), which every
+// terminal gives and gives after the answers to the queries before it.
+bool HasDeviceAnswer(const std::string& answers)
+{
+    for (size_t at = answers.find("\x1b[?"); at != std::string::npos;
+         at = answers.find("\x1b[?", at + 1)) {
+        size_t end = answers.find_first_not_of("0123456789;", at + 3);
+        if (end != std::string::npos && answers[end] == 'c')
+            return true;
+    }
+    return false;
+}
+
+// "1036=2 1039=2 ...": each mode with the terminal's answer (1 set, 2 reset, 0 unknown), "?"
+// where none came: a terminal that does not know the query answers only the device attributes
+// asked after it (or nothing within two seconds).
 std::string AskModes()
 {
     termios saved{}, raw{};
@@ -41,11 +55,10 @@ std::string AskModes()
     std::string query;
     for (int mode : Modes)
         query += "\x1b[?" + std::to_string(mode) + "$p";
-    WriteAll(query);
+    WriteAll(query + "\x1b[c");
     std::string answers;
-    int got = 0;
-    int want = static_cast<int>(sizeof Modes / sizeof Modes[0]);
-    while (got < want) {
+    // Until the last answer: the device attributes', so that none is left for the program.
+    while (!HasDeviceAnswer(answers)) {
         pollfd p{0, POLLIN, 0};
         if (poll(&p, 1, 2000) <= 0)
             break;
@@ -54,10 +67,6 @@ std::string AskModes()
         if (n <= 0)
             break;
         answers.append(buf, static_cast<size_t>(n));
-        got = 0;
-        for (size_t at = answers.find("$y"); at != std::string::npos;
-             at = answers.find("$y", at + 1))
-            ++got;
     }
     tcsetattr(0, TCSAFLUSH, &saved);
     std::string result;
