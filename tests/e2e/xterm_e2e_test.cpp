@@ -464,7 +464,7 @@ bool Near(int r, int g, int b, uint32_t rgb, int within)
 // drawn from the palette's cube whatever the terminal's sixteen colours are (each within 6 of
 // the PC's values, the cube's nearest). Then the window is made 14 rows high, Ctrl-End and
 // typing go to the last line on its last row, and grown again the typed text is still there,
-// on the screen and, after ^K X, in the file.
+// on the screen and, after ^K X, in the file; an open menu stays open through a resize.
 TEST_F(XtermEndToEnd, A256ColourXtermShowsThePcsColoursAndFollowsAResize)
 {
     StartScrivelInXterm({"-tn", "xterm-256color"});
@@ -515,6 +515,18 @@ TEST_F(XtermEndToEnd, A256ColourXtermShowsThePcsColoursAndFollowsAResize)
         return s.Height >= full.Height && Share(s, 13, 13, 7, 8, Yellow) > 0.05 &&
                Share(s, 14, 24, 0, 79, Yellow) == 0 && Share(s, 1, 1, 0, 79, Blue) > 0.5;
     })) << "grown, the cursor's line is not where it was";
+    // A menu stays open through a shrink and a grow, and closes as ever.
+    auto blockMenu = [](const ShotRec& s) { return Share(s, 4, 9, 12, 30, Blue); };
+    Xdotool({"key", "alt+b"});
+    ASSERT_TRUE(waitShot([&](const ShotRec& s) { return blockMenu(s) > 0.5; }));
+    Xdotool({"windowsize", "--usehints", Window, "80", "16"});
+    Xdotool({"windowsize", "--usehints", Window, "80", "25"});
+    ASSERT_TRUE(waitShot([&](const ShotRec& s) {
+        return s.Height >= full.Height && blockMenu(s) > 0.5 &&
+               Share(s, 13, 13, 7, 8, Yellow) > 0.05;
+    })) << "the menu or the text around it did not come back";
+    Xdotool({"key", "Escape"});
+    ASSERT_TRUE(waitShot([&](const ShotRec& s) { return blockMenu(s) < 0.1; }));
     Xdotool({"key", "ctrl+k", "x"});
     Xdotool({"type", "--delay", "20", "y"});
     Xdotool({"type", "--delay", "20", "lines.txt"});
