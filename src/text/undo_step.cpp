@@ -345,8 +345,8 @@ void CompareParts(const std::vector<LineRec*>& before, size_t a, size_t oldEnd,
     EndHunk(&g);
 }
 
-// Noted lines beyond which the part of the text a step changed is found by walking the whole
-// text.
+// Old lines noted, and ends of runs of lines made, beyond which the part of the text a step
+// changed is found by walking the whole text.
 constexpr size_t MostRegionLines = 128;
 
 // The part of the text the step changed, found from its notes alone: lines[*first, *end) as
@@ -357,8 +357,6 @@ constexpr size_t MostRegionLines = 128;
 bool ChangedPart(const std::vector<LineRec*>& lines, size_t* first, size_t* end,
                  std::vector<LineRec*>* part)
 {
-    if (ChangeNote.Count > MostRegionLines)
-        return false;
     std::vector<LineRec*> wanted;
     size_t made = 0;
     size_t gone = 0;
@@ -371,12 +369,16 @@ bool ChangedPart(const std::vector<LineRec*>& lines, size_t* first, size_t* end,
             wanted.push_back(slot.Line);
             gone += slot.Noted.OldGone ? 1 : 0;
         }
+        if (wanted.size() > MostRegionLines)
+            return false;
         if (!slot.Noted.Made)
             continue;
         ++made;
+        // A run of lines made (a block copied in, a file inserted) is walked once, from its
+        // first line: its ends are the old lines around it.
         LineRec* above = slot.Line->Prev;
-        while (above != nullptr && Made(Noted(above)))
-            above = above->Prev;
+        if (above != nullptr && Made(Noted(above)))
+            continue;
         LineRec* below = slot.Line->Next;
         while (below != nullptr && Made(Noted(below)))
             below = below->Next;
