@@ -527,6 +527,17 @@ TEST_F(XtermEndToEnd, A256ColourXtermShowsThePcsColoursAndFollowsAResize)
     })) << "the menu or the text around it did not come back";
     Xdotool({"key", "Escape"});
     ASSERT_TRUE(waitShot([&](const ShotRec& s) { return blockMenu(s) < 0.1; }));
+    // A prompt keeps its answer through a shrink and a grow: ^O N, 1, shrink, 2, grow, Enter
+    // goes to line 12, where Home and < mark it.
+    Xdotool({"key", "ctrl+o", "n"});
+    Xdotool({"type", "--delay", "20", "1"});
+    Xdotool({"windowsize", "--usehints", Window, "80", "16"});
+    ASSERT_TRUE(waitShot([&](const ShotRec& s) { return s.Height < full.Height; }))
+        << "the window did not shrink while the prompt read its answer";
+    Xdotool({"type", "--delay", "20", "2"});
+    Xdotool({"windowsize", "--usehints", Window, "80", "25"});
+    Xdotool({"key", "Return", "Home"});
+    Xdotool({"type", "--delay", "20", "<"});
     Xdotool({"key", "ctrl+k", "x"});
     Xdotool({"type", "--delay", "20", "y"});
     Xdotool({"type", "--delay", "20", "lines.txt"});
@@ -534,6 +545,7 @@ TEST_F(XtermEndToEnd, A256ColourXtermShowsThePcsColoursAndFollowsAResize)
     ExpectTerminalGivenBack("1036=2");
     std::string text = ReadFileBytes(Dir + "/lines.txt");
     EXPECT_NE(text.find("line 29\r\nline 30END\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("line 11\r\n<line 12\r\n"), std::string::npos) << text;
 }
 
 } // namespace
