@@ -58,16 +58,14 @@ std::string TextOf(const LineRec* line)
     return Chars(line, 1, LengthOf(line));
 }
 
-// A new unlinked line holding s; null after MemoryTone.
-LineRec* NewLineWith(const std::string& s)
+// A new unlinked line holding positions from..to of line (within its length), made straight
+// from them; null after MemoryTone.
+LineRec* NewLineOfChars(const LineRec* line, int from, int to)
 {
-    LineRec* line = NewLine(static_cast<int16_t>(s.size()));
-    if (line == nullptr)
-        return nullptr;
-    uint8_t* text = ChangeText(line);
-    std::memcpy(text + 1, s.data(), s.size());
-    text[0] = static_cast<uint8_t>(s.size());
-    return line;
+    to = std::min(to, static_cast<int>(LengthOf(line)));
+    from = std::max(from, 1);
+    size_t length = to < from ? 0 : static_cast<size_t>(to - from + 1);
+    return NewLineOf(line->Text + from, length);
 }
 
 void AppendScratch(LineRec* line)
@@ -119,20 +117,15 @@ bool CopyToScratch()
     FreeScratch();
     bool ok = true;
     if (BlockBegin == BlockEnd) {
-        LineRec* line = NewLineWith(Chars(BlockBegin, BlockBeginCol, BlockEndCol));
+        LineRec* line = NewLineOfChars(BlockBegin, BlockBeginCol, BlockEndCol);
         ok = line != nullptr;
         if (ok)
             AppendScratch(line);
     } else {
         for (LineRec* from = BlockBegin; ok; from = from->Next) {
-            std::string s;
-            if (from == BlockBegin)
-                s = Chars(from, BlockBeginCol, MaxLineLength);
-            else if (from == BlockEnd)
-                s = Chars(from, 1, BlockEndCol);
-            else
-                s = TextOf(from);
-            LineRec* line = NewLineWith(s);
+            int first = from == BlockBegin ? BlockBeginCol : 1;
+            int last = from == BlockEnd ? BlockEndCol : MaxLineLength;
+            LineRec* line = NewLineOfChars(from, first, last);
             ok = line != nullptr;
             if (ok)
                 AppendScratch(line);

@@ -91,9 +91,10 @@ void WalkBlock()
     Marking.Whole = false;
     Marking.Reached = nullptr;
     // Quirk: an end mark above the begin mark flags every line from the begin mark to the end
-    // of the text.
-    for (; line != nullptr; line = line->Next) {
-        if (CheckAbort()) {
+    // of the text. Asking for input costs far more than a flag; before every 64th line is soon
+    // enough to give way.
+    for (int32_t steps = 0; line != nullptr; line = line->Next, ++steps) {
+        if (steps % 64 == 0 && CheckAbort()) {
             Marking.Reached = reached;
             Marking.Links = LinkChangeCount();
             Marking.Clears = BlockFlagClears;
