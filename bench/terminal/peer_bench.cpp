@@ -4,8 +4,11 @@
 // in which the programs take turns, the median of the rounds. The floor is `cat` echoing
 // through the same pty in raw mode. Figures only; nothing is asserted.
 // Usage: peer_bench <scrivel> [rounds [names,...]]; PEER_BENCH_SHOW=1 prints screens; the peers are
-// taken from PATH, a missing one is left out.
+// taken from PATH, a missing one is left out. With --scale after <scrivel>, the scaling run
+// (peer_scale.h) instead.
 #include "e2e/pty_harness.h"
+#include "terminal/peer_scale.h"
+#include "terminal/peer_session.h"
 #include "terminal/process_figures.h"
 
 #include <algorithm>
@@ -26,75 +29,6 @@
 
 namespace {
 
-double NowMs()
-{
-    return std::chrono::duration<double, std::milli>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-// Pumps the output until nothing came for quietMs; the time of the last byte, or since.
-double QuietAfter(PtyRunRec* run, double since, int quietMs, int timeoutMs = 30000)
-{
-    double last = since;
-    double end = NowMs() + timeoutMs;
-    while (!run->Exited) {
-        double now = NowMs();
-        int wait = static_cast<int>(std::ceil(quietMs - (now - last)));
-        if (wait <= 0 || now > end)
-            break;
-        pollfd p{run->Master, POLLIN, 0};
-        if (poll(&p, 1, wait) > 0) {
-            if (PtyPump(run, 0))
-                last = NowMs();
-            else
-                usleep(1000);
-        }
-    }
-    return last;
-}
-
-void Send(PtyRunRec* run, const std::string& keys)
-{
-    if (!keys.empty())
-        PtySend(run, keys);
-}
-
-// A key as the terminal sends it in its present modes (vim asks for application cursor keys).
-std::string KeyBytes(PtyRunRec* run, VTermKey key)
-{
-    vterm_keyboard_key(run->Vt, key, VTERM_MOD_NONE);
-    std::string bytes;
-    char buf[64];
-    size_t n;
-    while ((n = vterm_output_read(run->Vt, buf, sizeof buf)) > 0)
-        bytes.append(buf, n);
-    return bytes;
-}
-
-// Milliseconds from writing keys to their first answer byte, then waits for quiet.
-double Latency(PtyRunRec* run, const std::string& keys, int quietMs)
-{
-    double start = NowMs();
-    if (write(run->Master, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size()))
-        return -1;
-    pollfd p{run->Master, POLLIN, 0};
-    if (poll(&p, 1, 5000) <= 0)
-        return -1;
-    double first = NowMs() - start;
-    (void)QuietAfter(run, NowMs(), quietMs);
-    return first;
-}
-
-// Milliseconds from writing keys to the last byte of the screen they bring.
-double TimeToStable(PtyRunRec* run, const std::string& keys, int quietMs = 300)
-{
-    double start = NowMs();
-    if (write(run->Master, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size()))
-        return -1;
-    return QuietAfter(run, start, quietMs) - start;
-}
-
 // How one editor is driven. Prompts are answered after the screen settles; the key whose
 // effect is timed is the last one of each command.
 struct EditorRec {
@@ -114,12 +48,6 @@ struct EditorRec {
     // keys up to the timed ones, then the timed ones (empty: not measured).
     std::string MarkBig, DeleteBig, Undo, Redo;
 };
-
-void Answer(PtyRunRec* run, const std::string& keys)
-{
-    Send(run, keys);
-    (void)QuietAfter(run, NowMs(), 150);
-}
 
 std::string FileFor(const EditorRec& e, const std::string& name)
 {
@@ -211,13 +139,8 @@ std::vector<EditorRec> Editors(const std::string& scrivel)
 
     std::vector<EditorRec> found;
     for (EditorRec& ed : list) {
-        if (ed.Path.empty()) {
-            for (const char* dir : {"/usr/bin/", "/bin/", "/usr/local/bin/"})
-                if (access((std::string(dir) + ed.Name).c_str(), X_OK) == 0) {
-                    ed.Path = std::string(dir) + ed.Name;
-                    break;
-                }
-        }
+        if (ed.Path.empty())
+            ed.Path = FindProgram(ed.Name);
         if (!ed.Path.empty())
             found.push_back(ed);
         else
@@ -280,23 +203,6 @@ bool Start(PtyRunRec* run, const EditorRec& e, const std::vector<std::string>& a
 
 // The figures of one round, by name.
 using Figures = std::map<std::string, double>;
-
-double Median(std::vector<double> v)
-{
-    if (v.empty())
-        return NAN;
-    std::sort(v.begin(), v.end());
-    size_t n = v.size();
-    return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-double Mean(const std::vector<double>& v)
-{
-    double sum = 0;
-    for (double x : v)
-        sum += x;
-    return v.empty() ? NAN : sum / static_cast<double>(v.size());
-}
 
 // A session with a text open: the session's file is given on the command line, or through
 // the editor's own command.
@@ -486,6 +392,18 @@ int main(int argc, char** argv)
         return 2;
     }
     std::string scrivel = std::filesystem::absolute(argv[1]).string();
+    if (argc > 2 && std::string(argv[2]) == "--scale") {
+        std::vector<int> sizes = {1000, 10000, 150000, 1000000};
+        if (argc > 5) {
+            sizes.clear();
+            for (const char* p = argv[5]; *p != 0;) {
+                sizes.push_back(std::atoi(p));
+                const char* comma = std::strchr(p, ',');
+                p = comma != nullptr ? comma + 1 : p + std::strlen(p);
+            }
+        }
+        return RunScale(scrivel, argc > 3 ? std::atoi(argv[3]) : 3, argc > 4 ? argv[4] : "", sizes);
+    }
     int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
     char dir[] = "/tmp/peer-bench-XXXXXX";
     if (mkdtemp(dir) == nullptr || chdir(dir) != 0)
