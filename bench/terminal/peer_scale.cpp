@@ -485,23 +485,26 @@ void MeasureSize(const ScaleEditorRec& e, int lines, Figures* f)
 struct ScaleMetricRec {
     const char* Key;
     const char* Label;
+    // Timed on the text as an earlier operation left it: of no worth where the editor did not
+    // keep the whole text.
+    bool AfterChanges;
 };
 
 const ScaleMetricRec ScaleMetrics[] = {
-    {"load", "load (ms)"},
-    {"key", "typed key after the load (ms)"},
-    {"search", "search that finds nothing (ms)"},
-    {"end", "end of text (ms)"},
-    {"replace", "replace-all, \"lorem\" (ms)"},
-    {"key_block", "typed key, whole text marked (ms)"},
-    {"copy", "block copy of half (ms)"},
-    {"key_copy", "typed key after the copy (ms)"},
-    {"delete", "block delete of half (ms)"},
-    {"insert", "^K R of the text's file at the top (ms)"},
-    {"key_insert", "typed key after ^K R (ms)"},
-    {"save", "save, tmpfs (ms)"},
-    {"rss", "peak RSS at the end (MB)"},
-    {"kept", "the text saved, % of what it should be"},
+    {"load", "load (ms)", false},
+    {"key", "typed key after the load (ms)", false},
+    {"search", "search that finds nothing (ms)", false},
+    {"end", "end of text (ms)", false},
+    {"replace", "replace-all, \"lorem\" (ms)", false},
+    {"key_block", "typed key, whole text marked (ms)", false},
+    {"copy", "block copy of half (ms)", true},
+    {"key_copy", "typed key after the copy (ms)", true},
+    {"delete", "block delete of half (ms)", true},
+    {"insert", "^K R of the text's file at the top (ms)", true},
+    {"key_insert", "typed key after ^K R (ms)", true},
+    {"save", "save, tmpfs (ms)", true},
+    {"rss", "peak RSS at the end (MB)", true},
+    {"kept", "the text saved, % of what it should be", false},
 };
 
 } // namespace
@@ -550,6 +553,12 @@ int RunScale(const std::string& scrivel, int rounds, const std::string& names,
             double best = NAN, own = NAN;
             std::string bestName;
             for (size_t i = 0; i < editors.size(); ++i) {
+                std::vector<double> keptRounds;
+                for (const Figures& f : all[z][i])
+                    if (f.count("kept") != 0)
+                        keptRounds.push_back(f.at("kept"));
+                double kept = Median(keptRounds);
+                bool lost = m.AfterChanges && !(kept > 99.5 && kept < 100.5);
                 std::vector<double> v;
                 for (const Figures& f : all[z][i]) {
                     auto it = f.find(m.Key);
@@ -565,14 +574,19 @@ int RunScale(const std::string& scrivel, int rounds, const std::string& names,
                 for (const Figures& f : all[z][i])
                     belled += f.count(std::string(m.Key) + "_bell") != 0 ? 1 : 0;
                 std::printf(x < 10 ? "%.2f" : "%.1f", x);
-                std::printf(belled > 0 ? " (bell in %d) | " : " | ", belled);
+                if (belled > 0)
+                    std::printf(" (bell in %d)", belled);
+                std::printf(lost ? " (text lost) | " : " | ");
+                if (lost)
+                    continue;
                 char line[160];
                 std::snprintf(line, sizeof line, "%d %s %s %.4f\n", sizes[z],
                               editors[i].Name.c_str(), m.Key, x);
                 data += line;
                 if (editors[i].Name == "scrivel")
                     own = x;
-                else if (editors[i].Name != "before" && (std::isnan(best) || x < best))
+                else if (editors[i].Name != "before" && std::string(m.Key) != "kept" &&
+                         (std::isnan(best) || x < best))
                     best = x, bestName = editors[i].Name;
             }
             std::printf("%s | ", bestName.c_str());
