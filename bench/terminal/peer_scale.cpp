@@ -4,7 +4,8 @@
 // text, replace-all, a typed key with the whole text marked as the block, a block copy of half
 // the text, a block delete of half, inserting the text's file (^K R) at the top, a save. Every
 // time runs from the write of the timed key to the last byte before the screen stood still.
-// The work directory is on tmpfs (/dev/shm), so that a save is the editor's work alone.
+// The work directory is on tmpfs (/dev/shm), so that a save is the editor's work alone;
+// PEER_SCALE_DIR puts it elsewhere (on a disk, where a save that fsyncs waits for it).
 #include "terminal/peer_scale.h"
 
 #include "e2e/pty_harness.h"
@@ -502,7 +503,7 @@ const ScaleMetricRec ScaleMetrics[] = {
     {"delete", "block delete of half (ms)", true},
     {"insert", "^K R of the text's file at the top (ms)", true},
     {"key_insert", "typed key after ^K R (ms)", true},
-    {"save", "save, tmpfs (ms)", true},
+    {"save", "save (ms)", true},
     {"rss", "peak RSS at the end (MB)", true},
     {"kept", "the text saved, % of what it should be", false},
 };
@@ -512,10 +513,16 @@ const ScaleMetricRec ScaleMetrics[] = {
 int RunScale(const std::string& scrivel, int rounds, const std::string& names,
              const std::vector<int>& sizes)
 {
-    char dir[] = "/dev/shm/peer-scale-XXXXXX";
-    if (mkdtemp(dir) == nullptr || chdir(dir) != 0)
+    // PEER_SCALE_DIR: where the work directory goes instead (a disk, for saves that fsync).
+    const char* parent = getenv("PEER_SCALE_DIR");
+    std::string pattern =
+        std::string(parent != nullptr ? parent : "/dev/shm") + "/peer-scale-XXXXXX";
+    std::vector<char> dir(pattern.begin(), pattern.end());
+    dir.push_back(0);
+    if (mkdtemp(dir.data()) == nullptr || chdir(dir.data()) != 0)
         return 1;
-    setenv("HOME", dir, 1);
+    std::printf("work directory: %s\n", dir.data());
+    setenv("HOME", dir.data(), 1);
     std::filesystem::create_directory("orig");
     WriteScaleTexts(sizes);
     std::vector<ScaleEditorRec> editors = ScaleEditors(scrivel);
@@ -599,6 +606,6 @@ int RunScale(const std::string& scrivel, int rounds, const std::string& names,
     if (const char* out = getenv("PEER_SCALE_DATA")) {
         std::ofstream(out) << data;
     }
-    std::filesystem::remove_all(dir);
+    std::filesystem::remove_all(dir.data());
     return 0;
 }
