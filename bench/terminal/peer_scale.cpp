@@ -603,6 +603,45 @@ int RunScale(const std::string& scrivel, int rounds, const std::string& names,
                 std::printf("- |\n");
         }
     }
+    // How each time grows: the slope of log time against log lines between two sizes (1: in
+    // proportion to the lines, 0: not at all, 2: with their square).
+    if (sizes.size() >= 3) {
+        std::printf("\ngrowth slopes, %d -> %d / %d -> %d lines\n\n| operation | ",
+                    sizes[sizes.size() - 3], sizes[sizes.size() - 2], sizes[sizes.size() - 2],
+                    sizes.back());
+        for (const ScaleEditorRec& e : editors)
+            std::printf("%s | ", e.Name.c_str());
+        std::printf("\n|---|");
+        for (size_t i = 0; i < editors.size(); ++i)
+            std::printf("---|");
+        std::printf("\n");
+        for (const ScaleMetricRec& m : ScaleMetrics) {
+            if (std::string(m.Key) == "kept")
+                continue;
+            std::printf("| %s | ", m.Label);
+            for (size_t i = 0; i < editors.size(); ++i) {
+                std::vector<double> at;
+                for (size_t z = sizes.size() - 3; z < sizes.size(); ++z) {
+                    std::vector<double> v;
+                    for (const Figures& f : all[z][i])
+                        if (f.count(m.Key) != 0 && f.at(m.Key) > 0)
+                            v.push_back(f.at(m.Key));
+                    at.push_back(Median(v));
+                }
+                auto slope = [&](size_t a, size_t b) {
+                    return std::log(at[b] / at[a]) /
+                           std::log(static_cast<double>(sizes[sizes.size() - 3 + b]) /
+                                    static_cast<double>(sizes[sizes.size() - 3 + a]));
+                };
+                double s1 = slope(0, 1), s2 = slope(1, 2);
+                if (std::isnan(s1) || std::isnan(s2))
+                    std::printf("- | ");
+                else
+                    std::printf("%.2f / %.2f | ", s1, s2);
+            }
+            std::printf("\n");
+        }
+    }
     if (const char* out = getenv("PEER_SCALE_DATA")) {
         std::ofstream(out) << data;
     }
