@@ -394,6 +394,17 @@ void MeasureSize(const ScaleEditorRec& e, int lines, Figures* f)
     ShowAfter(&run, "search");
     Answer(&run, e.Top, settle);
     (*f)["end"] = TimeToStable(&run, e.Bottom, quiet);
+    // Every line begins with its number: the last one on the screen, or the line after it in a
+    // status line (e3ws shows the end of the text alone, on an empty screen), means the whole
+    // text came.
+    bool whole = false;
+    for (int row = 0; row < 25; ++row) {
+        std::string text = PtyRowText(&run, row);
+        whole = whole || text.find(std::to_string(lines)) != std::string::npos ||
+                text.find(std::to_string(lines + 1)) != std::string::npos;
+    }
+    (*f)["loaded"] = whole ? 100 : 0;
+    ShowAfter(&run, "end");
     if (e.ReplaceAll != nullptr) {
         Answer(&run, e.Top, settle);
         std::string key = e.ReplaceAll(&run, settle);
@@ -487,7 +498,7 @@ struct ScaleMetricRec {
     const char* Key;
     const char* Label;
     // Timed on the text as an earlier operation left it: of no worth where the editor did not
-    // keep the whole text.
+    // keep the whole text. Every figure is of no worth where the text did not load whole.
     bool AfterChanges;
 };
 
@@ -566,6 +577,10 @@ int RunScale(const std::string& scrivel, int rounds, const std::string& names,
                         keptRounds.push_back(f.at("kept"));
                 double kept = Median(keptRounds);
                 bool lost = m.AfterChanges && !(kept > 99.5 && kept < 100.5);
+                int cut = 0;
+                for (const Figures& f : all[z][i])
+                    cut += f.count("loaded") != 0 && f.at("loaded") < 100 ? 1 : 0;
+                lost = lost || (cut > 0 && std::string(m.Key) != "kept");
                 std::vector<double> v;
                 for (const Figures& f : all[z][i]) {
                     auto it = f.find(m.Key);
@@ -583,7 +598,10 @@ int RunScale(const std::string& scrivel, int rounds, const std::string& names,
                 std::printf(x < 10 ? "%.2f" : "%.1f", x);
                 if (belled > 0)
                     std::printf(" (bell in %d)", belled);
-                std::printf(lost ? " (text lost) | " : " | ");
+                if (cut > 0)
+                    std::printf(" (not all loaded) | ");
+                else
+                    std::printf(lost ? " (text lost) | " : " | ");
                 if (lost)
                     continue;
                 char line[160];
