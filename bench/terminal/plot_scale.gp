@@ -16,7 +16,7 @@ set grid
 set key top left
 do for [i = 1:words(ops)] {
     op = word(ops, i)
-    set title word(titles, i)
+    set title word(titles, i) noenhanced
     plot for [e in editors] sprintf("< awk '$2 == \"%s\" && $3 == \"%s\"' %s", e, op, data) \
         using 1:4 with linespoints title e
 }
