@@ -41,7 +41,7 @@ void Paste(int lines)
 void ScriptOneCommand(std::mt19937& random, int lines)
 {
     auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-    switch (pick(40)) {
+    switch (pick(43)) {
     case 0:
     case 1:
     case 2:
@@ -98,6 +98,12 @@ void ScriptOneCommand(std::mt19937& random, int lines)
     case 34: Ctrl('t'); break;
     case 35:
     case 36: Prefixed('q', pick(2) == 0 ? 'b' : 'k'); break;
+    case 37:
+    case 38:
+        // Undo (Alt-Backspace, the BIOS word 0E00h), which puts lines and marks back.
+        HeadlessKey(0x0E00);
+        break;
+    case 39: Ctrl('u'); break; // redo
     default:
         // Into the block's lines, where the cursor would otherwise seldom be.
         Prefixed('q', 'b');
