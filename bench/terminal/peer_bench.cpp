@@ -137,42 +137,16 @@ std::vector<EditorRec> Editors(const std::string& scrivel)
     v.Redo = "\x12";
     list.push_back(v);
 
-    std::vector<EditorRec> found;
-    for (EditorRec& ed : list) {
-        if (ed.Path.empty())
-            ed.Path = FindProgram(ed.Name);
-        if (!ed.Path.empty())
-            found.push_back(ed);
-        else
-            std::fprintf(stderr, "%s not found: left out\n", ed.Name.c_str());
-    }
-    return found;
+    return Installed(list);
 }
 
 // Lines of 58 to 64 characters: a six-digit number, then words.
 void WriteTexts()
 {
-    static const char* words[] = {"lorem", "ipsum", "dolor", "sit",        "amet",   "consectetur",
-                                  "do",    "sed",   "elit",  "adipiscing", "tempor", "eiusmod"};
     uint32_t seed = 12345;
-    auto next = [&] {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 16) % 12;
-    };
     std::vector<std::string> lines;
-    for (int i = 1; i <= 150001; ++i) {
-        char num[16];
-        std::snprintf(num, sizeof num, "%06d", i);
-        std::string line = num;
-        int want = 58 + static_cast<int>(next() % 7);
-        while (static_cast<int>(line.size()) < want) {
-            std::string w = words[next()];
-            if (static_cast<int>(line.size() + 1 + w.size()) > want + 3)
-                break;
-            line += " " + w;
-        }
-        lines.push_back(line);
-    }
+    for (int i = 1; i <= 150001; ++i)
+        lines.push_back(BenchTextLine(i, 6, &seed));
     auto write = [&](const std::string& name, int count) {
         std::ofstream lf(name, std::ios::binary), crlf("CR" + name, std::ios::binary);
         for (int i = 0; i < count; ++i) {

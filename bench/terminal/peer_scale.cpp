@@ -226,16 +226,7 @@ std::vector<ScaleEditorRec> ScaleEditors(const std::string& scrivel)
     };
     list.push_back(v);
 
-    std::vector<ScaleEditorRec> found;
-    for (ScaleEditorRec& ed : list) {
-        if (ed.Path.empty())
-            ed.Path = FindProgram(ed.Name);
-        if (!ed.Path.empty())
-            found.push_back(ed);
-        else
-            std::fprintf(stderr, "%s not found: left out\n", ed.Name.c_str());
-    }
-    return found;
+    return Installed(list);
 }
 
 std::string TextName(int lines, bool crlf)
@@ -246,27 +237,12 @@ std::string TextName(int lines, bool crlf)
 // Lines of 58 to 64 characters: a seven-digit number, then words (with "lorem" in most).
 void WriteScaleTexts(const std::vector<int>& sizes)
 {
-    static const char* words[] = {"lorem", "ipsum", "dolor", "sit",        "amet",   "consectetur",
-                                  "do",    "sed",   "elit",  "adipiscing", "tempor", "eiusmod"};
     for (int size : sizes) {
         uint32_t seed = 12345;
-        auto next = [&] {
-            seed = seed * 1103515245u + 12345u;
-            return (seed >> 16) % 12;
-        };
         std::ofstream lf("orig/" + TextName(size, false), std::ios::binary);
         std::ofstream crlf("orig/" + TextName(size, true), std::ios::binary);
         for (int i = 1; i <= size; ++i) {
-            char num[16];
-            std::snprintf(num, sizeof num, "%07d", i);
-            std::string line = num;
-            int want = 58 + static_cast<int>(next() % 7);
-            while (static_cast<int>(line.size()) < want) {
-                std::string w = words[next()];
-                if (static_cast<int>(line.size() + 1 + w.size()) > want + 3)
-                    break;
-                line += " " + w;
-            }
+            std::string line = BenchTextLine(i, 7, &seed);
             lf << line << '\n';
             crlf << line << "\r\n";
         }

@@ -101,3 +101,24 @@ std::string FindProgram(const std::string& name)
             return std::string(dir) + name;
     return "";
 }
+
+std::string BenchTextLine(int number, int digits, uint32_t* seed)
+{
+    static const char* words[] = {"lorem", "ipsum", "dolor", "sit",        "amet",   "consectetur",
+                                  "do",    "sed",   "elit",  "adipiscing", "tempor", "eiusmod"};
+    auto next = [seed] {
+        *seed = *seed * 1103515245u + 12345u;
+        return (*seed >> 16) % 12;
+    };
+    char num[16];
+    std::snprintf(num, sizeof num, "%0*d", digits, number);
+    std::string line = num;
+    int want = 58 + static_cast<int>(next() % 7);
+    while (static_cast<int>(line.size()) < want) {
+        std::string w = words[next()];
+        if (static_cast<int>(line.size() + 1 + w.size()) > want + 3)
+            break;
+        line += " " + w;
+    }
+    return line;
+}

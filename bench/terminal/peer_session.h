@@ -5,6 +5,8 @@
 
 #include "e2e/pty_harness.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 #include <vterm.h>
@@ -24,6 +26,26 @@ double TimeToStable(PtyRunRec* run, const std::string& keys, int quietMs = 300);
 
 // The path of a program in /usr/bin, /bin or /usr/local/bin; empty when none is there.
 std::string FindProgram(const std::string& name);
+
+// The editors of a list whose program is installed (Path found by FindProgram when empty); a
+// missing one is named on standard error and left out.
+template <typename EditorT> std::vector<EditorT> Installed(std::vector<EditorT> list)
+{
+    std::vector<EditorT> found;
+    for (EditorT& ed : list) {
+        if (ed.Path.empty())
+            ed.Path = FindProgram(ed.Name);
+        if (!ed.Path.empty())
+            found.push_back(ed);
+        else
+            std::fprintf(stderr, "%s not found: left out\n", ed.Name.c_str());
+    }
+    return found;
+}
+
+// The benchmarks' texts: the line numbered number, of 58 to 64 characters, its number in digits
+// places first, then words; seed carries the choice of words from line to line (12345 first).
+std::string BenchTextLine(int number, int digits, uint32_t* seed);
 
 double Median(std::vector<double> v);
 double Mean(const std::vector<double>& v);
