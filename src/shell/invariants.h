@@ -16,6 +16,7 @@
 
 // CheckLineStore, and also: CurLine exactly CurRow - 1 lines after TopLine with CurRow within
 // the window, CurCol and LeftCol 1 or more; the block marks and MarkedLines[1..9] lines of the
-// text or null; ScratchList empty; and the heap in use exactly what the lines of both lists and
-// the two event queues cost.
+// text or null; ScratchList empty; the heap in use exactly what the lines of both lists and
+// the two event queues cost; and the block flags such that the next MarkBlockLines leaves what a
+// walk over the whole block would (with the line store's count of flagged lines right).
 [[nodiscard]] bool CheckEditorInvariants(std::string* why);
