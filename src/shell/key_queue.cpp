@@ -113,7 +113,9 @@ bool PollInput()
 bool KeyReady()
 {
     while (KeyHead == KeyTail) {
-        if (!EventsWaiting() && !(InputPending() && (PollInput(), EventsWaiting())))
+        if (!EventsWaiting())
+            (void)PollInput();
+        if (!EventsWaiting())
             return false;
         TranslateWaitingEvent();
     }

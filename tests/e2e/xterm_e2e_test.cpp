@@ -298,12 +298,13 @@ protected:
             name.pop_back();
         return name;
     }
-    // The centre of a cell (0-based) in the window's coordinates.
-    std::vector<std::string> CellPoint(int row, int col) const
+    // The xdotool command that moves the pointer to the centre of a cell (0-based) of the
+    // window; further words (a click) may follow it.
+    std::vector<std::string> MouseTo(int row, int col) const
     {
         int x = Last.Origin + col * Last.CellWidth + Last.CellWidth / 2;
         int y = Last.Origin + row * Last.CellHeight + Last.CellHeight / 2;
-        return {std::to_string(x), std::to_string(y)};
+        return {"mousemove", "--window", Window, std::to_string(x), std::to_string(y)};
     }
 
     // Starts xterm (with extra options, given before -e) running the probe around scrivel, and
@@ -334,9 +335,7 @@ protected:
         })) << "no first screen";
         // Keys go where the pointer is (no window manager): into the xterm, away from the
         // cells the test looks at.
-        std::vector<std::string> away = {"mousemove", "--window", Window};
-        for (const std::string& v : CellPoint(20, 60))
-            away.push_back(v);
+        std::vector<std::string> away = MouseTo(20, 60);
         Xdotool(away);
     }
     // After scrivel has ended: xterm's modes before and after it, which must be the same, and
@@ -395,9 +394,7 @@ TEST_F(XtermEndToEnd, AltKeysClicksAndTheTerminalGivenBack)
     Xdotool({"type", "--delay", "20", "hello world"});
     ASSERT_TRUE(WaitForShot([](const ShotRec& s) { return Share(s, 2, 2, 10, 10, Yellow) > 0; }))
         << "the typed line did not show";
-    std::vector<std::string> click = {"mousemove", "--window", Window};
-    for (const std::string& v : CellPoint(2, 6))
-        click.push_back(v);
+    std::vector<std::string> click = MouseTo(2, 6);
     click.insert(click.end(), {"click", "1"});
     Xdotool(click);
     Xdotool({"type", "--delay", "20", "big "});
@@ -502,9 +499,7 @@ TEST_F(XtermEndToEnd, A256ColourXtermShowsThePcsColoursAndFollowsAResize)
         << "the typed lines did not show";
     Xdotool({"windowsize", "--usehints", Window, "80", "14"});
     // The keys go where the pointer is: into the smaller window.
-    std::vector<std::string> inside = {"mousemove", "--window", Window};
-    for (const std::string& v : CellPoint(5, 60))
-        inside.push_back(v);
+    std::vector<std::string> inside = MouseTo(5, 60);
     Xdotool(inside);
     Xdotool({"key", "ctrl+Home", "ctrl+End"});
     Xdotool({"type", "--delay", "20", "END"});
@@ -601,9 +596,7 @@ TEST_P(OtherTerminalEndToEnd, KeysAltBAClickGreekAndTheEnd)
     Xdotool({"type", "--delay", "20", "hello world"});
     ASSERT_TRUE(WaitForShot([](const ShotRec& s) { return Share(s, 2, 2, 10, 10, Yellow) > 0; }))
         << "the typed line did not show";
-    std::vector<std::string> click = {"mousemove", "--window", Window};
-    for (const std::string& v : CellPoint(2, 6))
-        click.push_back(v);
+    std::vector<std::string> click = MouseTo(2, 6);
     click.insert(click.end(), {"click", "1"});
     Xdotool(click);
     Xdotool({"type", "--delay", "20", "big "});
