@@ -1,11 +1,11 @@
 // scrivel beside its peer editors (jstar, e3ws, nano, vim), measured from outside in one run:
 // each program in an 80x25 pseudo-terminal with TERM=xterm-256color, its output read by a
 // terminal emulator (libvterm), the same texts (CR LF line ends for scrivel), three rounds
-// in which the programs take turns, the median of the rounds. The floor is `cat` echoing
-// through the same pty in raw mode. Figures only; nothing is asserted.
-// Usage: peer_bench <scrivel> [rounds [names,...]]; PEER_BENCH_SHOW=1 prints screens; the peers are
-// taken from PATH, a missing one is left out. With --scale after <scrivel>, the scaling run
-// (peer_scale.h) instead.
+// in which the programs take turns, the median of the rounds. The floors: `cat` echoing
+// through the same pty in raw mode, and floor_editor's start and loads. Figures only; nothing is
+// asserted. Usage: peer_bench <scrivel> [rounds [names,...]]; PEER_BENCH_SHOW=1 prints screens; the
+// peers are taken from PATH, a missing one is left out. With --scale after <scrivel>, the scaling
+// run (peer_scale.h) instead.
 #include "e2e/pty_harness.h"
 #include "terminal/peer_scale.h"
 #include "terminal/peer_session.h"
@@ -317,7 +317,7 @@ void MeasureUndo(const EditorRec& e, Figures* f)
     PtyStop(&run);
 }
 
-double Floor()
+double EchoFloor()
 {
     PtyRunRec run;
     if (!PtyStart(&run, "/bin/sh", 25, 80, {}, {"-c", "stty raw -echo; exec cat"}))
@@ -331,6 +331,51 @@ double Floor()
     }
     PtyStop(&run);
     return Median(latency);
+}
+
+// The bytes of scrivel's first screen, which the start's floor writes.
+size_t StartBytes(const EditorRec& scrivel)
+{
+    PtyRunRec run;
+    if (!Start(&run, scrivel))
+        return 0;
+    (void)QuietAfter(&run, NowMs(), 250);
+    size_t bytes = run.BytesRead;
+    PtyStop(&run);
+    return bytes;
+}
+
+// The floors of one round: cat echoing, and floor_editor (beside peer_bench) starting with a
+// first screen of scrivel's size and loading the texts as an editor must at least.
+Figures Floors(const std::string& floorProgram, size_t startBytes)
+{
+    Figures f;
+    f["echo"] = EchoFloor();
+    EditorRec fl;
+    fl.Name = "floor";
+    fl.Path = floorProgram;
+    fl.LoadPrompt = [](PtyRunRec* run, const std::string& name) { Answer(run, name); };
+    std::vector<double> starts;
+    for (int i = 0; i < 5; ++i) {
+        PtyRunRec run;
+        double start = NowMs();
+        if (!Start(&run, fl, {std::to_string(startBytes)}))
+            return f;
+        starts.push_back(QuietAfter(&run, start, 250) - start);
+        PtyStop(&run);
+    }
+    f["startup"] = Median(starts);
+    for (const auto& [file, key] :
+         {std::pair{"lines20k.txt", "load_20k"}, std::pair{"lines100k.txt", "load_100k"}}) {
+        PtyRunRec run;
+        if (!Start(&run, fl, {std::to_string(startBytes)}))
+            return f;
+        (void)QuietAfter(&run, NowMs(), 300);
+        Answer(&run, file);
+        f[key] = TimeToStable(&run, "\r");
+        PtyStop(&run);
+    }
+    return f;
 }
 
 struct MetricRec {
@@ -379,6 +424,8 @@ int main(int argc, char** argv)
         return RunScale(scrivel, argc > 3 ? std::atoi(argv[3]) : 3, argc > 4 ? argv[4] : "", sizes);
     }
     int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
+    std::string floorProgram =
+        (std::filesystem::absolute(argv[0]).parent_path() / "floor_editor").string();
     char dir[] = "/tmp/peer-bench-XXXXXX";
     if (mkdtemp(dir) == nullptr || chdir(dir) != 0)
         return 1;
@@ -393,9 +440,11 @@ int main(int argc, char** argv)
                    std::string::npos;
         });
     std::vector<std::vector<Figures>> all(editors.size());
-    std::vector<double> floors;
+    size_t startBytes =
+        editors.empty() || editors[0].Name != "scrivel" ? 608 : StartBytes(editors[0]);
+    std::vector<Figures> floors;
     for (int r = 0; r < rounds; ++r) {
-        floors.push_back(Floor());
+        floors.push_back(Floors(floorProgram, startBytes));
         for (size_t k = 0; k < editors.size(); ++k) {
             size_t i = (k + static_cast<size_t>(r)) % editors.size();
             const EditorRec& e = editors[i];
@@ -410,14 +459,17 @@ int main(int argc, char** argv)
             all[i].push_back(f);
         }
     }
-    std::printf("floor (raw cat echo), median of rounds: %.3f ms\n\n", Median(floors));
+    std::printf("floors, medians of rounds: the echo raw `cat`; the start and the loads "
+                "floor_editor, a static program on the same C library writing scrivel's %zu "
+                "bytes of first screen, then reading the text whole into fresh memory\n\n",
+                startBytes);
     std::printf("| metric | ");
     for (const EditorRec& e : editors)
         std::printf("%s | ", e.Name.c_str());
-    std::printf("best peer | scrivel / best | scrivel's rounds |\n|---|");
+    std::printf("best peer | scrivel / best | floor | scrivel / floor | scrivel's rounds |\n|---|");
     for (size_t i = 0; i < editors.size(); ++i)
         std::printf("---|");
-    std::printf("---|---|---|\n");
+    std::printf("---|---|---|---|---|\n");
     for (const MetricRec& m : Metrics) {
         std::printf("| %s | ", m.Label);
         double best = NAN;
@@ -453,6 +505,17 @@ int main(int argc, char** argv)
             std::printf("%.2f | ", own / best);
         else
             std::printf("- | ");
+        std::vector<double> fv;
+        for (const Figures& f : floors)
+            if (auto it = f.find(m.Key); it != f.end())
+                fv.push_back(it->second);
+        double floor = Median(fv);
+        if (std::isnan(floor)) {
+            std::printf("- | - | ");
+        } else {
+            std::printf(m.Format, floor);
+            std::printf(" | %.2f | ", own / floor);
+        }
         std::printf("%s |\n", spread.c_str());
     }
     std::filesystem::remove_all(dir);
