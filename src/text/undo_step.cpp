@@ -54,7 +54,11 @@ void NumberLines(LineRec* const* wanted, size_t count, const std::vector<LineRec
     size_t slots = 64;
     while (slots < count * 4)
         slots *= 2;
-    std::vector<WantedRec> table(slots, WantedRec{nullptr, -1});
+    // The table lives on from call to call, every slot free between calls (a step numbers its
+    // cursor's lines twice: no allocation for that).
+    static std::vector<WantedRec> table;
+    if (table.size() < slots)
+        table.assign(slots, WantedRec{nullptr, -1});
     auto find = [&](const LineRec* line) {
         size_t at = SlotOf(line, slots);
         while (table[at].Line != nullptr && table[at].Line != line)
@@ -102,6 +106,16 @@ void NumberLines(LineRec* const* wanted, size_t count, const std::vector<LineRec
     }
     for (size_t i = 0; i < count; ++i)
         numbers[i] = wanted[i] != nullptr ? find(wanted[i])->Number : -1;
+    // Every slot taken is free again; the places first, since freeing one would cut the
+    // probe chains of the others.
+    static std::vector<WantedRec*> taken;
+    taken.clear();
+    for (size_t i = 0; i < count; ++i) {
+        if (wanted[i] != nullptr)
+            taken.push_back(find(wanted[i]));
+    }
+    for (WantedRec* slot : taken)
+        *slot = WantedRec{nullptr, -1};
 }
 
 const NotedLineRec* Noted(LineRec* line)
