@@ -55,8 +55,15 @@ bool CheckOneLine(const LineRec* line, const char* list, int64_t lineNo, std::st
             return Broken(why, Where(list, lineNo) + "position " + std::to_string(i) +
                                    " past the length is not blank");
     }
-    if ((line->Flags & ~BlockFlag) != 0)
+    // The history's marks stand only while its step is open, and each says what the notes say.
+    uint16_t allowed = ChangeNote.Open ? BlockFlag | MadeFlag | NotedFlag : BlockFlag;
+    if ((line->Flags & ~allowed) != 0)
         return Broken(why, Where(list, lineNo) + "flags " + std::to_string(line->Flags));
+    const NotedLineRec* noted = NotedLine(line);
+    if ((line->Flags & NotedFlag) != 0 && (noted == nullptr || !noted->Old || noted->OldGone))
+        return Broken(why, Where(list, lineNo) + "marked as noted without a note of it");
+    if ((line->Flags & NotedFlag) == 0 && noted != nullptr && !noted->OldGone)
+        return Broken(why, Where(list, lineNo) + "noted without its mark");
     return true;
 }
 

@@ -1,6 +1,9 @@
 #include "text/change_note.h"
 
+#include "text/line_rec.h"
+
 #include <algorithm>
+#include <unordered_map>
 
 ChangeNoteRec ChangeNote;
 
@@ -22,7 +25,8 @@ NotedSlotRec* FindSlot(std::vector<NotedSlotRec>& slots, const LineRec* line)
     return &slots[at];
 }
 
-// The record of line, made (empty) when there was none; *fresh says which.
+// The record of line, a live line, made (empty) when there was none; *fresh says which. The
+// line's own record then says it has one.
 NotedLineRec* AddLine(LineRec* line, bool* fresh)
 {
     std::vector<NotedSlotRec>& slots = ChangeNote.Slots;
@@ -41,6 +45,7 @@ NotedLineRec* AddLine(LineRec* line, bool* fresh)
     if (*fresh) {
         *slot = {line, {}};
         ++ChangeNote.Count;
+        line->Flags |= NotedFlag;
     }
     return &slot->Noted;
 }
@@ -73,6 +78,8 @@ void NoteLineChangingSlow(LineRec* line, const uint8_t* text)
     if (!Keeping())
         return;
     ChangeNote.Last = line;
+    if (MadeInStep(line))
+        return; // a line the step made has no old text to keep
     bool fresh = false;
     NotedLineRec* noted = AddLine(line, &fresh);
     if (fresh)
@@ -83,26 +90,29 @@ void NoteLineMade(LineRec* line)
 {
     if (!Keeping())
         return;
-    bool fresh = false;
-    AddLine(line, &fresh)->Made = true;
+    line->Flags |= MadeFlag;
+    ChangeNote.Made.push_back(line);
 }
 
 void NoteLineFreed(LineRec* line, const uint8_t* text)
 {
-    if (!Keeping())
-        return;
     if (ChangeNote.Last == line)
         ChangeNote.Last = nullptr;
+    // A line the step made goes again: nothing of it stays in the step. Its entry in the list of
+    // made lines is taken back when the step closes (its record may serve another line by then).
+    if (MadeInStep(line)) {
+        line->Flags &= static_cast<uint16_t>(~MadeFlag);
+        ChangeNote.MadeFreed.push_back(line);
+        return;
+    }
+    if (!Keeping())
+        return;
     bool fresh = false;
     NotedLineRec* noted = AddLine(line, &fresh);
-    if (fresh) {
+    if (fresh)
         KeepText(noted, text);
-        noted->OldGone = true;
-    } else if (noted->Made) {
-        noted->Made = false;
-    } else if (noted->Old) {
-        noted->OldGone = true;
-    }
+    noted->OldGone = true;
+    line->Flags &= static_cast<uint16_t>(~NotedFlag); // the record is no longer the line's
 }
 
 void NoteLinksChanging()
@@ -118,8 +128,59 @@ void OpenNotes()
     ChangeNote.Open = true;
 }
 
+void LiveMadeLines(std::vector<LineRec*>* lines)
+{
+    lines->clear();
+    const std::vector<LineRec*>& made = ChangeNote.Made;
+    if (ChangeNote.MadeFreed.empty()) {
+        // No line the step made went again: every entry is a live line, each made once.
+        lines->assign(made.begin(), made.end());
+        return;
+    }
+    // An address made and freed again in turn, as often as it was freed: it holds a line the
+    // step made when it was made once more than freed. No record is looked at before that is
+    // known.
+    std::unordered_map<const LineRec*, int64_t> balance;
+    for (const LineRec* line : ChangeNote.MadeFreed)
+        --balance[line];
+    for (const LineRec* line : made) {
+        auto it = balance.find(line);
+        if (it != balance.end())
+            ++it->second;
+    }
+    for (LineRec* line : made) {
+        auto it = balance.find(line);
+        if (it == balance.end()) {
+            lines->push_back(line);
+        } else if (it->second > 0) {
+            lines->push_back(line);
+            it->second = 0; // once
+        }
+    }
+}
+
 void CloseNotes()
 {
+    // The records' own marks go with the notes: the made lines still alive, and the noted lines
+    // still alive (a freed line's slot is of a record that may serve another line now).
+    if (!ChangeNote.Made.empty()) {
+        std::vector<LineRec*> live;
+        LiveMadeLines(&live);
+        for (LineRec* line : live)
+            line->Flags &= static_cast<uint16_t>(~MadeFlag);
+    }
+    if (ChangeNote.Count > 0) {
+        for (const NotedSlotRec& slot : ChangeNote.Slots) {
+            if (slot.Line != nullptr && !slot.Noted.OldGone)
+                slot.Line->Flags &= static_cast<uint16_t>(~NotedFlag);
+        }
+    }
+    ChangeNote.Made.clear();
+    ChangeNote.MadeFreed.clear();
+    if (ChangeNote.Made.capacity() > 65536)
+        ChangeNote.Made = {};
+    if (ChangeNote.MadeFreed.capacity() > 65536)
+        ChangeNote.MadeFreed = {};
     ChangeNote.Open = false;
     ChangeNote.LinksTouched = false;
     ChangeNote.Last = nullptr;
@@ -138,7 +199,7 @@ void CloseNotes()
 
 bool NotesTaken()
 {
-    return ChangeNote.LinksTouched || ChangeNote.Count > 0;
+    return ChangeNote.LinksTouched || ChangeNote.Count > 0 || !ChangeNote.Made.empty();
 }
 
 const NotedLineRec* NotedLine(const LineRec* line)

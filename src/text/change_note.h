@@ -20,7 +20,6 @@ struct LineRec;
 struct NotedLineRec {
     bool Old = false;     // a line of the text as the step found it lives or lived here
     bool OldGone = false; // that line has been freed
-    bool Made = false;    // a line made during the step lives here now
     uint32_t Before = 0;  // where the old line's text starts in NotedTexts (when Old)
 };
 
@@ -42,6 +41,11 @@ struct ChangeNoteRec {
     std::vector<NotedSlotRec> Slots;
     size_t Count = 0;
     std::string Texts; // the old texts, one after another
+    // The lines made during the step, in the order made, and those of them freed again: a
+    // made line has no slot, only its record's MadeFlag (a block copy or a file read in makes
+    // thousands of lines one after another, which a table would scatter).
+    std::vector<LineRec*> Made;
+    std::vector<LineRec*> MadeFreed;
     // Called at the first note of a step, while the text and its links are still as the step
     // found them.
     void (*FirstNote)() = nullptr;
@@ -68,5 +72,8 @@ void OpenNotes();
 void CloseNotes();
 // Whether the open step has noted anything.
 [[nodiscard]] bool NotesTaken();
-// What the open step noted of the line at this address; null: nothing.
+// What the open step noted of the line at this address; null: nothing. A made line has no
+// note of its own: see MadeInStep.
 [[nodiscard]] const NotedLineRec* NotedLine(const LineRec* line);
+// The lines made during the open step that are still alive, each once.
+void LiveMadeLines(std::vector<LineRec*>* lines);

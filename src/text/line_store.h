@@ -17,45 +17,20 @@
 #include "pc/dos/dos_file.h"
 #include "pc/machine/heap.h"
 #include "text/change_note.h"
+#include "text/line_rec.h"
 
 #include <cstdint>
 #include <string>
 
-// Bit 0 of Flags: the line lies inside the shown block.
-constexpr uint16_t BlockFlag = 1;
 // A line holds at most 255 characters: its length must fit the length byte.
 constexpr int16_t MaxLineLength = 255;
-// Heap cost of a record, for the memory estimates of the block commands; a line costs the heap
-// LineRecBytes + Capacity + 1 bytes.
-constexpr int LineRecBytes = 16;
 
-// A field of a line record that holds a heap block by its place (32 bits, see HeapPlaceOf) and
-// reads and is assigned as a plain pointer to it: a line record thus takes the 16 bytes the
-// budget charges for it. Only null or a block of the heap may be stored.
-template <typename T> class HeapLink {
-public:
-    HeapLink() = default;
-    HeapLink(T* block) : Place(HeapPlaceOf(block)) {}
-    HeapLink& operator=(T* block)
-    {
-        Place = HeapPlaceOf(block);
-        return *this;
-    }
-    operator T*() const { return static_cast<T*>(HeapBlockAt(Place)); }
-    T* operator->() const { return *this; }
-
-private:
-    uint32_t Place = NoPlace;
-};
-
-struct LineRec {
-    HeapLink<LineRec> Next;       // null on the last line of a list
-    HeapLink<LineRec> Prev;       // null on the first line
-    HeapLink<const uint8_t> Text; // Text[0] the length, Text[1..Capacity] the characters
-    uint16_t Flags;               // bit 0: inside the shown block (BlockFlag); other bits always 0
-    int16_t Capacity;             // 15, 31, ..., 255
-};
-static_assert(sizeof(LineRec) == LineRecBytes);
+// What the open step noted of a live line: the table is asked only when the record says there
+// is something to find.
+[[nodiscard]] inline const NotedLineRec* NotedLive(const LineRec* line)
+{
+    return (line->Flags & NotedFlag) != 0 ? NotedLine(line) : nullptr;
+}
 
 // The buffer of line, to change its length or characters: the history notes the line first.
 // The pointer serves until the next GrowLine of the line.

@@ -70,16 +70,11 @@ void DropStep(bool oldest)
         History.Steps.pop_back();
 }
 
-void Record(StepRec&& step)
+// The oldest steps go while the history holds too many or too much; only steps done go (the
+// one to undo next the last of them).
+void TrimToBudget()
 {
-    while (History.Steps.size() > History.Done)
-        DropStep(false);
-    if (History.Saved > static_cast<long>(History.Done))
-        History.Saved = -1;
-    History.Bytes += StepBytes(step);
-    History.Steps.push_back(std::move(step));
-    ++History.Done;
-    while (History.Steps.size() > 1 &&
+    while (History.Steps.size() > 1 && History.Done > 1 &&
            (History.Steps.size() > MostUndoSteps || History.Bytes > MostUndoBytes)) {
         DropStep(true);
         ++History.Generation;
@@ -89,6 +84,18 @@ void Record(StepRec&& step)
             History.TellDropped = true;
         History.Dropped = true;
     }
+}
+
+void Record(StepRec&& step)
+{
+    while (History.Steps.size() > History.Done)
+        DropStep(false);
+    if (History.Saved > static_cast<long>(History.Done))
+        History.Saved = -1;
+    History.Bytes += StepBytes(step);
+    History.Steps.push_back(std::move(step));
+    ++History.Done;
+    TrimToBudget();
 }
 
 void OpenStep(KeyWork work)
@@ -200,11 +207,16 @@ void UndoCommand()
     CloseStep();
     if (History.Done == 0)
         return;
-    const StepRec& step = History.Steps[History.Done - 1];
-    if (!ApplyStep(step, true, &History.Lines))
+    StepRec& step = History.Steps[History.Done - 1];
+    // The first undo of a step keeps its new texts: the history grows by them.
+    size_t bytes = StepBytes(step);
+    bool applied = ApplyStep(step, true, &History.Lines);
+    History.Bytes += StepBytes(step) - bytes;
+    if (!applied)
         return;
     --History.Done;
     GoToSpot(step.Before, History.Lines);
+    TrimToBudget();
     FollowTextChanged();
     // The command's own step saw nothing of this.
     OpenStep(KeyWork::Command);
@@ -215,7 +227,7 @@ void RedoCommand()
     CloseStep();
     if (History.Done >= History.Steps.size())
         return;
-    const StepRec& step = History.Steps[History.Done];
+    StepRec& step = History.Steps[History.Done];
     if (!ApplyStep(step, false, &History.Lines))
         return;
     ++History.Done;

@@ -158,24 +158,26 @@ struct GatherRec {
     bool Open;
 };
 
-// One more line of the hunk: an old one (as it was) or a new one (as it became).
-void AddLine(GatherRec* g, int32_t at, const uint8_t* text, bool old)
+void OpenHunk(GatherRec* g, int32_t at)
 {
     if (!g->Open)
         g->Hunk = {at, 0, 0};
     g->Open = true;
-    ++(old ? g->Hunk.OldCount : g->Hunk.NewCount);
-    Keep(old ? &g->Step->OldTexts : &g->Step->NewTexts, text);
 }
 
+// One more old line of the hunk, as it was.
 void AddOld(GatherRec* g, int32_t at, const uint8_t* text)
 {
-    AddLine(g, at, text, true);
+    OpenHunk(g, at);
+    ++g->Hunk.OldCount;
+    Keep(&g->Step->OldTexts, text);
 }
 
-void AddNew(GatherRec* g, int32_t at, const uint8_t* text)
+// One more new line of the hunk: its text is in the text until the step is undone.
+void AddNew(GatherRec* g, int32_t at)
 {
-    AddLine(g, at, text, false);
+    OpenHunk(g, at);
+    ++g->Hunk.NewCount;
 }
 
 void EndHunk(GatherRec* g)
@@ -203,8 +205,10 @@ void MakeTextStep(const std::vector<LineRec*>& lines, StepRec* step)
                 changed.emplace_back(numbers[i], wanted[i]);
         }
     } else {
+        // No link changed: every line of the list is alive, and its record says whether it
+        // has a note.
         for (size_t n = 0; n < lines.size(); ++n) {
-            if (Noted(lines[n]) != nullptr)
+            if (NotedLive(lines[n]) != nullptr)
                 changed.emplace_back(static_cast<int32_t>(n), lines[n]);
         }
     }
@@ -218,7 +222,7 @@ void MakeTextStep(const std::vector<LineRec*>& lines, StepRec* step)
         if (n != next)
             EndHunk(&g);
         AddOld(&g, n, old);
-        AddNew(&g, n, line->Text);
+        AddNew(&g, n);
         next = n + 1;
     }
     EndHunk(&g);
@@ -227,11 +231,6 @@ void MakeTextStep(const std::vector<LineRec*>& lines, StepRec* step)
 bool Gone(const NotedLineRec* noted)
 {
     return noted != nullptr && noted->OldGone;
-}
-
-bool Made(const NotedLineRec* noted)
-{
-    return noted != nullptr && noted->Made;
 }
 
 } // namespace
@@ -328,20 +327,27 @@ void CompareParts(const std::vector<LineRec*>& before, size_t a, size_t oldEnd,
 {
     GatherRec g{step, {}, false};
     while (a < oldEnd || b < newEnd) {
-        const NotedLineRec* oldNoted = a < oldEnd ? Noted(before[a]) : nullptr;
-        const NotedLineRec* newNoted = b < newEnd ? Noted(after[b]) : nullptr;
+        // The lines of after are alive; a line of before is the same record in after only when
+        // the step did not make that record (an address freed and made again holds a new line).
+        bool newMade = b < newEnd && MadeInStep(after[b]);
+        bool kept = a < oldEnd && b < newEnd && before[a] == after[b] && !newMade;
+        const NotedLineRec* oldNoted = nullptr;
+        if (kept)
+            oldNoted = NotedLive(before[a]);
+        else if (a < oldEnd)
+            oldNoted = Noted(before[a]);
         auto at = static_cast<int32_t>(a);
         if (a < oldEnd && Gone(oldNoted)) {
             AddOld(&g, at, OldText(before[a], oldNoted));
             ++a;
-        } else if (b < newEnd && Made(newNoted)) {
-            AddNew(&g, at, after[b]->Text);
+        } else if (newMade) {
+            AddNew(&g, at);
             ++b;
-        } else if (a < oldEnd && b < newEnd && before[a] == after[b]) {
+        } else if (kept) {
             const uint8_t* old = OldText(before[a], oldNoted);
             if (Differ(old, after[b]->Text)) {
                 AddOld(&g, at, old);
-                AddNew(&g, at, after[b]->Text);
+                AddNew(&g, at);
             } else {
                 EndHunk(&g);
             }
@@ -353,7 +359,7 @@ void CompareParts(const std::vector<LineRec*>& before, size_t a, size_t oldEnd,
             for (; a < oldEnd; ++a)
                 AddOld(&g, at, OldText(before[a], Noted(before[a])));
             for (; b < newEnd; ++b)
-                AddNew(&g, at, after[b]->Text);
+                AddNew(&g, at);
         }
     }
     EndHunk(&g);
@@ -376,25 +382,25 @@ bool ChangedPart(const std::vector<LineRec*>& lines, size_t* first, size_t* end,
     size_t gone = 0;
     bool fromStart = false;
     bool toEnd = false;
+    if (ChangeNote.Count > MostRegionLines)
+        return false;
     for (const NotedSlotRec& slot : ChangeNote.Slots) {
         if (slot.Line == nullptr)
             continue;
-        if (slot.Noted.Old) {
-            wanted.push_back(slot.Line);
-            gone += slot.Noted.OldGone ? 1 : 0;
-        }
-        if (wanted.size() > MostRegionLines)
-            return false;
-        if (!slot.Noted.Made)
-            continue;
+        wanted.push_back(slot.Line);
+        gone += slot.Noted.OldGone ? 1 : 0;
+    }
+    static std::vector<LineRec*> madeLines;
+    LiveMadeLines(&madeLines);
+    for (LineRec* line : madeLines) {
         ++made;
         // A run of lines made (a block copied in, a file inserted) is walked once, from its
         // first line: its ends are the old lines around it.
-        LineRec* above = slot.Line->Prev;
-        if (above != nullptr && Made(Noted(above)))
+        LineRec* above = line->Prev;
+        if (above != nullptr && MadeInStep(above))
             continue;
-        LineRec* below = slot.Line->Next;
-        while (below != nullptr && Made(Noted(below)))
+        LineRec* below = line->Next;
+        while (below != nullptr && MadeInStep(below))
             below = below->Next;
         if (above != nullptr)
             wanted.push_back(above);
@@ -404,6 +410,8 @@ bool ChangedPart(const std::vector<LineRec*>& lines, size_t* first, size_t* end,
             wanted.push_back(below);
         else
             toEnd = true;
+        if (wanted.size() > MostRegionLines)
+            return false;
     }
     std::vector<int32_t> numbers(wanted.size());
     NumberLines(wanted.data(), wanted.size(), lines, numbers.data());
@@ -470,10 +478,14 @@ void MakeStep(std::vector<LineRec*>* lines, bool linked, StepRec* step)
     size_t oldEnd = before.size();
     size_t newEnd = after.size();
     size_t a = 0;
-    while (a < oldEnd && a < newEnd && before[a] == after[a] && Noted(before[a]) == nullptr)
+    // A line in both lists at the same place, which the step did not make, is alive: its record
+    // says whether it has a note.
+    auto untouched = [](LineRec* was, LineRec* is) {
+        return was == is && !MadeInStep(is) && NotedLive(is) == nullptr;
+    };
+    while (a < oldEnd && a < newEnd && untouched(before[a], after[a]))
         ++a;
-    while (oldEnd > a && newEnd > a && before[oldEnd - 1] == after[newEnd - 1] &&
-           Noted(before[oldEnd - 1]) == nullptr) {
+    while (oldEnd > a && newEnd > a && untouched(before[oldEnd - 1], after[newEnd - 1])) {
         --oldEnd;
         --newEnd;
     }
@@ -535,8 +547,25 @@ void Link(LineRec* above, LineRec* below)
 
 } // namespace
 
-bool ApplyStep(const StepRec& step, bool undo, std::vector<LineRec*>* lines)
+// The step's new texts, from lines, the text as the step left it.
+void KeepNewTexts(StepRec& step, const std::vector<LineRec*>& lines)
 {
+    int64_t shift = 0;
+    for (const HunkRec& hunk : step.Hunks) {
+        auto at = static_cast<size_t>(hunk.At + shift);
+        for (int32_t k = 0; k < hunk.NewCount; ++k)
+            Keep(&step.NewTexts, lines[at + static_cast<size_t>(k)]->Text);
+        shift += hunk.NewCount - hunk.OldCount;
+    }
+    step.NewKept = true;
+}
+
+bool ApplyStep(StepRec& step, bool undo, std::vector<LineRec*>* lines)
+{
+    if (undo && !step.NewKept)
+        KeepNewTexts(step, *lines);
+    else if (!undo && !step.NewKept)
+        return false; // a redo comes only after the undo that kept them
     if (!HeapPays(step, undo, *lines)) {
         MemoryTone();
         return false;

@@ -55,7 +55,10 @@ struct HunkRec {
 struct StepRec {
     std::vector<HunkRec> Hunks; // in the order of the text, not overlapping
     std::string OldTexts;       // each hunk's old lines: a length byte, then the characters
-    std::string NewTexts;       // and its new lines
+    // And its new lines, taken at the step's first undo from the text as the step left it (a
+    // step that makes many lines, a block copied or a file read in, copies none when made).
+    std::string NewTexts;
+    bool NewKept = false;
     SpotRec Before = {};
     SpotRec After = {};
 };
@@ -74,6 +77,6 @@ void ListLines(std::vector<LineRec*>* lines);
 // left them; linked: lines may have come and gone (else only texts changed).
 void MakeStep(std::vector<LineRec*>* lines, bool linked, StepRec* step);
 // False, after MemoryTone, when the heap cannot pay for it; the text is then unchanged.
-[[nodiscard]] bool ApplyStep(const StepRec& step, bool undo, std::vector<LineRec*>* lines);
+[[nodiscard]] bool ApplyStep(StepRec& step, bool undo, std::vector<LineRec*>* lines);
 // Bytes the step holds.
 [[nodiscard]] size_t StepBytes(const StepRec& step);
