@@ -3,7 +3,6 @@
 #include "text/line_rec.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 ChangeNoteRec ChangeNote;
 
@@ -137,25 +136,27 @@ void LiveMadeLines(std::vector<LineRec*>* lines)
         lines->assign(made.begin(), made.end());
         return;
     }
-    // An address made and freed again in turn, as often as it was freed: it holds a line the
-    // step made when it was made once more than freed. No record is looked at before that is
-    // known.
-    std::unordered_map<const LineRec*, int64_t> balance;
-    for (const LineRec* line : ChangeNote.MadeFreed)
-        --balance[line];
-    for (const LineRec* line : made) {
-        auto it = balance.find(line);
-        if (it != balance.end())
-            ++it->second;
-    }
+    // An address made and freed again in turn: it holds a line the step made when it was made
+    // once more than freed. No record is looked at before that is known. Usually a few made
+    // lines go again (the first line of a file read in joins the cursor's): the addresses freed
+    // are sorted and searched.
+    static std::vector<LineRec*> freed, contested;
+    freed.assign(ChangeNote.MadeFreed.begin(), ChangeNote.MadeFreed.end());
+    std::sort(freed.begin(), freed.end());
+    contested.clear();
     for (LineRec* line : made) {
-        auto it = balance.find(line);
-        if (it == balance.end()) {
+        if (std::binary_search(freed.begin(), freed.end(), line))
+            contested.push_back(line);
+        else
             lines->push_back(line);
-        } else if (it->second > 0) {
-            lines->push_back(line);
-            it->second = 0; // once
-        }
+    }
+    std::sort(contested.begin(), contested.end());
+    for (auto it = contested.begin(); it != contested.end();) {
+        auto next = std::upper_bound(it, contested.end(), *it);
+        auto frees = std::equal_range(freed.begin(), freed.end(), *it);
+        if (next - it > frees.second - frees.first)
+            lines->push_back(*it);
+        it = next;
     }
 }
 
