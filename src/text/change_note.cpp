@@ -93,6 +93,51 @@ void NoteLineMade(LineRec* line)
     ChangeNote.Made.push_back(line);
 }
 
+namespace {
+
+// The list of lines gone found by address: from where the last one was found, else through an
+// index of the whole list, made when first needed.
+size_t GoneHint = 0;
+std::vector<uint32_t> GoneIndex; // places in ChangeNote.Gone, plus 1 (0: free)
+size_t GoneIndexed = 0;          // the length of the list the index was made for
+
+const NotedSlotRec* FindGone(const LineRec* line)
+{
+    const std::vector<NotedSlotRec>& gone = ChangeNote.Gone;
+    if (gone.empty())
+        return nullptr;
+    for (size_t at : {GoneHint, GoneHint + 1, GoneHint - 1}) {
+        if (at < gone.size() && gone[at].Line == line) {
+            GoneHint = at;
+            return &gone[at];
+        }
+    }
+    if (GoneIndexed != gone.size()) {
+        size_t slots = FewestSlots;
+        while (slots < gone.size() * 2)
+            slots *= 2;
+        GoneIndex.assign(slots, 0);
+        for (size_t i = 0; i < gone.size(); ++i) {
+            size_t at = SlotOf(gone[i].Line, slots);
+            while (GoneIndex[at] != 0)
+                at = (at + 1) & (slots - 1);
+            GoneIndex[at] = static_cast<uint32_t>(i + 1);
+        }
+        GoneIndexed = gone.size();
+    }
+    size_t slots = GoneIndex.size();
+    for (size_t at = SlotOf(line, slots); GoneIndex[at] != 0; at = (at + 1) & (slots - 1)) {
+        size_t i = GoneIndex[at] - 1;
+        if (gone[i].Line == line) {
+            GoneHint = i;
+            return &gone[i];
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
 void NoteLineFreed(LineRec* line, const uint8_t* text)
 {
     if (ChangeNote.Last == line)
@@ -106,12 +151,16 @@ void NoteLineFreed(LineRec* line, const uint8_t* text)
     }
     if (!Keeping())
         return;
-    bool fresh = false;
-    NotedLineRec* noted = AddLine(line, &fresh);
-    if (fresh)
-        KeepText(noted, text);
-    noted->OldGone = true;
-    line->Flags &= static_cast<uint16_t>(~NotedFlag); // the record is no longer the line's
+    if ((line->Flags & NotedFlag) != 0) {
+        bool fresh = false;
+        AddLine(line, &fresh)->OldGone = true;
+        line->Flags &= static_cast<uint16_t>(~NotedFlag); // the record is no longer the line's
+        return;
+    }
+    NotedSlotRec gone{line, {}};
+    KeepText(&gone.Noted, text);
+    gone.Noted.OldGone = true;
+    ChangeNote.Gone.push_back(gone);
 }
 
 void NoteLinksChanging()
@@ -178,6 +227,13 @@ void CloseNotes()
     }
     ChangeNote.Made.clear();
     ChangeNote.MadeFreed.clear();
+    ChangeNote.Gone.clear();
+    if (ChangeNote.Gone.capacity() > 65536)
+        ChangeNote.Gone = {};
+    GoneIndexed = 0;
+    GoneHint = 0;
+    if (GoneIndex.size() > 4096)
+        GoneIndex = {};
     if (ChangeNote.Made.capacity() > 65536)
         ChangeNote.Made = {};
     if (ChangeNote.MadeFreed.capacity() > 65536)
@@ -200,14 +256,18 @@ void CloseNotes()
 
 bool NotesTaken()
 {
-    return ChangeNote.LinksTouched || ChangeNote.Count > 0 || !ChangeNote.Made.empty();
+    return ChangeNote.LinksTouched || ChangeNote.Count > 0 || !ChangeNote.Made.empty() ||
+           !ChangeNote.Gone.empty();
 }
 
 const NotedLineRec* NotedLine(const LineRec* line)
 {
-    if (ChangeNote.Count == 0)
-        return nullptr;
-    const NotedSlotRec* slot =
-        FindSlot(ChangeNote.Slots, line); // the table is never full: the walk ends
-    return slot->Line != nullptr ? &slot->Noted : nullptr;
+    if (ChangeNote.Count > 0) {
+        const NotedSlotRec* slot =
+            FindSlot(ChangeNote.Slots, line); // the table is never full: the walk ends
+        if (slot->Line != nullptr)
+            return &slot->Noted;
+    }
+    const NotedSlotRec* gone = FindGone(line);
+    return gone != nullptr ? &gone->Noted : nullptr;
 }

@@ -46,6 +46,10 @@ struct ChangeNoteRec {
     // thousands of lines one after another, which a table would scatter).
     std::vector<LineRec*> Made;
     std::vector<LineRec*> MadeFreed;
+    // The lines freed without a note before (a block deleted, a paragraph reformatted), with
+    // their old texts, in the order freed: found by address only when the step closes, from
+    // where the one before was found (a block goes line after line).
+    std::vector<NotedSlotRec> Gone;
     // Called at the first note of a step, while the text and its links are still as the step
     // found them.
     void (*FirstNote)() = nullptr;

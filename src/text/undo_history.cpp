@@ -119,6 +119,9 @@ void CloseStep()
     NumberNear(History.Before.Cur);
     MakeStep(&History.Lines, ChangeNote.LinksTouched, &step);
     CloseNotes();
+    // Room made for texts the step did not keep (noted lines whose texts came back) goes.
+    if (step.OldTexts.capacity() > 2 * step.OldTexts.size() + 4096)
+        step.OldTexts.shrink_to_fit();
     if (step.Hunks.empty())
         return;
     step.Before = History.Before;

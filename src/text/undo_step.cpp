@@ -382,13 +382,17 @@ bool ChangedPart(const std::vector<LineRec*>& lines, size_t* first, size_t* end,
     size_t gone = 0;
     bool fromStart = false;
     bool toEnd = false;
-    if (ChangeNote.Count > MostRegionLines)
+    if (ChangeNote.Count + ChangeNote.Gone.size() > MostRegionLines)
         return false;
     for (const NotedSlotRec& slot : ChangeNote.Slots) {
         if (slot.Line == nullptr)
             continue;
         wanted.push_back(slot.Line);
         gone += slot.Noted.OldGone ? 1 : 0;
+    }
+    for (const NotedSlotRec& slot : ChangeNote.Gone) {
+        wanted.push_back(slot.Line);
+        ++gone;
     }
     static std::vector<LineRec*> madeLines;
     LiveMadeLines(&madeLines);
@@ -451,6 +455,9 @@ bool ChangedPart(const std::vector<LineRec*>& lines, size_t* first, size_t* end,
 
 void MakeStep(std::vector<LineRec*>* lines, bool linked, StepRec* step)
 {
+    // The old texts the step keeps are the noted ones, or fewer: room for them at once, not a
+    // string doubling (and faulting in fresh pages) again and again.
+    step->OldTexts.reserve(ChangeNote.Texts.size());
     if (!linked) {
         MakeTextStep(*lines, step);
         return;
@@ -472,7 +479,9 @@ void MakeStep(std::vector<LineRec*>* lines, bool linked, StepRec* step)
         return;
     }
     // The whole text, but for the lines at both ends that the step left alone.
-    std::vector<LineRec*> after;
+    // The list swapped into lines below gives its room to the next walk: a long text's list is
+    // not made in fresh memory for every step.
+    static std::vector<LineRec*> after;
     ListLines(&after);
     const std::vector<LineRec*>& before = *lines;
     size_t oldEnd = before.size();
