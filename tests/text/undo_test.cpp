@@ -12,6 +12,7 @@
 #include "text/line_store.h"
 #include "text/undo_history.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <random>
@@ -267,6 +268,48 @@ TEST_F(UndoTest, AnUndoTheHeapCannotPayForChangesNothing)
     Undo();
     EXPECT_EQ(AllLines(), lines);
     EXPECT_TRUE(Invariants());
+}
+
+// Lines a step frees keep their old texts in the order they went: each is found again by its
+// address, whether the lines go in the order of the text, backwards or in any order.
+TEST_F(UndoTest, LinesFreedInAnyOrderKeepTheirOldTexts)
+{
+    constexpr size_t Count = 300;
+    std::vector<LineRec*> lines;
+    for (size_t i = 0; i < Count; ++i) {
+        std::string text = "line " + std::to_string(i);
+        lines.push_back(NewLineOf(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+        ASSERT_NE(lines.back(), nullptr);
+    }
+    std::vector<size_t> order;
+    for (size_t i = 0; i < 100; ++i)
+        order.push_back(i);
+    for (size_t i = 200; i > 100; --i)
+        order.push_back(i - 1);
+    std::vector<size_t> rest;
+    for (size_t i = 200; i < Count; ++i)
+        rest.push_back(i);
+    std::shuffle(rest.begin(), rest.end(), std::mt19937(7));
+    order.insert(order.end(), rest.begin(), rest.end());
+
+    void (*firstNote)() = ChangeNote.FirstNote;
+    ChangeNote.FirstNote = nullptr; // no history around these notes
+    OpenNotes();
+    for (size_t i : order)
+        FreeLine(lines[i]);
+    for (size_t k : {size_t{0}, size_t{150}, size_t{250}, size_t{99}, size_t{100}, size_t{299}}) {
+        for (size_t i = k; i < Count; i += 37) {
+            const NotedLineRec* noted = NotedLine(lines[i]);
+            ASSERT_NE(noted, nullptr) << i;
+            EXPECT_TRUE(noted->Old && noted->OldGone) << i;
+            const auto* text =
+                reinterpret_cast<const uint8_t*>(ChangeNote.Texts.data()) + noted->Before;
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(text + 1), text[0]),
+                      "line " + std::to_string(i));
+        }
+    }
+    CloseNotes();
+    ChangeNote.FirstNote = firstNote;
 }
 
 TEST_F(UndoTest, UndoToTheSavedTextClearsTextChanged)
