@@ -27,6 +27,7 @@
 #include "shell/key_reader.h"
 #include "shell/key_translation.h"
 #include "text/block.h"
+#include "text/change_note.h"
 #include "text/line_edit.h"
 #include "text/line_store.h"
 #include "text/paste_step.h"
@@ -168,6 +169,8 @@ int ScrivelMain(int argc, char** argv)
 
 void StartScrivel()
 {
+    // A run's heap is made anew: no note of a run before it may point into it.
+    ForgetNotes();
     InstallKeyTranslation();
     ScreenRowsHook = FollowScreenRows;
     EditWait = EditWaitRec{.Between = PasteBetweenKeys,

@@ -149,14 +149,16 @@ void NoteLineFreed(LineRec* line, const uint8_t* text)
         ChangeNote.MadeFreed.push_back(line);
         return;
     }
-    if (!Keeping())
-        return;
+    // So does the mark of a line with a note: its slot says the line is gone, whatever the
+    // step does now, so that nothing reads the record once it serves another line.
     if ((line->Flags & NotedFlag) != 0) {
         bool fresh = false;
         AddLine(line, &fresh)->OldGone = true;
-        line->Flags &= static_cast<uint16_t>(~NotedFlag); // the record is no longer the line's
+        line->Flags &= static_cast<uint16_t>(~NotedFlag);
         return;
     }
+    if (!Keeping())
+        return;
     NotedSlotRec gone{line, {}};
     KeepText(&gone.Noted, text);
     gone.Noted.OldGone = true;
@@ -207,6 +209,22 @@ void LiveMadeLines(std::vector<LineRec*>* lines)
             lines->push_back(*it);
         it = next;
     }
+}
+
+void ForgetNotes()
+{
+    ChangeNote.Slots = {};
+    ChangeNote.Count = 0;
+    ChangeNote.Texts = {};
+    ChangeNote.Made = {};
+    ChangeNote.MadeFreed = {};
+    ChangeNote.Gone = {};
+    GoneIndex = {};
+    GoneIndexed = 0;
+    GoneHint = 0;
+    ChangeNote.Open = false;
+    ChangeNote.LinksTouched = false;
+    ChangeNote.Last = nullptr;
 }
 
 void CloseNotes()

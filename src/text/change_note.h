@@ -72,8 +72,11 @@ void NoteLinksChanging();
 
 // Opens a step: notes are kept from now on.
 void OpenNotes();
-// Ends the open step's notes and forgets them.
+// Ends the open step's notes and forgets them, taking the marks off the records still alive.
 void CloseNotes();
+// Forgets every note without looking at a record: for a heap made anew, where the records noted
+// before are no more.
+void ForgetNotes();
 // Whether the open step has noted anything.
 [[nodiscard]] bool NotesTaken();
 // What the open step noted of the line at this address; null: nothing. A made line has no
