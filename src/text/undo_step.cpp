@@ -151,11 +151,16 @@ void Keep(std::string* texts, const uint8_t* text)
     texts->append(reinterpret_cast<const char*>(text), size_t{text[0]} + 1);
 }
 
-// The hunk being gathered while the two lists are compared.
+// The hunk being gathered while the two lists are compared. While the old texts come in the
+// order the notes kept them (a replace-all, a reformat from the top down), none is copied: the
+// step takes the notes' texts whole when it is made (EndGather), or the part of them so far
+// when the order breaks.
 struct GatherRec {
     StepRec* Step;
     HunkRec Hunk;
     bool Open;
+    bool Mirror = true;  // every old text so far is the next one of the notes' texts
+    size_t Mirrored = 0; // the bytes of the notes' texts they took
 };
 
 void OpenHunk(GatherRec* g, int32_t at)
@@ -170,7 +175,32 @@ void AddOld(GatherRec* g, int32_t at, const uint8_t* text)
 {
     OpenHunk(g, at);
     ++g->Hunk.OldCount;
+    const std::string& notes = ChangeNote.Texts;
+    if (g->Mirror) {
+        if (reinterpret_cast<const char*>(text) == notes.data() + g->Mirrored) {
+            g->Mirrored += size_t{text[0]} + 1;
+            return;
+        }
+        // The old texts leave the notes' order: the step gets room for all it may keep.
+        g->Mirror = false;
+        g->Step->OldTexts.reserve(notes.size());
+        g->Step->OldTexts.assign(notes.data(), g->Mirrored);
+    }
     Keep(&g->Step->OldTexts, text);
+}
+
+// The old texts still in the notes' order go to the step: all of the notes' texts, taken
+// whole, or the first part of them.
+void EndGather(GatherRec* g)
+{
+    if (!g->Mirror)
+        return;
+    std::string& notes = ChangeNote.Texts;
+    if (g->Mirrored == notes.size())
+        g->Step->OldTexts.swap(notes);
+    else
+        g->Step->OldTexts.assign(notes.data(), g->Mirrored);
+    g->Mirror = false;
 }
 
 // One more new line of the hunk: its text is in the text until the step is undone.
@@ -226,6 +256,7 @@ void MakeTextStep(const std::vector<LineRec*>& lines, StepRec* step)
         next = n + 1;
     }
     EndHunk(&g);
+    EndGather(&g);
 }
 
 bool Gone(const NotedLineRec* noted)
@@ -363,6 +394,7 @@ void CompareParts(const std::vector<LineRec*>& before, size_t a, size_t oldEnd,
         }
     }
     EndHunk(&g);
+    EndGather(&g);
 }
 
 // Old lines noted, and ends of runs of lines made, beyond which the part of the text a step
@@ -455,9 +487,6 @@ bool ChangedPart(const std::vector<LineRec*>& lines, size_t* first, size_t* end,
 
 void MakeStep(std::vector<LineRec*>* lines, bool linked, StepRec* step)
 {
-    // The old texts the step keeps are the noted ones, or fewer: room for them at once, not a
-    // string doubling (and faulting in fresh pages) again and again.
-    step->OldTexts.reserve(ChangeNote.Texts.size());
     if (!linked) {
         MakeTextStep(*lines, step);
         return;
