@@ -34,6 +34,7 @@ namespace {
 struct EditorRec {
     std::string Name;
     std::string Path;
+    std::vector<std::string> StartArgs; // on every start (the floor's bytes of first screen)
     bool CrLf = false;
     // Opens a text in a running editor for the session figures (typing, scrolling).
     std::function<void(PtyRunRec*, const std::string&)> Open;
@@ -169,9 +170,10 @@ void RemoveLeftovers()
             std::filesystem::remove_all(entry.path());
 }
 
-bool Start(PtyRunRec* run, const EditorRec& e, const std::vector<std::string>& args = {})
+bool Start(PtyRunRec* run, const EditorRec& e, std::vector<std::string> args = {})
 {
     RemoveLeftovers();
+    args.insert(args.begin(), e.StartArgs.begin(), e.StartArgs.end());
     return PtyStart(run, e.Path, 25, 80, {}, args);
 }
 
@@ -346,7 +348,8 @@ size_t StartBytes(const EditorRec& scrivel)
 }
 
 // The floors of one round: cat echoing, and floor_editor (beside peer_bench) starting with a
-// first screen of scrivel's size and loading the texts as an editor must at least.
+// first screen of scrivel's size and loading the texts as an editor must at least, timed as the
+// editors are.
 Figures Floors(const std::string& floorProgram, size_t startBytes)
 {
     Figures f;
@@ -354,27 +357,11 @@ Figures Floors(const std::string& floorProgram, size_t startBytes)
     EditorRec fl;
     fl.Name = "floor";
     fl.Path = floorProgram;
+    fl.StartArgs = {std::to_string(startBytes)};
     fl.LoadPrompt = [](PtyRunRec* run, const std::string& name) { Answer(run, name); };
-    std::vector<double> starts;
-    for (int i = 0; i < 5; ++i) {
-        PtyRunRec run;
-        double start = NowMs();
-        if (!Start(&run, fl, {std::to_string(startBytes)}))
-            return f;
-        starts.push_back(QuietAfter(&run, start, 250) - start);
-        PtyStop(&run);
-    }
-    f["startup"] = Median(starts);
-    for (const auto& [file, key] :
-         {std::pair{"lines20k.txt", "load_20k"}, std::pair{"lines100k.txt", "load_100k"}}) {
-        PtyRunRec run;
-        if (!Start(&run, fl, {std::to_string(startBytes)}))
-            return f;
-        (void)QuietAfter(&run, NowMs(), 300);
-        Answer(&run, file);
-        f[key] = TimeToStable(&run, "\r");
-        PtyStop(&run);
-    }
+    MeasureStartup(fl, &f);
+    MeasureLoad(fl, "lines20k.txt", "load_20k", &f, false);
+    MeasureLoad(fl, "lines100k.txt", "load_100k", &f, false);
     return f;
 }
 

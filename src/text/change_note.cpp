@@ -152,8 +152,7 @@ void NoteLineFreed(LineRec* line, const uint8_t* text)
     // So does the mark of a line with a note: its slot says the line is gone, whatever the
     // step does now, so that nothing reads the record once it serves another line.
     if ((line->Flags & NotedFlag) != 0) {
-        bool fresh = false;
-        AddLine(line, &fresh)->OldGone = true;
+        FindSlot(ChangeNote.Slots, line)->Noted.OldGone = true;
         line->Flags &= static_cast<uint16_t>(~NotedFlag);
         return;
     }
@@ -211,22 +210,6 @@ void LiveMadeLines(std::vector<LineRec*>* lines)
     }
 }
 
-void ForgetNotes()
-{
-    ChangeNote.Slots = {};
-    ChangeNote.Count = 0;
-    ChangeNote.Texts = {};
-    ChangeNote.Made = {};
-    ChangeNote.MadeFreed = {};
-    ChangeNote.Gone = {};
-    GoneIndex = {};
-    GoneIndexed = 0;
-    GoneHint = 0;
-    ChangeNote.Open = false;
-    ChangeNote.LinksTouched = false;
-    ChangeNote.Last = nullptr;
-}
-
 void CloseNotes()
 {
     // The records' own marks go with the notes: the made lines still alive, and the noted lines
@@ -243,6 +226,11 @@ void CloseNotes()
                 slot.Line->Flags &= static_cast<uint16_t>(~NotedFlag);
         }
     }
+    ForgetNotes();
+}
+
+void ForgetNotes()
+{
     ChangeNote.Made.clear();
     ChangeNote.MadeFreed.clear();
     ChangeNote.Gone.clear();

@@ -74,8 +74,8 @@ void NoteLinksChanging();
 void OpenNotes();
 // Ends the open step's notes and forgets them, taking the marks off the records still alive.
 void CloseNotes();
-// Forgets every note without looking at a record: for a heap made anew, where the records noted
-// before are no more.
+// Forgets every note without looking at a record (small tables keep their room): for a heap
+// made anew, where the records noted before are no more.
 void ForgetNotes();
 // Whether the open step has noted anything.
 [[nodiscard]] bool NotesTaken();

@@ -600,10 +600,11 @@ void KeepNewTexts(StepRec& step, const std::vector<LineRec*>& lines)
 
 bool ApplyStep(StepRec& step, bool undo, std::vector<LineRec*>* lines)
 {
-    if (undo && !step.NewKept)
+    if (!step.NewKept) {
+        if (!undo)
+            return false; // a redo comes only after the undo that kept them
         KeepNewTexts(step, *lines);
-    else if (!undo && !step.NewKept)
-        return false; // a redo comes only after the undo that kept them
+    }
     if (!HeapPays(step, undo, *lines)) {
         MemoryTone();
         return false;
